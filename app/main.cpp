@@ -1,0 +1,13 @@
+// gep: Gene Expression Programming by symbolic regression of ten fitness cases.
+// Seeds its generator with the calendar time, asks for a report file name and
+// appends the run's report to that file.
+
+#include <ctime>
+#include <iostream>
+
+#include "app/run_driver.h"
+
+int main() {
+  const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
+  return gep::RunProgram(std::cin, std::cout, seed, std::cerr);
+}

@@ -1,0 +1,112 @@
+#include "app/run_driver.h"
+
+#include <fstream>
+
+#include "app/allocation.h"
+#include "evaluation/evaluate_population.h"
+#include "evaluation/fitness.h"
+#include "evaluation/level_grid.h"
+#include "genome/population_generator.h"
+#include "genome/random_source.h"
+#include "genome/run_constants.h"
+#include "genome/symbols.h"
+#include "reproduction/reproduction.h"
+#include "reproduction/roulette.h"
+
+namespace gep {
+
+RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::ostream& console) {
+  RandomSource random;
+  Buffer<std::int32_t> numeric = Allocate<std::int32_t>("pCromossomaNumerico", PopulationCodes);
+  Buffer<char> symbolic = Allocate<char>("pCromossomaSimbolico", PopulationCodes);
+  const auto generatePopulation = [&] {
+    GeneratePopulation(fileName, PopulationSize, GeneCount, HeadLength, TailLength, FunctionCount, TerminalCount,
+                       SymbolCodes, std::span<const char>(SymbolTable, SymbolCount), numeric, symbolic, console);
+  };
+  generatePopulation();
+
+  RunHistory history;
+  history.bestFitness = Allocate<double>("pArrayMelhorFitness", GenerationLimit);
+  history.averageFitness = Allocate<double>("pArrayAverageFitness", GenerationLimit);
+  history.bestProgram = Allocate<char>("pArrayMelhorPrograma", GenerationLimit * ChromosomeLength);
+  Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
+
+  RunOutcome outcome;
+  for (std::int32_t k = 0;;) {
+    writer.WriteProgressLine(k);
+    ApplyElitism(k, history.bestProgram, numeric, symbolic);
+    GenerationStats stats = EvaluatePopulation(numeric, symbolic, parseTree);
+
+    if (!(stats.averageFitness > 0.0)) {
+      if (k == 0) {
+        stats = GenerationStats{};
+        generatePopulation();
+        continue;
+      }
+      writer.WriteExtinctionMessage();
+      outcome.ending = RunEnding::Extinction;
+      break;
+    }
+
+    writer.WriteGenerationListing(k, symbolic, stats.fitnesses);
+    RecordHistory(k, stats, symbolic, history);
+    outcome.generationsListed = k + 1;
+    outcome.bestFitness = stats.bestFitness;
+    outcome.bestProgram.assign(symbolic.data() + stats.bestIndex * ChromosomeLength, ChromosomeLength);
+    const bool reachedMaximum = stats.bestFitness == MaximumFitness;
+    if (reachedMaximum || k == GenerationLimit - 1) {
+      writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
+    }
+
+    // The last generation is still reproduced; its offspring are discarded with the run.
+    Reproduce(stats, numeric, random);
+    ++k;
+    CodesToSymbols(numeric, symbolic);
+    if (reachedMaximum || k >= GenerationLimit) {
+      outcome.ending = reachedMaximum ? RunEnding::MaximumFitness : RunEnding::GenerationLimit;
+      break;
+    }
+  }
+
+  parseTree.reset();
+  numeric.reset();
+  symbolic.reset();
+  history.bestFitness.reset();
+  history.bestProgram.reset();
+  history.averageFitness.reset();
+  return outcome;
+}
+
+int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, std::ostream& errors) {
+  RandomSource::Seed(seed);
+  console << "Enter file name: " << std::flush;
+  std::string fileName;
+  input >> fileName;
+  if (fileName.size() > MaxFileNameLength) {
+    console << "File name too long: at most 79 characters.\n" << std::flush;
+    return 2;
+  }
+
+  std::ofstream report(fileName, std::ios::app);
+  const bool opened = report.is_open();
+  if (!opened) console << "Unable to open " << fileName << " for appending.\n";
+
+  ReportWriter writer(report, console);
+  try {
+    writer.WriteReportHeader();
+    PerformRun(fileName, writer, console);
+  } catch (const AllocationFailure& failure) {
+    console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
+    report.close();
+    return 1;
+  }
+
+  report.close();
+  if (opened && report.fail()) {
+    errors << "Unable to write " << fileName << "; the report is incomplete.\n" << std::flush;
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace gep

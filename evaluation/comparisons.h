@@ -1,0 +1,23 @@
+#pragma once
+// The run's comparison rule for doubles: when an operand is NaN, the tests equal,
+// less than and less than or equal succeed (and their negations fail). The IEEE
+// operators > and >= already fail on NaN and are used as they are.
+
+#include <cmath>
+
+#include "genome/run_constants.h"
+
+namespace gep {
+
+inline bool Unordered(double x, double y) { return std::isnan(x) || std::isnan(y); }
+inline bool EqualOrNan(double x, double y) { return x == y || Unordered(x, y); }
+inline bool LessOrNan(double x, double y) { return x < y || Unordered(x, y); }
+inline bool LessEqualOrNan(double x, double y) { return x <= y || Unordered(x, y); }
+
+// Overflow test of a result: positive infinity, or NaN, which counts as equal.
+inline bool IsOverflow(double v) { return EqualOrNan(v, HugeValue); }
+
+// A whole number: fmod(v, 1.0) equals 0 (so a NaN remainder counts as whole).
+inline bool IsWholeNumber(double v) { return EqualOrNan(std::fmod(v, 1.0), 0.0); }
+
+}  // namespace gep

@@ -1,0 +1,88 @@
+#include "evaluation/fitness.h"
+
+#include <algorithm>
+
+#include "evaluation/comparisons.h"
+#include "genome/run_constants.h"
+
+namespace gep {
+namespace {
+
+Buffer<double> LinkGenes(const EvaluationResults& results, std::span<char> marks) {
+  Buffer<double> sums = Allocate<double>("pResultadosMultigene", PopulationSize * FitnessCaseCount);
+  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+    if (marks[c] != ViableMark) continue;
+    for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
+      double& sum = sums[c * FitnessCaseCount + i];
+      for (std::int32_t g = 0; g < GeneCount; ++g) {
+        sum += results.model[(c * GeneCount + g) * FitnessCaseCount + i];
+        if (IsOverflow(sum)) {
+          marks[c] = InvalidMark;
+          break;
+        }
+      }
+    }
+  }
+  return sums;
+}
+
+}  // namespace
+
+double CaseFitness(double m, double t) {
+  if (EqualOrNan(m, 0.0)) return 0.0;
+  double error = ((m - t) / t) * 100.0;
+  if (LessOrNan(error, 0.0)) error = -error;
+  if (error > SelectionRange) {
+    error = SelectionRange;
+  } else if (LessEqualOrNan(error, 0.0)) {
+    error = 0.0;
+  }
+  return SelectionRange - error;
+}
+
+GenerationStats ComputeFitness(EvaluationResults results) {
+  GenerationStats stats;
+  stats.fitnesses = Allocate<double>("pArrayFitnesses", PopulationSize);
+  stats.bestIndex = 0;
+  Buffer<double> sums = LinkGenes(results, results.marks);
+  results.model.reset();
+
+  stats.bestFitness = 0.0;
+  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+    double fitness = 0.0;
+    if (results.marks[c] == ViableMark) {
+      for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
+        fitness += CaseFitness(sums[c * FitnessCaseCount + i], FitnessCaseTargets[i]);
+      }
+    }
+    stats.fitnesses[c] = fitness;
+    if (fitness >= stats.bestFitness) {
+      stats.bestFitness = fitness;
+      stats.bestIndex = c;
+    }
+  }
+  results.marks.reset();
+  sums.reset();
+
+  double total = 0.0;
+  for (double fitness : stats.fitnesses) total += fitness;
+  stats.averageFitness = total * 0.02;
+
+  stats.viability = Allocate<double>("pViability", PopulationSize);
+  stats.viabilitySum = 0.0;
+  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+    stats.viability[c] = stats.fitnesses[c] / stats.averageFitness;
+    stats.viabilitySum += stats.viability[c];
+  }
+  return stats;
+}
+
+void RecordHistory(std::int32_t k, const GenerationStats& stats, std::span<const char> symbolic,
+                   RunHistory& history) {
+  history.bestFitness[k] = stats.bestFitness;
+  history.averageFitness[k] = stats.averageFitness;
+  const auto best = symbolic.subspan(static_cast<std::size_t>(stats.bestIndex) * ChromosomeLength, ChromosomeLength);
+  std::copy(best.begin(), best.end(), history.bestProgram.begin() + k * ChromosomeLength);
+}
+
+}  // namespace gep

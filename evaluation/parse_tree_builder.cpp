@@ -1,0 +1,63 @@
+#include "evaluation/parse_tree_builder.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "evaluation/level_grid.h"
+
+namespace gep {
+namespace {
+
+// Reads gene g of a chromosome level by level from its own first position. Each level
+// holds as many nodes as the level above has arguments. The level and position limits
+// only ever bind for genes that break the head and tail rule: they keep every write
+// inside the gene's 49 cells and every read inside the chromosome.
+void LayOutGene(const std::int32_t* codes, const char* symbols, std::int32_t g, char* tree, double* values) {
+  std::int32_t p = GeneStart(g);
+  std::int32_t width = 1;
+  for (std::int32_t level = 0; level < LevelCount && p < ChromosomeLength; ++level) {
+    std::int32_t children = 0;
+    std::int32_t placed = 0;
+    for (std::int32_t column = 0; column < ColumnCount && p < ChromosomeLength; ++column) {
+      const char symbol = symbols[p];
+      const std::int32_t arity = ArityOf(symbol);
+      if (arity >= 0) {
+        tree[level * ColumnCount + column] = symbol;
+        values[level * ColumnCount + column] = static_cast<double>(codes[p]);
+        ++placed;
+        children += arity;
+      }
+      ++p;
+      if (placed == width) break;
+    }
+    if (children == 0) return;
+    width = children;
+  }
+}
+
+}  // namespace
+
+void LayOutParseTrees(std::span<const std::int32_t> numeric, std::span<const char> symbolic,
+                      std::span<char> parseTree, std::span<double> parseTreeNumerica) {
+  assert(numeric.size() == static_cast<std::size_t>(PopulationCodes) && symbolic.size() == numeric.size());
+  assert(parseTree.size() == static_cast<std::size_t>(ParseTreeCells) &&
+         parseTreeNumerica.size() == parseTree.size());
+  std::fill(parseTree.begin(), parseTree.end(), EmptyCell);
+  std::fill(parseTreeNumerica.begin(), parseTreeNumerica.end(), 0.0);
+  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+    for (std::int32_t g = 0; g < GeneCount; ++g) {
+      const std::int32_t cell = CellIndex(c, g, 0, 0);
+      LayOutGene(numeric.data() + c * ChromosomeLength, symbolic.data() + c * ChromosomeLength, g,
+                 parseTree.data() + cell, parseTreeNumerica.data() + cell);
+    }
+  }
+}
+
+Buffer<double> BuildParseTree(std::span<const std::int32_t> numeric, std::span<const char> symbolic,
+                              std::span<char> parseTree) {
+  Buffer<double> parseTreeNumerica = Allocate<double>("pParseTreeNumerica", ParseTreeCells);
+  LayOutParseTrees(numeric, symbolic, parseTree, parseTreeNumerica);
+  return parseTreeNumerica;
+}
+
+}  // namespace gep

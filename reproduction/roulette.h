@@ -1,0 +1,29 @@
+#pragma once
+// Roulette-wheel selection of the next population, and elitism.
+
+#include <cstdint>
+#include <span>
+
+#include "genome/random_source.h"
+
+namespace gep {
+
+// Slice ends on a wheel of about 500 positions: chromosome l owns the positions
+// above the end of l - 1 up to its own end. Each slice is the whole part of the
+// chromosome's share, fitness * 500 / (viabilitySum * averageFitness).
+void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, double viabilitySum,
+                      std::span<std::int32_t> sliceEnds);
+
+// The chromosome that owns wheel position `spin` (the highest qualifying index).
+std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin);
+
+// Replaces the population by the chromosomes hit by 50 spins, in the order of the spins.
+// Precondition: averageFitness > 0.
+void RouletteSelect(std::span<const double> fitnesses, double averageFitness, double viabilitySum,
+                    std::span<std::int32_t> numeric, RandomSource& random);
+
+// For k >= 1, puts row k - 1 of the best programs into chromosome 0 in both forms.
+void ApplyElitism(std::int32_t k, std::span<const char> bestProgram, std::span<std::int32_t> numeric,
+                  std::span<char> symbolic);
+
+}  // namespace gep
