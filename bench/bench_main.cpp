@@ -1,0 +1,92 @@
+// Runs the benchmarks and ends with the figures that matter for a run: the whole run
+// against the floor of writing its report, and one generation pass against the floor
+// of writing one generation's listing.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Console output as usual, then a summary built from the median (or the only) run
+// of each benchmark, in nanoseconds.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
+      Figures& figures = figures_[run.run_name.function_name];
+      if (figures.fromMedian && !median) continue;
+      const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      figures = {run.GetAdjustedCPUTime() * toNanoseconds, run.GetAdjustedRealTime() * toNanoseconds, median,
+                 run.counters};
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nSummary (CPU time of the benchmark thread, user and system; wall time in brackets)\n");
+    const Figures* run = Find("BM_WholeRun");
+    const Figures* floor = Find("BM_ReportFloor");
+    if (run && floor) {
+      const double generations = Counter(*run, "generations");
+      std::printf("  whole run           %9.3f ms  (%.3f)\n", run->cpu / 1e6, run->wall / 1e6);
+      std::printf("  report floor        %9.3f ms  (%.3f)\n", floor->cpu / 1e6, floor->wall / 1e6);
+      std::printf("  run / floor         %9.3f     (%.3f)   target <= 1.25\n", run->cpu / floor->cpu,
+                  run->wall / floor->wall);
+      std::printf("  run - floor         %9.1f us per generation\n", (run->cpu - floor->cpu) / generations / 1e3);
+    }
+    if (const Figures* versus = Find("BM_RunVersusFloor")) {
+      std::printf("  interleaved         %9.3f     (%.3f)   run / floor, measured alternately\n",
+                  Counter(*versus, "ratio_cpu"), Counter(*versus, "ratio_wall"));
+    }
+    const Figures* pass = Find("BM_GenerationPass");
+    const Figures* listing = Find("BM_ListingFloor");
+    if (pass) {
+      const double nodes = Counter(*pass, "nodes");
+      std::printf("  generation pass     %9.0f ns  (%.0f), %.0f evaluated nodes: %.2f ns per node\n", pass->cpu,
+                  pass->wall, nodes, pass->cpu / nodes);
+    }
+    if (pass && listing) {
+      std::printf("  listing floor       %9.0f ns  (%.0f)\n", listing->cpu, listing->wall);
+      std::printf("  pass / listing      %9.3f     (%.3f)   target <= 0.10\n", pass->cpu / listing->cpu,
+                  pass->wall / listing->wall);
+    }
+  }
+
+ private:
+  struct Figures {
+    double cpu = 0;
+    double wall = 0;
+    bool fromMedian = false;
+    benchmark::UserCounters counters;
+  };
+
+  const Figures* Find(const std::string& name) const {
+    const auto found = figures_.find(name);
+    return found == figures_.end() ? nullptr : &found->second;
+  }
+
+  static double Counter(const Figures& figures, const std::string& name) {
+    const auto found = figures.counters.find(name);
+    return found == figures.counters.end() ? 0.0 : found->second.value;
+  }
+
+  std::map<std::string, Figures> figures_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,180 @@
+// One generation pass without any I/O, and its stages one by one, on the first
+// population of the reference run.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "app/allocation.h"
+#include "bench_support.h"
+#include "evaluation/evaluate_population.h"
+#include "evaluation/fitness.h"
+#include "evaluation/level_grid.h"
+#include "evaluation/parse_tree_builder.h"
+#include "evaluation/parse_tree_evaluator.h"
+#include "genome/random_source.h"
+#include "genome/run_constants.h"
+#include "genome/symbols.h"
+#include "reproduction/mutation.h"
+#include "reproduction/recombination.h"
+#include "reproduction/reproduction.h"
+#include "reproduction/roulette.h"
+#include "reproduction/transposition.h"
+
+namespace gep::bench {
+namespace {
+
+// The run's own buffers, filled with the reference population.
+struct Generation {
+  Buffer<std::int32_t> numeric = Allocate<std::int32_t>("pCromossomaNumerico", PopulationCodes);
+  Buffer<char> symbolic = Allocate<char>("pCromossomaSimbolico", PopulationCodes);
+  Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
+
+  Generation() { Restore(); }
+  void Restore() {
+    const Population& reference = ReferencePopulation();
+    std::copy(reference.numeric.begin(), reference.numeric.end(), numeric.begin());
+    std::copy(reference.symbolic.begin(), reference.symbolic.end(), symbolic.begin());
+  }
+};
+
+// Nodes visited by the ten fitness cases: every node of every grid, once per case.
+double EvaluatedNodes(std::span<const char> parseTree) {
+  const auto nodes = std::count_if(parseTree.begin(), parseTree.end(), [](char cell) { return cell != EmptyCell; });
+  return static_cast<double>(nodes) * FitnessCaseCount;
+}
+
+void SetNodeCounters(benchmark::State& state, double nodes) {
+  state.counters["nodes"] = nodes;
+  state.counters["s_per_node"] =
+      benchmark::Counter(nodes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Steps 3 to 10 of a pass: parse trees, ten cases, fitness, selection, the seven
+// operators and the symbolic form rebuilt from the codes. Each iteration starts from
+// the same population and the same random sequence.
+void BM_GenerationPass(benchmark::State& state) {
+  Generation generation;
+  RandomSource random;
+  for (auto _ : state) {
+    generation.Restore();
+    RandomSource::Seed(ReferenceSeed);
+    GenerationStats stats = EvaluatePopulation(generation.numeric, generation.symbolic, generation.parseTree);
+    Reproduce(stats, generation.numeric, random);
+    CodesToSymbols(generation.numeric, generation.symbolic);
+    benchmark::DoNotOptimize(generation.symbolic.data());
+    benchmark::ClobberMemory();
+  }
+  generation.Restore();
+  Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
+  SetNodeCounters(state, EvaluatedNodes(generation.parseTree));
+}
+BENCHMARK(BM_GenerationPass)->Unit(benchmark::kMicrosecond);
+
+// Restoring the population and reseeding, the overhead included in each pass above.
+void BM_GenerationRestore(benchmark::State& state) {
+  Generation generation;
+  for (auto _ : state) {
+    generation.Restore();
+    RandomSource::Seed(ReferenceSeed);
+    benchmark::DoNotOptimize(generation.numeric.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_GenerationRestore)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildParseTree(benchmark::State& state) {
+  Generation generation;
+  for (auto _ : state) {
+    Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
+    benchmark::DoNotOptimize(grid.data());
+  }
+}
+BENCHMARK(BM_BuildParseTree)->Unit(benchmark::kMicrosecond);
+
+// Preparation and the ten fitness cases on grids built once.
+void BM_EvaluateTenCases(benchmark::State& state) {
+  Generation generation;
+  Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
+  for (auto _ : state) {
+    EvaluationResults results = PrepareEvaluation(generation.parseTree);
+    for (std::int32_t i = 0; i < FitnessCaseCount; ++i) EvaluateParseTree(i, generation.parseTree, grid, results);
+    benchmark::DoNotOptimize(results.model.data());
+  }
+  SetNodeCounters(state, EvaluatedNodes(generation.parseTree));
+}
+BENCHMARK(BM_EvaluateTenCases)->Unit(benchmark::kMicrosecond);
+
+// ComputeFitness on a copy of one evaluation's results (the copy is included).
+void BM_ComputeFitness(benchmark::State& state) {
+  Generation generation;
+  Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
+  EvaluationResults evaluated = PrepareEvaluation(generation.parseTree);
+  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) EvaluateParseTree(i, generation.parseTree, grid, evaluated);
+  for (auto _ : state) {
+    EvaluationResults results = PrepareEvaluation(generation.parseTree);
+    std::copy(evaluated.model.begin(), evaluated.model.end(), results.model.begin());
+    std::copy(evaluated.marks.begin(), evaluated.marks.end(), results.marks.begin());
+    GenerationStats stats = ComputeFitness(std::move(results));
+    benchmark::DoNotOptimize(stats.viabilitySum);
+  }
+}
+BENCHMARK(BM_ComputeFitness)->Unit(benchmark::kMicrosecond);
+
+// The reproduction stages keep working on the population they produce; their cost
+// does not depend on what it holds, and every operator keeps it valid.
+struct Reproduction {
+  Generation generation;
+  GenerationStats stats = EvaluatePopulation(generation.numeric, generation.symbolic, generation.parseTree);
+  RandomSource random;
+  Reproduction() { RandomSource::Seed(ReferenceSeed); }
+};
+
+void BM_Reproduce(benchmark::State& state) {
+  Reproduction r;
+  for (auto _ : state) {
+    Reproduce(r.stats, r.generation.numeric, r.random);
+    benchmark::DoNotOptimize(r.generation.numeric.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Reproduce)->Unit(benchmark::kMicrosecond);
+
+void BM_RouletteSelect(benchmark::State& state) {
+  Reproduction r;
+  for (auto _ : state) {
+    RouletteSelect(r.stats.fitnesses, r.stats.averageFitness, r.stats.viabilitySum, r.generation.numeric, r.random);
+    benchmark::DoNotOptimize(r.generation.numeric.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RouletteSelect)->Unit(benchmark::kMicrosecond);
+
+void BM_Operator(benchmark::State& state, void (*applyOperator)(std::span<std::int32_t>, RandomSource&)) {
+  Reproduction r;
+  for (auto _ : state) {
+    applyOperator(r.generation.numeric, r.random);
+    benchmark::DoNotOptimize(r.generation.numeric.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_Operator, RisTransposition, &RisTransposition)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Operator, IsTransposition, &IsTransposition)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Operator, PointMutation, &PointMutation)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Operator, GeneTransposition, &GeneTransposition)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Operator, OnePointRecombination, &OnePointRecombination)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Operator, TwoPointRecombination, &TwoPointRecombination)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Operator, GeneRecombination, &GeneRecombination)->Unit(benchmark::kMicrosecond);
+
+void BM_CodesToSymbols(benchmark::State& state) {
+  Generation generation;
+  for (auto _ : state) {
+    CodesToSymbols(generation.numeric, generation.symbolic);
+    benchmark::DoNotOptimize(generation.symbolic.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CodesToSymbols)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace gep::bench
