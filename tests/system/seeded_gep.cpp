@@ -1,0 +1,44 @@
+// gep_seeded: the gep program with the seed taken from the command line instead of the
+// clock, for whole-program tests. It can also make every request for one named buffer
+// fail, so that an exhausted heap is injected from outside the program's logic.
+//
+//   gep_seeded SEED [--fail-allocation BUFFER] < file-name
+
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+#include "app/allocation.h"
+#include "app/run_driver.h"
+
+namespace {
+
+// Distinct from every status the program itself returns (0, 1, 2).
+constexpr int UsageStatus = 64;
+
+std::optional<std::uint32_t> ParseSeed(std::string_view text) {
+  std::uint32_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
+}
+
+int Usage() {
+  std::cerr << "usage: gep_seeded SEED [--fail-allocation BUFFER]\n";
+  return UsageStatus;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 4) return Usage();
+  const std::optional<std::uint32_t> seed = ParseSeed(argv[1]);
+  if (!seed) return Usage();
+  if (argc == 4) {
+    if (std::string_view(argv[2]) != "--fail-allocation" || std::string_view(argv[3]).empty()) return Usage();
+    gep::FailAllocationsOf(argv[3]);
+  }
+  return gep::RunProgram(std::cin, std::cout, *seed, std::cerr);
+}
