@@ -82,6 +82,10 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
   console << "Enter file name: " << std::flush;
   std::string fileName;
   input >> fileName;
+  return RunIntoReportFile(fileName, console, errors);
+}
+
+int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::ostream& errors) {
   if (fileName.size() > MaxFileNameLength) {
     console << "File name too long: at most 79 characters.\n" << std::flush;
     return 2;

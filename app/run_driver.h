@@ -33,4 +33,9 @@ RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::os
 // characters or a report that could not be completely written.
 int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, std::ostream& errors = std::cerr);
 
+// The program once the report file name is known, from the generator as it stands
+// (RunProgram seeds it first): opens the file for appending, writes the header and
+// one run, and returns the exit status as RunProgram does.
+int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::ostream& errors = std::cerr);
+
 }  // namespace gep

@@ -1,0 +1,96 @@
+#include "lab/batch_summary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iomanip>
+#include <numeric>
+#include <string_view>
+
+namespace gep::lab {
+namespace {
+
+constexpr double Z95 = 1.959963984540054;  // the two-sided 95 % quantile of the normal law
+
+std::string_view ShortestForm(double value, char (&buffer)[32]) {
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return {buffer, static_cast<std::size_t>(end - buffer)};
+}
+
+}  // namespace
+
+Interval WilsonInterval95(std::uint64_t successes, std::uint64_t trials) {
+  if (trials == 0) return {0.0, 1.0};
+  const double n = static_cast<double>(trials);
+  const double p = static_cast<double>(successes) / n;
+  const double z2 = Z95 * Z95;
+  const double denominator = 1.0 + z2 / n;
+  const double centre = (p + z2 / (2.0 * n)) / denominator;
+  const double half = Z95 / denominator * std::sqrt(p * (1.0 - p) / n + z2 / (4.0 * n * n));
+  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+BatchSummary Summarize(std::span<const SeedResult> results) {
+  BatchSummary summary;
+  summary.runs = results.size();
+  std::vector<double> successGenerations;
+  std::vector<double> bestFitnesses;
+  for (const SeedResult& result : results) {
+    bestFitnesses.push_back(result.outcome.bestFitness);
+    if (const auto generation = result.SuccessGeneration()) {
+      ++summary.successes;
+      successGenerations.push_back(*generation);
+      summary.successGenerationMin = std::min(summary.successGenerationMin.value_or(*generation), *generation);
+      summary.successGenerationMax = std::max(summary.successGenerationMax.value_or(*generation), *generation);
+    }
+  }
+  summary.successInterval = WilsonInterval95(summary.successes, summary.runs);
+  if (!successGenerations.empty()) summary.successGenerationMedian = Median(successGenerations);
+  if (!bestFitnesses.empty()) {
+    summary.meanBestFitness =
+        std::accumulate(bestFitnesses.begin(), bestFitnesses.end(), 0.0) / static_cast<double>(bestFitnesses.size());
+    summary.medianBestFitness = Median(bestFitnesses);
+  }
+  return summary;
+}
+
+void WriteSummary(const BatchSummary& summary, std::ostream& out) {
+  const auto percent = [](double share) { return share * 100.0; };
+  const double rate = summary.runs == 0 ? 0.0 : static_cast<double>(summary.successes) / summary.runs;
+  out << std::fixed << std::setprecision(1);
+  out << "Runs: " << summary.runs << '\n';
+  out << "Success rate (best fitness 200): " << summary.successes << " of " << summary.runs << " = "
+      << percent(rate) << " %, 95 % Wilson interval " << percent(summary.successInterval.low) << " % ... "
+      << percent(summary.successInterval.high) << " %\n";
+  out << "Generation of success: ";
+  if (summary.successGenerationMedian) {
+    out << "min " << *summary.successGenerationMin << ", median " << *summary.successGenerationMedian << ", max "
+        << *summary.successGenerationMax << '\n';
+  } else {
+    out << "no run reached 200\n";
+  }
+  out << std::setprecision(3) << "Final best fitness: mean " << summary.meanBestFitness << ", median "
+      << summary.medianBestFitness << '\n';
+  out << std::defaultfloat << std::setprecision(6);
+}
+
+void WriteCsv(std::span<const SeedResult> results, std::ostream& out) {
+  out << "seed,generations,final_best_fitness,success,success_generation,best_program\n";
+  char buffer[32];
+  for (const SeedResult& result : results) {
+    const auto generation = result.SuccessGeneration();
+    out << result.seed << ',' << result.outcome.generationsListed << ','
+        << ShortestForm(result.outcome.bestFitness, buffer) << ',' << (generation ? 1 : 0) << ',';
+    if (generation) out << *generation;
+    out << ',' << result.outcome.bestProgram << '\n';
+  }
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,43 @@
+#pragma once
+// The figures that sum up a batch of runs, and its per-seed table as CSV.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include "lab/seed_result.h"
+
+namespace gep::lab {
+
+struct Interval {
+  double low = 0.0;
+  double high = 0.0;
+};
+
+// The Wilson score interval of a proportion of `successes` in `trials` at 95 %.
+Interval WilsonInterval95(std::uint64_t successes, std::uint64_t trials);
+
+// The middle value, or the mean of the two middle values; the values need not be sorted.
+double Median(std::vector<double> values);
+
+struct BatchSummary {
+  std::uint64_t runs = 0;
+  std::uint64_t successes = 0;
+  Interval successInterval;
+  // Generation numbers in which fitness 200 was reached, over the successful runs.
+  std::optional<std::int32_t> successGenerationMin, successGenerationMax;
+  std::optional<double> successGenerationMedian;
+  double meanBestFitness = 0.0;
+  double medianBestFitness = 0.0;
+};
+
+BatchSummary Summarize(std::span<const SeedResult> results);
+void WriteSummary(const BatchSummary& summary, std::ostream& out);
+
+// A header line, then one row per result: seed, generations, final best fitness (exact
+// shortest form), success (1 or 0), generation of success (empty without one), program.
+void WriteCsv(std::span<const SeedResult> results, std::ostream& out);
+
+}  // namespace gep::lab

@@ -1,0 +1,34 @@
+#pragma once
+// A gene read as a K-expression: the expression tree its symbols spell level by level,
+// and that tree written the usual way, as an infix formula.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gep::lab {
+
+struct ExpressionNode {
+  char symbol = 'a';
+  std::vector<std::int32_t> children;  // indices into ExpressionTree::nodes, left to right
+};
+
+// The nodes in reading order; node 0 is the root.
+struct ExpressionTree {
+  std::vector<ExpressionNode> nodes;
+};
+
+// Reads a gene of the symbols * + - / a: the root is its first symbol, each further
+// level takes as many symbols as the level above has arguments. Symbols after the
+// last level play no part. Throws std::invalid_argument for another symbol or a gene
+// too short for its expression.
+ExpressionTree ReadKExpression(std::string_view gene);
+
+// The symbols the expression uses: the gene's coding region.
+std::string_view CodingRegion(std::string_view gene);
+
+// The formula with the fewest brackets that keep its meaning, e.g. "a*a+a/(a-a)".
+std::string InfixFormula(const ExpressionTree& tree);
+
+}  // namespace gep::lab
