@@ -1,0 +1,286 @@
+// The program as a whole, driven through string streams: the prompt, the file name,
+// unusable report files, the exit status and an orderly stop when memory runs out.
+// Expected texts are built from the reference runs in tests/data.
+
+#include "app/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "app/allocation.h"
+#include "test_files.h"
+
+namespace {
+
+using gep::testing::ReadFile;
+using gep::testing::ReadTestData;
+using gep::testing::TempDir;
+
+constexpr std::string_view Prompt = "Enter file name: ";
+
+std::string ReferenceConsole(unsigned seed) { return ReadTestData("seed-" + std::to_string(seed) + ".console"); }
+std::string ReferenceReport(unsigned seed) { return ReadTestData("seed-" + std::to_string(seed) + ".report"); }
+
+// The first `count` lines of `text`, line ends included.
+std::string FirstLines(const std::string& text, int count) {
+  std::size_t end = 0;
+  for (int line = 0; line < count; ++line) {
+    end = text.find('\n', end);
+    if (end == std::string::npos) ADD_FAILURE() << "text has fewer than " << count << " lines";
+    if (end == std::string::npos) return text;
+    ++end;
+  }
+  return text.substr(0, end);
+}
+
+// The reference console of `seed` as it reads when the report file cannot be opened:
+// the driver's message after the prompt, and the generator's before every progress
+// line of generation 0, since each of them follows a freshly generated population.
+std::string ConsoleWithUnopenableFile(unsigned seed, const std::string& name) {
+  const std::string message = "Unable to open " + name + " for appending.\n";
+  const std::string reference = ReferenceConsole(seed);
+  EXPECT_EQ(reference.substr(0, Prompt.size()), Prompt);
+  std::string expected = std::string(Prompt) + message;
+  std::istringstream lines(reference.substr(Prompt.size()));
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Gen. N: 0") expected += message;
+    expected += line + "\n";
+  }
+  return expected;
+}
+
+// An output buffer that makes text visible only when the stream is flushed.
+class FlushRevealingBuffer : public std::streambuf {
+ public:
+  FlushRevealingBuffer() { setp(pending_.data(), pending_.data() + pending_.size()); }
+  const std::string& visible() const { return visible_; }
+
+ protected:
+  int sync() override {
+    visible_.append(pbase(), pptr());
+    setp(pending_.data(), pending_.data() + pending_.size());
+    return 0;
+  }
+  int_type overflow(int_type ch) override {
+    sync();
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) sputc(traits_type::to_char_type(ch));
+    return traits_type::not_eof(ch);
+  }
+
+ private:
+  std::array<char, 1 << 16> pending_{};
+  std::string visible_;
+};
+
+// An input buffer that notes what the console showed when the program first read.
+class ObservedInput : public std::streambuf {
+ public:
+  ObservedInput(std::string text, const FlushRevealingBuffer& console) : text_(std::move(text)), console_(console) {}
+  const std::optional<std::string>& consoleAtFirstRead() const { return consoleAtFirstRead_; }
+
+ protected:
+  int_type underflow() override {
+    if (!consoleAtFirstRead_) consoleAtFirstRead_ = console_.visible();
+    if (served_) return traits_type::eof();
+    served_ = true;
+    setg(text_.data(), text_.data(), text_.data() + text_.size());
+    return traits_type::to_int_type(text_[0]);
+  }
+
+ private:
+  std::string text_;
+  const FlushRevealingBuffer& console_;
+  std::optional<std::string> consoleAtFirstRead_;
+  bool served_ = false;
+};
+
+struct ProgramResult {
+  int status;
+  std::string console;
+  std::string errors;
+};
+
+ProgramResult RunWithInput(const std::string& input, unsigned seed) {
+  std::istringstream in(input);
+  std::ostringstream console;
+  std::ostringstream errors;
+  const int status = gep::RunProgram(in, console, seed, errors);
+  return {status, console.str(), errors.str()};
+}
+
+TEST(RunDriverTest, PromptIsShownBeforeTheNameIsRead) {
+  const TempDir dir;
+  const std::string name = (dir / "report.txt").string();
+  FlushRevealingBuffer consoleBuffer;
+  std::ostream console(&consoleBuffer);
+  ObservedInput inputBuffer(name + "\n", consoleBuffer);
+  std::istream input(&inputBuffer);
+  std::ostringstream errors;
+
+  const int status = gep::RunProgram(input, console, 15, errors);
+
+  ASSERT_TRUE(inputBuffer.consoleAtFirstRead().has_value());
+  EXPECT_EQ(*inputBuffer.consoleAtFirstRead(), Prompt);
+  EXPECT_EQ(status, 0);
+  console.flush();
+  EXPECT_EQ(consoleBuffer.visible(), ReferenceConsole(15));
+  EXPECT_EQ(ReadFile(name), ReferenceReport(15));
+}
+
+enum class NameKind { Directory, MissingFolder, EndOfInput, OnlyWhiteSpace };
+
+struct UnusableName {
+  NameKind kind;
+  unsigned seed;
+  const char* label;
+};
+
+class UnusableNameTest : public ::testing::TestWithParam<UnusableName> {};
+
+// Seed 15 discards its first generation 0, so its console shows the generator's
+// message once more.
+TEST_P(UnusableNameTest, GivesTheMessageAndAFullRunWithStatusZero) {
+  const TempDir dir;
+  std::string name;
+  std::string input;
+  switch (GetParam().kind) {
+    case NameKind::Directory: name = dir.path().string(); input = name + "\n"; break;
+    case NameKind::MissingFolder: name = (dir / "missing" / "report.txt").string(); input = name + "\n"; break;
+    case NameKind::EndOfInput: input = ""; break;
+    case NameKind::OnlyWhiteSpace: input = "  \n\t \n"; break;
+  }
+
+  const ProgramResult result = RunWithInput(input, GetParam().seed);
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, ConsoleWithUnopenableFile(GetParam().seed, name));
+  EXPECT_EQ(result.errors, "");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "something was created in the folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnusableNameTest,
+                         ::testing::Values(UnusableName{NameKind::Directory, 1, "Directory"},
+                                           UnusableName{NameKind::MissingFolder, 15, "MissingFolder"},
+                                           UnusableName{NameKind::EndOfInput, 15, "EndOfInput"},
+                                           UnusableName{NameKind::OnlyWhiteSpace, 42, "OnlyWhiteSpace"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(RunDriverTest, EndOfInputShowsAnEmptyNameBetweenTwoBlanks) {
+  const ProgramResult result = RunWithInput("", 1);
+  const std::string opening =
+      std::string(Prompt) + "Unable to open  for appending.\nUnable to open  for appending.\nGen. N: 0\n";
+  EXPECT_EQ(result.console.substr(0, opening.size()), opening);
+  EXPECT_EQ(result.status, 0);
+}
+
+// An absolute name of exactly `length` characters inside `dir`.
+std::string NameOfLength(const TempDir& dir, std::size_t length) {
+  const std::string folder = dir.path().string() + "/";
+  if (folder.size() + 5 > length) ADD_FAILURE() << "temporary folder name too long: " << folder;
+  return folder + std::string(length - std::min(length, folder.size()), 'r');
+}
+
+TEST(RunDriverTest, NameOfSeventyNineCharactersIsUsedAsTyped) {
+  const TempDir dir;
+  const std::string name = NameOfLength(dir, 79);
+  ASSERT_EQ(name.size(), 79u);
+
+  // One word is read: leading white space is skipped, and the rest of the line is not part of it.
+  const ProgramResult result = RunWithInput(" \t " + name + "  unused words\n", 42);
+
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, ReferenceConsole(42));
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(ReadFile(name), ReferenceReport(42));
+}
+
+TEST(RunDriverTest, NameOfEightyCharactersIsRejected) {
+  const TempDir dir;
+  const std::string name = NameOfLength(dir, 80);
+  ASSERT_EQ(name.size(), 80u);
+
+  const ProgramResult result = RunWithInput(name + "\n", 1);
+
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.console, std::string(Prompt) + "File name too long: at most 79 characters.\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the name nor a shortened one may be created";
+}
+
+TEST(RunDriverTest, TwoStartsOnOneFileAppendTwoCompleteReports) {
+  const TempDir dir;
+  const std::string name = (dir / "report.txt").string();
+
+  const ProgramResult first = RunWithInput(name + "\n", 1);
+  const ProgramResult second = RunWithInput(name + "\n", 15);
+
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.console, ReferenceConsole(15));
+  const std::string report = ReadFile(name);
+  EXPECT_TRUE(report == ReferenceReport(1) + ReferenceReport(15))
+      << "report of " << report.size() << " bytes differs from the two reference reports";
+}
+
+TEST(RunDriverTest, ReportThatCannotBeWrittenAfterOpeningGivesStatusTwo) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+
+  const ProgramResult result = RunWithInput("/dev/full\n", 15);
+
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.console, ReferenceConsole(15));
+  EXPECT_EQ(result.errors, "Unable to write /dev/full; the report is incomplete.\n");
+}
+
+struct FailingBuffer {
+  const char* name;
+  bool afterFirstProgressLine;  // the failure comes during generation 0
+  int reportLinesKept;          // 40: the header; 92: the header and the listing of generation 0
+};
+
+class AllocationFailureTest : public ::testing::TestWithParam<FailingBuffer> {
+ protected:
+  void TearDown() override { gep::FailAllocationsOf(""); }
+};
+
+TEST_P(AllocationFailureTest, StopsWithTheMessageAndKeepsTheReportWrittenSoFar) {
+  const FailingBuffer& failing = GetParam();
+  const TempDir dir;
+  const std::string name = (dir / "report.txt").string();
+  gep::FailAllocationsOf(failing.name);
+
+  const ProgramResult result = RunWithInput(name + "\n", 1);
+
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.console, std::string(Prompt) + (failing.afterFirstProgressLine ? "Gen. N: 0\n" : "") +
+                                "Error! No memory for " + failing.name + "!!");
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(ReadFile(name), FirstLines(ReferenceReport(1), failing.reportLinesKept));
+}
+
+// Run-level buffers fail before any generation; the working buffers of evaluation
+// fail during generation 0 before its listing, those of reproduction after it.
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, AllocationFailureTest,
+    ::testing::Values(FailingBuffer{"pCromossomaNumerico", false, 40}, FailingBuffer{"pCromossomaSimbolico", false, 40},
+                      FailingBuffer{"pArrayMelhorFitness", false, 40}, FailingBuffer{"pArrayAverageFitness", false, 40},
+                      FailingBuffer{"pArrayMelhorPrograma", false, 40}, FailingBuffer{"pParseTree", false, 40},
+                      FailingBuffer{"pParseTreeNumerica", true, 40}, FailingBuffer{"pResultadosModelo", true, 40},
+                      FailingBuffer{"pResultadosSimbolicos", true, 40}, FailingBuffer{"pArrayFitnesses", true, 40},
+                      FailingBuffer{"pResultadosMultigene", true, 40}, FailingBuffer{"pViability", true, 40},
+                      FailingBuffer{"pFatiaRoleta", true, 92}, FailingBuffer{"pArrayResultadosRoleta", true, 92},
+                      FailingBuffer{"pIndicesCromSort", true, 92}, FailingBuffer{"pCromossomaSorteado", true, 92},
+                      FailingBuffer{"pCromossomaPosTransp", true, 92}, FailingBuffer{"pCromossomaPosInser", true, 92},
+                      FailingBuffer{"pCromPosGenTransp", true, 92}, FailingBuffer{"pCromossomaPosRec", true, 92},
+                      FailingBuffer{"pCromPosRec2P", true, 92}, FailingBuffer{"pCromPosGeneRec", true, 92}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The process-wide generator and the digit-band draws made from it. Expected values
+// come from a generator replayed here from its published recurrence, never from
+// RandomSource itself.
+
+#include "genome/random_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gep::RandomSource;
+
+// The linear congruential recurrence, kept apart from the code under test.
+class ReplayedGenerator {
+ public:
+  explicit ReplayedGenerator(std::uint32_t seed) : state_(seed) {}
+  std::int32_t Next() {
+    state_ = state_ * 214013u + 2531011u;
+    return static_cast<std::int32_t>((state_ >> 16) & 32767u);
+  }
+  // A draw over [lo, hi] whose raw values are reduced modulo `modulus` (0: unreduced).
+  std::int32_t Draw(std::int32_t lo, std::int32_t hi, std::int32_t modulus) {
+    for (;;) {
+      const std::int32_t raw = Next();
+      const std::int32_t r = modulus == 0 ? raw : raw % modulus;
+      if (r >= lo && r <= hi) return r;
+    }
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+TEST(RandomSourceTest, RawValuesFromStateOneFollowTheRecurrence) {
+  RandomSource::Seed(1);
+  RandomSource random;
+  const std::array<std::int32_t, 5> expected = {41, 18467, 6334, 26500, 19169};
+  for (const std::int32_t value : expected) EXPECT_EQ(random.Rand(), value);
+}
+
+TEST(RandomSourceTest, InstancesShareOneSequence) {
+  RandomSource::Seed(1);
+  RandomSource first;
+  RandomSource second;
+  EXPECT_EQ(first.Rand(), 41);
+  EXPECT_EQ(second.Rand(), 18467);
+  EXPECT_EQ(first.Rand(), 6334);
+}
+
+TEST(RandomSourceTest, DrawsOverOneToFourFromStateOne) {
+  RandomSource::Seed(1);
+  RandomSource random;
+  EXPECT_EQ(random.RandomInt(1, 4, 0), 1);  // raw 41 reduces to 1
+  EXPECT_EQ(random.RandomInt(1, 4, 0), 4);  // raw 18467 reduces to 7 and is rejected; raw 6334 gives 4
+  EXPECT_EQ(random.Rand(), 26500);          // exactly three generator steps were used
+}
+
+struct BandCase {
+  std::int32_t hi;
+  std::int32_t modulus;  // 0: raw values are used unreduced
+};
+
+class RandomIntBandTest : public ::testing::TestWithParam<BandCase> {};
+
+// Long runs of draws from a fixed seed diverge quickly from the replay when the
+// band picks the wrong modulus or the draw consumes a different number of steps.
+TEST_P(RandomIntBandTest, ReducesRawValuesByTheBandOfHi) {
+  const auto [hi, modulus] = GetParam();
+  constexpr std::uint32_t Seed = 20240611;
+  RandomSource::Seed(Seed);
+  RandomSource random;
+  ReplayedGenerator replay(Seed);
+  for (int draw = 0; draw < 300; ++draw) {
+    ASSERT_EQ(random.RandomInt(0, hi, -1), replay.Draw(0, hi, modulus)) << "draw " << draw;
+  }
+  EXPECT_EQ(random.Rand(), replay.Next());
+}
+
+INSTANTIATE_TEST_SUITE_P(BandLimits, RandomIntBandTest,
+                         ::testing::Values(BandCase{9, 10}, BandCase{10, 100}, BandCase{99, 100}, BandCase{100, 1000},
+                                           BandCase{999, 1000}, BandCase{1000, 10000}, BandCase{9999, 10000},
+                                           BandCase{10000, 0}, BandCase{32768, 0}),
+                         [](const auto& info) { return "Hi" + std::to_string(info.param.hi); });
+
+TEST(RandomSourceTest, HiAboveTheLastBandReturnsTheFallbackWithoutDrawing) {
+  const std::array<std::array<std::int32_t, 3>, 3> cases = {{{5, 40000, 17}, {0, 32769, -3}, {40000, 32769, 8}}};
+  for (const auto& [lo, hi, fallback] : cases) {
+    RandomSource::Seed(1);
+    RandomSource random;
+    EXPECT_EQ(random.RandomInt(lo, hi, fallback), fallback) << lo << " ... " << hi;
+    EXPECT_EQ(random.Rand(), 41) << "the generator advanced for " << lo << " ... " << hi;
+  }
+}
+
+TEST(RandomSourceTest, HiOf32768NeverReturns32768) {
+  RandomSource::Seed(7);
+  RandomSource random;
+  for (int draw = 0; draw < 2000; ++draw) {
+    const std::int32_t value = random.RandomInt(32700, 32768, 0);
+    ASSERT_GE(value, 32700);
+    ASSERT_LE(value, 32767);
+  }
+}
+
+TEST(RandomSourceTest, NegativeLoAcceptsTheSameValuesAsZero) {
+  constexpr std::uint32_t Seed = 99;
+  const std::array<std::int32_t, 3> upperBounds = {1, 4, 49};
+  for (const std::int32_t hi : upperBounds) {
+    RandomSource::Seed(Seed);
+    RandomSource random;
+    std::vector<std::int32_t> withNegativeLo;
+    for (int draw = 0; draw < 500; ++draw) withNegativeLo.push_back(random.RandomInt(-7, hi, 0));
+
+    RandomSource::Seed(Seed);
+    std::vector<std::int32_t> withZeroLo;
+    for (int draw = 0; draw < 500; ++draw) withZeroLo.push_back(random.RandomInt(0, hi, 0));
+
+    EXPECT_EQ(withNegativeLo, withZeroLo) << "hi " << hi;
+    EXPECT_NE(std::find(withNegativeLo.begin(), withNegativeLo.end(), 0), withNegativeLo.end())
+        << "0 never came up for hi " << hi;
+  }
+}
+
+TEST(RandomSourceTest, SingleValueRangeReturnsThatValue) {
+  RandomSource::Seed(1);
+  RandomSource random;
+  for (int draw = 0; draw < 20; ++draw) ASSERT_EQ(random.RandomInt(3, 3, 0), 3);
+}
+
+TEST(RandomSourceTest, ImpossibleRangesThrowInsteadOfLooping) {
+  const std::array<std::array<std::int32_t, 2>, 6> ranges = {
+      {{0, -1}, {-5, -2}, {5, 4}, {100, 50}, {32768, 32768}, {40000, 10000}}};
+  RandomSource::Seed(1);
+  RandomSource random;
+  for (const auto& [lo, hi] : ranges) {
+    EXPECT_THROW(random.RandomInt(lo, hi, 0), std::domain_error) << lo << " ... " << hi;
+  }
+}
+
+TEST(RandomSourceTest, DrawsOverOneToFourStayInRangeAndAreRoughlyUniform) {
+  RandomSource::Seed(12345);
+  RandomSource random;
+  constexpr int Draws = 40000;
+  std::array<int, 10> counts{};
+  for (int draw = 0; draw < Draws; ++draw) {
+    const std::int32_t value = random.RandomInt(1, 4, 0);
+    ASSERT_GE(value, 1);
+    ASSERT_LE(value, 4);
+    ++counts[static_cast<std::size_t>(value)];
+  }
+  for (std::int32_t value = 1; value <= 4; ++value) {
+    // Expected 10000 each; the standard deviation is about 87.
+    EXPECT_NEAR(counts[static_cast<std::size_t>(value)], Draws / 4, 500) << "value " << value;
+  }
+}
+
+}  // namespace
