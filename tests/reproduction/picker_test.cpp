@@ -1,0 +1,88 @@
+// The distinct chromosome picker: draw order, rejection of repeats, the number of
+// generator values it consumes, and membership over exactly N entries.
+
+#include "reproduction/picker.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "genome/random_source.h"
+#include "genome/run_constants.h"
+
+namespace {
+
+std::vector<std::int32_t> EntriesOf(const gep::PickList& picks) {
+  return {picks.entries().begin(), picks.entries().end()};
+}
+
+TEST(PickList, OfferDiscardsRepeatsAndKeepsDrawOrder) {
+  gep::PickList picks(5);
+  const std::vector<std::int32_t> draws = {7, 3, 7, 12, 3, 40, 18};
+  const std::vector<bool> accepted = {true, true, false, true, false, true, true};
+  for (std::size_t i = 0; i < draws.size(); ++i) EXPECT_EQ(picks.Offer(draws[i]), accepted[i]) << "draw " << i;
+  EXPECT_EQ(picks.count(), 5);
+  EXPECT_EQ(EntriesOf(picks), (std::vector<std::int32_t>{7, 3, 12, 40, 18}));
+}
+
+TEST(PickList, ContainsReadsOnlyItsNEntries) {
+  // The unused tail of the fixed-size storage holds zeros; index 0 must not count
+  // as picked unless it was drawn.
+  gep::PickList picks(3);
+  for (std::int32_t draw : {5, 6, 7}) picks.Offer(draw);
+  EXPECT_FALSE(picks.Contains(0));
+  for (std::int32_t c : {5, 6, 7}) EXPECT_TRUE(picks.Contains(c));
+  EXPECT_FALSE(picks.Contains(8));
+
+  gep::PickList withZero(2);
+  withZero.Offer(0);
+  withZero.Offer(49);
+  EXPECT_TRUE(withZero.Contains(0));
+  EXPECT_TRUE(withZero.Contains(49));
+}
+
+// The picker's course written out independently: draws over 0 ... 49 until n
+// distinct values came up.
+std::vector<std::int32_t> DistinctDrawsFromSeed(std::uint32_t seed, std::int32_t n) {
+  gep::RandomSource::Seed(seed);
+  gep::RandomSource random;
+  std::vector<std::int32_t> chosen;
+  while (static_cast<std::int32_t>(chosen.size()) < n) {
+    const std::int32_t d = random.RandomInt(0, 49, 0);
+    if (std::find(chosen.begin(), chosen.end(), d) == chosen.end()) chosen.push_back(d);
+  }
+  return chosen;
+}
+
+class PickDistinctChromosomesTest : public ::testing::TestWithParam<std::int32_t> {};
+
+TEST_P(PickDistinctChromosomesTest, DistinctIndicesInDrawOrderAndNoExtraDraws) {
+  const std::int32_t n = GetParam();
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const std::vector<std::int32_t> expected = DistinctDrawsFromSeed(seed, n);
+    gep::RandomSource random;
+    const std::int32_t nextAfterReference = random.Rand();
+
+    gep::RandomSource::Seed(seed);
+    const gep::PickList picks = gep::PickDistinctChromosomes(random, n);
+    ASSERT_EQ(picks.size(), n);
+    ASSERT_EQ(picks.count(), n);
+    const std::vector<std::int32_t> entries = EntriesOf(picks);
+    EXPECT_EQ(std::set<std::int32_t>(entries.begin(), entries.end()).size(), static_cast<std::size_t>(n));
+    EXPECT_TRUE(std::all_of(entries.begin(), entries.end(), [](std::int32_t c) { return c >= 0 && c <= 49; }));
+    EXPECT_EQ(entries, expected);
+    // The picker stops drawing as soon as the list is full.
+    EXPECT_EQ(random.Rand(), nextAfterReference);
+  }
+}
+
+// 50 picks make a permutation of 0 ... 49.
+INSTANTIATE_TEST_SUITE_P(Counts, PickDistinctChromosomesTest, ::testing::Values(1, 4, 5, 14, 50),
+                         [](const auto& info) { return "Picks" + std::to_string(info.param); });
+
+}  // namespace
