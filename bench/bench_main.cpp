@@ -19,7 +19,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
-      Figures& figures = figures_[run.run_name.function_name];
+      const std::string& args = run.run_name.args;
+      Figures& figures = figures_[run.run_name.function_name + (args.empty() ? "" : "/" + args)];
       if (figures.fromMedian && !median) continue;
       const double toNanoseconds = 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       figures = {run.GetAdjustedCPUTime() * toNanoseconds, run.GetAdjustedRealTime() * toNanoseconds, median,
@@ -45,17 +46,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("  interleaved         %9.3f     (%.3f)   run / floor, measured alternately\n",
                   Counter(*versus, "ratio_cpu"), Counter(*versus, "ratio_wall"));
     }
-    const Figures* pass = Find("BM_GenerationPass");
     const Figures* listing = Find("BM_ListingFloor");
-    if (pass) {
+    if (listing) std::printf("  listing floor       %9.0f ns  (%.0f), one generation's 52 lines\n", listing->cpu, listing->wall);
+    for (const char* generation : {"0", "50"}) {
+      const Figures* pass = Find(std::string("BM_GenerationPass/generation:") + generation);
+      if (pass == nullptr) continue;
       const double nodes = Counter(*pass, "nodes");
-      std::printf("  generation pass     %9.0f ns  (%.0f), %.0f evaluated nodes: %.2f ns per node\n", pass->cpu,
-                  pass->wall, nodes, pass->cpu / nodes);
-    }
-    if (pass && listing) {
-      std::printf("  listing floor       %9.0f ns  (%.0f)\n", listing->cpu, listing->wall);
-      std::printf("  pass / listing      %9.3f     (%.3f)   target <= 0.10\n", pass->cpu / listing->cpu,
-                  pass->wall / listing->wall);
+      std::printf("  pass, generation %-2s %9.0f ns  (%.0f), %.0f evaluated nodes: %.2f ns per node\n", generation,
+                  pass->cpu, pass->wall, nodes, pass->cpu / nodes);
+      if (listing) {
+        std::printf("    pass / listing    %9.3f     (%.3f)   target <= 0.10\n", pass->cpu / listing->cpu,
+                    pass->wall / listing->wall);
+      }
     }
   }
 

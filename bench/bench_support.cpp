@@ -5,15 +5,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
-#include "app/allocation.h"
 #include "app/run_driver.h"
-#include "evaluation/evaluate_population.h"
-#include "evaluation/level_grid.h"
-#include "genome/population_generator.h"
-#include "genome/random_source.h"
 #include "genome/run_constants.h"
 #include "genome/symbols.h"
 
@@ -29,18 +25,14 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-Population MakeReferencePopulation() {
-  const TempFile report("population");
-  RandomSource::Seed(ReferenceSeed);
+Population MakeReferencePopulation(std::int32_t k) {
+  const auto listing = ReferenceListingLines(k);
   Population population{std::vector<std::int32_t>(PopulationCodes), std::vector<char>(PopulationCodes)};
-  Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
-  std::ostringstream console;
-  // The driver discards a generation 0 whose average fitness is 0; so does this.
-  do {
-    GeneratePopulation(report.name(), PopulationSize, GeneCount, HeadLength, TailLength, FunctionCount,
-                       TerminalCount, SymbolCodes, std::span<const char>(SymbolTable, SymbolCount),
-                       population.numeric, population.symbolic, console);
-  } while (!(EvaluatePopulation(population.numeric, population.symbolic, parseTree).averageFitness > 0.0));
+  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+    const std::string& line = listing[1 + c];
+    std::copy_n(line.begin(), ChromosomeLength, population.symbolic.begin() + c * ChromosomeLength);
+  }
+  SymbolsToCodes(population.symbolic, population.numeric);
   return population;
 }
 
@@ -70,9 +62,11 @@ void TempFile::Remove() const {
   std::filesystem::remove(path_, ignored);
 }
 
-const Population& ReferencePopulation() {
-  static const Population population = MakeReferencePopulation();
-  return population;
+const Population& ReferencePopulation(std::int32_t k) {
+  static std::map<std::int32_t, Population> populations;
+  auto found = populations.find(k);
+  if (found == populations.end()) found = populations.emplace(k, MakeReferencePopulation(k)).first;
+  return found->second;
 }
 
 const std::vector<std::string>& ReferenceReportLines() {

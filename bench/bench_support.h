@@ -31,12 +31,14 @@ class TempFile {
   std::filesystem::path path_;
 };
 
-// The first population of the reference run in both forms, as generation 0 sees it.
+// The population of generation k of the reference run in both forms, as its
+// evaluation saw it (read back from the run's listing of generation k). Generation 0
+// is the random population; later ones are made of copies of a few good genes.
 struct Population {
   std::vector<std::int32_t> numeric;
   std::vector<char> symbolic;
 };
-const Population& ReferencePopulation();
+const Population& ReferencePopulation(std::int32_t k);
 
 // The lines of one whole reference run's report (without their line ends).
 const std::vector<std::string>& ReferenceReportLines();

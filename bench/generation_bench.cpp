@@ -1,5 +1,6 @@
-// One generation pass without any I/O, and its stages one by one, on the first
-// population of the reference run.
+// One generation pass without any I/O, and its stages one by one, on populations of
+// the reference run: generation 0 (random) and generation 50 (evolved), chosen by the
+// benchmark argument.
 
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 
 #include "app/allocation.h"
 #include "bench_support.h"
+#include "evaluation/all_cases_evaluator.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
 #include "evaluation/level_grid.h"
@@ -24,19 +26,24 @@
 namespace gep::bench {
 namespace {
 
-// The run's own buffers, filled with the reference population.
+// The run's own buffers, filled with the population of reference generation k.
 struct Generation {
+  const Population& reference;
   Buffer<std::int32_t> numeric = Allocate<std::int32_t>("pCromossomaNumerico", PopulationCodes);
   Buffer<char> symbolic = Allocate<char>("pCromossomaSimbolico", PopulationCodes);
   Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
 
-  Generation() { Restore(); }
+  explicit Generation(std::int64_t k) : reference(ReferencePopulation(static_cast<std::int32_t>(k))) { Restore(); }
   void Restore() {
-    const Population& reference = ReferencePopulation();
     std::copy(reference.numeric.begin(), reference.numeric.end(), numeric.begin());
     std::copy(reference.symbolic.begin(), reference.symbolic.end(), symbolic.begin());
   }
 };
+
+// Generation 0 (random) and generation 50 (evolved) of the reference run.
+void ReferenceGenerations(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("generation")->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+}
 
 // Nodes visited by the ten fitness cases: every node of every grid, once per case.
 double EvaluatedNodes(std::span<const char> parseTree) {
@@ -54,7 +61,7 @@ void SetNodeCounters(benchmark::State& state, double nodes) {
 // operators and the symbolic form rebuilt from the codes. Each iteration starts from
 // the same population and the same random sequence.
 void BM_GenerationPass(benchmark::State& state) {
-  Generation generation;
+  Generation generation(state.range(0));
   RandomSource random;
   for (auto _ : state) {
     generation.Restore();
@@ -69,11 +76,11 @@ void BM_GenerationPass(benchmark::State& state) {
   Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
   SetNodeCounters(state, EvaluatedNodes(generation.parseTree));
 }
-BENCHMARK(BM_GenerationPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationPass)->Apply(ReferenceGenerations);
 
 // Restoring the population and reseeding, the overhead included in each pass above.
 void BM_GenerationRestore(benchmark::State& state) {
-  Generation generation;
+  Generation generation(state.range(0));
   for (auto _ : state) {
     generation.Restore();
     RandomSource::Seed(ReferenceSeed);
@@ -81,20 +88,20 @@ void BM_GenerationRestore(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_GenerationRestore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerationRestore)->Apply(ReferenceGenerations);
 
 void BM_BuildParseTree(benchmark::State& state) {
-  Generation generation;
+  Generation generation(state.range(0));
   for (auto _ : state) {
     Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
     benchmark::DoNotOptimize(grid.data());
   }
 }
-BENCHMARK(BM_BuildParseTree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildParseTree)->Apply(ReferenceGenerations);
 
-// Preparation and the ten fitness cases on grids built once.
+// Preparation and the ten fitness cases, case by case, on grids built once.
 void BM_EvaluateTenCases(benchmark::State& state) {
-  Generation generation;
+  Generation generation(state.range(0));
   Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
   for (auto _ : state) {
     EvaluationResults results = PrepareEvaluation(generation.parseTree);
@@ -103,11 +110,40 @@ void BM_EvaluateTenCases(benchmark::State& state) {
   }
   SetNodeCounters(state, EvaluatedNodes(generation.parseTree));
 }
-BENCHMARK(BM_EvaluateTenCases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EvaluateTenCases)->Apply(ReferenceGenerations);
+
+// Preparation and the ten fitness cases in one sweep, as a generation pass does them;
+// checked once against the case-by-case evaluation.
+void BM_EvaluateAllCases(benchmark::State& state) {
+  Generation generation(state.range(0));
+  Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
+  EvaluationResults expected = PrepareEvaluation(generation.parseTree);
+  EvaluationResults swept = PrepareEvaluation(generation.parseTree);
+  EvaluateAllFitnessCases(generation.parseTree, grid, swept);
+  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) EvaluateParseTree(i, generation.parseTree, grid, expected);
+  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+    bool same = swept.marks[c] == expected.marks[c];
+    for (std::int32_t e = 0; same && e < GeneCount * FitnessCaseCount && expected.marks[c] == ViableMark; ++e) {
+      const std::int32_t entry = c * GeneCount * FitnessCaseCount + e;
+      same = swept.model[entry] == expected.model[entry];
+    }
+    if (!same) {
+      state.SkipWithError("the sweep differs from the case-by-case evaluation");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    EvaluationResults results = PrepareEvaluation(generation.parseTree);
+    EvaluateAllFitnessCases(generation.parseTree, grid, results);
+    benchmark::DoNotOptimize(results.model.data());
+  }
+  SetNodeCounters(state, EvaluatedNodes(generation.parseTree));
+}
+BENCHMARK(BM_EvaluateAllCases)->Apply(ReferenceGenerations);
 
 // ComputeFitness on a copy of one evaluation's results (the copy is included).
 void BM_ComputeFitness(benchmark::State& state) {
-  Generation generation;
+  Generation generation(state.range(0));
   Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
   EvaluationResults evaluated = PrepareEvaluation(generation.parseTree);
   for (std::int32_t i = 0; i < FitnessCaseCount; ++i) EvaluateParseTree(i, generation.parseTree, grid, evaluated);
@@ -119,12 +155,12 @@ void BM_ComputeFitness(benchmark::State& state) {
     benchmark::DoNotOptimize(stats.viabilitySum);
   }
 }
-BENCHMARK(BM_ComputeFitness)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComputeFitness)->Apply(ReferenceGenerations);
 
 // The reproduction stages keep working on the population they produce; their cost
 // does not depend on what it holds, and every operator keeps it valid.
 struct Reproduction {
-  Generation generation;
+  Generation generation{0};
   GenerationStats stats = EvaluatePopulation(generation.numeric, generation.symbolic, generation.parseTree);
   RandomSource random;
   Reproduction() { RandomSource::Seed(ReferenceSeed); }
@@ -167,7 +203,7 @@ BENCHMARK_CAPTURE(BM_Operator, TwoPointRecombination, &TwoPointRecombination)->U
 BENCHMARK_CAPTURE(BM_Operator, GeneRecombination, &GeneRecombination)->Unit(benchmark::kMicrosecond);
 
 void BM_CodesToSymbols(benchmark::State& state) {
-  Generation generation;
+  Generation generation(state.range(0));
   for (auto _ : state) {
     CodesToSymbols(generation.numeric, generation.symbolic);
     benchmark::DoNotOptimize(generation.symbolic.data());

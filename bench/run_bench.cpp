@@ -126,7 +126,7 @@ class DiscardingBuffer : public std::streambuf {
 
 // WriteGenerationListing into a stream that discards its bytes: the formatting cost.
 void BM_ListingFormatting(benchmark::State& state) {
-  const Population& population = ReferencePopulation();
+  const Population& population = ReferencePopulation(0);
   std::vector<double> fitnesses(PopulationSize);
   for (std::int32_t c = 0; c < PopulationSize; ++c) fitnesses[c] = 200.0 / (c + 1.0) + c * 1e-3;
   DiscardingBuffer discard;

@@ -1,5 +1,6 @@
 #include "evaluation/evaluate_population.h"
 
+#include "evaluation/all_cases_evaluator.h"
 #include "evaluation/parse_tree_builder.h"
 #include "evaluation/parse_tree_evaluator.h"
 #include "genome/run_constants.h"
@@ -10,7 +11,8 @@ GenerationStats EvaluatePopulation(std::span<const std::int32_t> numeric, std::s
                                    std::span<char> parseTree) {
   Buffer<double> parseTreeNumerica = BuildParseTree(numeric, symbolic, parseTree);
   EvaluationResults results = PrepareEvaluation(parseTree);
-  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) EvaluateParseTree(i, parseTree, parseTreeNumerica, results);
+  // Cases 0 ... 9 in one sweep: the same marks and gene values as case by case.
+  EvaluateAllFitnessCases(parseTree, parseTreeNumerica, results);
   parseTreeNumerica.reset();
   return ComputeFitness(std::move(results));
 }

@@ -35,15 +35,12 @@ void LayOutGene(const std::int32_t* codes, const char* symbols, std::int32_t g, 
   }
 }
 
-}  // namespace
-
-void LayOutParseTrees(std::span<const std::int32_t> numeric, std::span<const char> symbolic,
-                      std::span<char> parseTree, std::span<double> parseTreeNumerica) {
+// Lays out every gene over grids whose cells are all empty ("#" and 0.0).
+void LayOutGenes(std::span<const std::int32_t> numeric, std::span<const char> symbolic, std::span<char> parseTree,
+                 std::span<double> parseTreeNumerica) {
   assert(numeric.size() == static_cast<std::size_t>(PopulationCodes) && symbolic.size() == numeric.size());
   assert(parseTree.size() == static_cast<std::size_t>(ParseTreeCells) &&
          parseTreeNumerica.size() == parseTree.size());
-  std::fill(parseTree.begin(), parseTree.end(), EmptyCell);
-  std::fill(parseTreeNumerica.begin(), parseTreeNumerica.end(), 0.0);
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     for (std::int32_t g = 0; g < GeneCount; ++g) {
       const std::int32_t cell = CellIndex(c, g, 0, 0);
@@ -53,10 +50,21 @@ void LayOutParseTrees(std::span<const std::int32_t> numeric, std::span<const cha
   }
 }
 
+}  // namespace
+
+void LayOutParseTrees(std::span<const std::int32_t> numeric, std::span<const char> symbolic,
+                      std::span<char> parseTree, std::span<double> parseTreeNumerica) {
+  std::fill(parseTree.begin(), parseTree.end(), EmptyCell);
+  std::fill(parseTreeNumerica.begin(), parseTreeNumerica.end(), 0.0);
+  LayOutGenes(numeric, symbolic, parseTree, parseTreeNumerica);
+}
+
 Buffer<double> BuildParseTree(std::span<const std::int32_t> numeric, std::span<const char> symbolic,
                               std::span<char> parseTree) {
+  // A new numeric grid comes zero-filled from the allocation: every cell already 0.0.
   Buffer<double> parseTreeNumerica = Allocate<double>("pParseTreeNumerica", ParseTreeCells);
-  LayOutParseTrees(numeric, symbolic, parseTree, parseTreeNumerica);
+  std::fill(parseTree.begin(), parseTree.end(), EmptyCell);
+  LayOutGenes(numeric, symbolic, parseTree, parseTreeNumerica);
   return parseTreeNumerica;
 }
 

@@ -18,14 +18,27 @@ std::int32_t BandModulus(std::int32_t hi) {
   return 0;
 }
 
+std::int32_t NextRaw() {
+  generatorState = generatorState * 214013u + 2531011u;
+  return static_cast<std::int32_t>((generatorState >> 16) & 32767u);
+}
+
+// Draws raw values, each reduced modulo `Modulus` (0: not reduced), until one lies
+// in [lo, hi].
+template <std::int32_t Modulus>
+std::int32_t DrawReduced(std::int32_t lo, std::int32_t hi) {
+  for (;;) {
+    std::int32_t r = NextRaw();
+    if constexpr (Modulus != 0) r %= Modulus;
+    if (r >= lo && r <= hi) return r;
+  }
+}
+
 }  // namespace
 
 void RandomSource::Seed(std::uint32_t seed) { generatorState = seed; }
 
-std::int32_t RandomSource::Rand() {
-  generatorState = generatorState * 214013u + 2531011u;
-  return static_cast<std::int32_t>((generatorState >> 16) & 32767u);
-}
+std::int32_t RandomSource::Rand() { return NextRaw(); }
 
 std::int32_t RandomSource::RandomInt(std::int32_t lo, std::int32_t hi, std::int32_t fallback) {
   if (hi > 32768) return fallback;
@@ -35,12 +48,20 @@ std::int32_t RandomSource::RandomInt(std::int32_t lo, std::int32_t hi, std::int3
     throw std::domain_error("RandomInt: no value can be drawn in the range " + std::to_string(lo) +
                             " ... " + std::to_string(hi));
   }
-  for (;;) {
-    std::int32_t r = Rand();
-    // Steps 30000, 20000 and 10000 together leave r mod 10000; every further
-    // step of the band leaves one digit fewer, so one remainder is exact.
-    if (modulus != 0) r %= modulus;
-    if (r >= lo && r <= hi) return r;
+  // Steps 30000, 20000 and 10000 together leave r mod 10000; every further step of
+  // the band leaves one digit fewer, so one remainder is exact. A constant modulus
+  // per band keeps the remainder cheap.
+  switch (modulus) {
+    case 10:
+      return DrawReduced<10>(lo, hi);
+    case 100:
+      return DrawReduced<100>(lo, hi);
+    case 1000:
+      return DrawReduced<1000>(lo, hi);
+    case 10000:
+      return DrawReduced<10000>(lo, hi);
+    default:
+      return DrawReduced<0>(lo, hi);
   }
 }
 

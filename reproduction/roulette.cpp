@@ -21,11 +21,11 @@ void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, 
 }
 
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin) {
-  std::int32_t owner = 0;
-  for (std::int32_t l = 0; l < PopulationSize; ++l) {
-    if (spin <= sliceEnds[l] && (l == 0 || spin > sliceEnds[l - 1])) owner = l;
+  // The highest qualifying index wins, so the search runs downwards and stops at it.
+  for (std::int32_t l = PopulationSize - 1; l >= 0; --l) {
+    if (spin <= sliceEnds[l] && (l == 0 || spin > sliceEnds[l - 1])) return l;
   }
-  return owner;
+  return 0;
 }
 
 void RouletteSelect(std::span<const double> fitnesses, double averageFitness, double viabilitySum,
