@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct PositionCase {
   std::int32_t index;   // its element in the population buffer
   bool head;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << "v = " << c.v; }
 
 class MutatePositionTest : public ::testing::TestWithParam<PositionCase> {};
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -78,6 +79,8 @@ struct RecombinationCase {
   // Whether a set of exchanged positions has the operator's shape.
   std::function<bool(Stretch)> shapeAllowed;
 };
+
+void PrintTo(const RecombinationCase& c, std::ostream* os) { *os << c.name; }
 
 class RecombinationOperatorTest : public ::testing::TestWithParam<RecombinationCase> {};
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -56,6 +57,8 @@ struct RootInsertionCase {
   std::array<std::int32_t, HeadLength> headFrom;  // offsets from the root of gene g
 };
 
+void PrintTo(const RootInsertionCase& c, std::ostream* os) { *os << c.name; }
+
 class InsertAtRootTest : public ::testing::TestWithParam<RootInsertionCase> {};
 
 TEST_P(InsertAtRootTest, RewritesOnlyTheHeadOfTheGene) {
@@ -86,6 +89,8 @@ struct HeadInsertionCase {
   std::int32_t length;  // L
   std::array<std::int32_t, HeadLength> headFrom;  // absolute source positions
 };
+
+void PrintTo(const HeadInsertionCase& c, std::ostream* os) { *os << c.name; }
 
 class InsertInHeadTest : public ::testing::TestWithParam<HeadInsertionCase> {};
 
@@ -230,6 +235,8 @@ struct OperatorCase {
   // Checks one picked chromosome: its code before and after.
   std::function<void(const std::vector<std::int32_t>&, const std::vector<std::int32_t>&)> checkPicked;
 };
+
+void PrintTo(const OperatorCase& c, std::ostream* os) { *os << c.name; }
 
 void CheckRisResult(const std::vector<std::int32_t>& before, const std::vector<std::int32_t>& after) {
   const std::vector<std::int32_t> genes = GenesWithChangedHeads(before, after);
