@@ -10,17 +10,19 @@ namespace {
 
 Buffer<double> LinkGenes(const EvaluationResults& results, std::span<char> marks) {
   Buffer<double> sums = Allocate<double>("pResultadosMultigene", PopulationSize * FitnessCaseCount);
+  // A sum that has reached positive infinity or NaN stays there whatever is added to
+  // it, so testing each case's sum once, after all seven genes, marks exactly the
+  // chromosomes that a test after every addition marks; the sums of the others are
+  // the same additions in the same order. Nothing reads the sums of an "E" chromosome.
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     if (marks[c] != ViableMark) continue;
+    double* chromosomeSums = sums.data() + c * FitnessCaseCount;
+    for (std::int32_t g = 0; g < GeneCount; ++g) {
+      const double* geneValues = results.model.data() + (c * GeneCount + g) * FitnessCaseCount;
+      for (std::int32_t i = 0; i < FitnessCaseCount; ++i) chromosomeSums[i] += geneValues[i];
+    }
     for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
-      double& sum = sums[c * FitnessCaseCount + i];
-      for (std::int32_t g = 0; g < GeneCount; ++g) {
-        sum += results.model[(c * GeneCount + g) * FitnessCaseCount + i];
-        if (IsOverflow(sum)) {
-          marks[c] = InvalidMark;
-          break;
-        }
-      }
+      if (IsOverflow(chromosomeSums[i])) marks[c] = InvalidMark;
     }
   }
   return sums;

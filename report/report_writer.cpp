@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <locale>
 #include <string_view>
@@ -25,14 +27,16 @@ std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c) 
 // Whether the stream formats as a fresh report stream with the listing's precision
 // does: then a listing line can be composed directly, with the same bytes.
 bool FormatsAsListingStream(const std::ostream& out) {
+  const char* decimalPoint = std::localeconv()->decimal_point;
   return out.flags() == (std::ios::skipws | std::ios::dec) && out.fill() == ' ' &&
-         out.precision() == ListingPrecision && out.getloc() == std::locale::classic();
+         out.precision() == ListingPrecision && out.getloc() == std::locale::classic() &&
+         decimalPoint[0] == '.' && decimalPoint[1] == '\0';
 }
 
 // The line of chromosome c with its line end, as the stream would write it:
 // the symbols, "-[", c right-aligned in a field of 2, "] = " and the fitness in
-// general notation with 7 significant digits (std::to_chars writes it as printf's
-// "%.7g", which the stream uses in the classic locale). Returns the line's length,
+// general notation with 7 significant digits ("%.7g", the conversion that the stream
+// itself hands to the C library in the classic locale). Returns the line's length,
 // or 0 for a fitness that is not finite, which the stream writes itself.
 std::size_t ComposeListingLine(std::array<char, 160>& line, std::string_view chromosome, std::int32_t c,
                                double fitness) {
@@ -43,8 +47,10 @@ std::size_t ComposeListingLine(std::array<char, 160>& line, std::string_view chr
   if (c < 10) *out++ = ' ';
   out = std::to_chars(out, line.data() + line.size(), c).ptr;
   for (char ch : std::string_view("] = ")) *out++ = ch;
-  out = std::to_chars(out, line.data() + line.size(), fitness, std::chars_format::general,
-                      static_cast<int>(ListingPrecision)).ptr;
+  const std::size_t room = static_cast<std::size_t>(line.data() + line.size() - out) - 1;
+  const int written = std::snprintf(out, room, "%.*g", static_cast<int>(ListingPrecision), fitness);
+  if (written <= 0 || static_cast<std::size_t>(written) >= room) return 0;
+  out += written;
   *out++ = '\n';
   return static_cast<std::size_t>(out - line.data());
 }
