@@ -56,8 +56,7 @@ std::string UnsimplifiedText(const std::vector<ExpressionTree>& genes) {
   std::string text;
   for (const ExpressionTree& gene : genes) {
     if (!text.empty()) text += "+";
-    const std::string formula = InfixFormula(gene);
-    text += formula.find_first_of("+-") == std::string::npos || genes.size() == 1 ? formula : "(" + formula + ")";
+    text += InfixFormula(gene);  // as a right operand of + no gene needs brackets
   }
   return text;
 }
@@ -71,8 +70,8 @@ SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes) {
     const GiNaC::ex canonical = CanonicalSum(genes);
     const GiNaC::ex numerator = canonical.numer();
     const GiNaC::ex denominator = canonical.denom();
-    if (denominator.is_equal(GiNaC::ex(1))) {
-      result.simplified = PolynomialText(numerator);
+    if (GiNaC::is_a<GiNaC::numeric>(denominator)) {
+      result.simplified = PolynomialText(canonical);
     } else {
       result.simplified = std::string("(").append(PolynomialText(numerator)) + ")/(" + PolynomialText(denominator) + ")";
     }

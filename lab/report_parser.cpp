@@ -195,7 +195,8 @@ bool ReadListing(Lines& lines, std::string_view title, std::size_t number, Repor
   Listing read;
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     if (lines.RunCutOff()) return false;
-    ReadChromosomeLine(lines.Take(), lines.LastNumber(), c, read);
+    const std::string_view line = lines.Take();
+    ReadChromosomeLine(line, lines.LastNumber(), c, read);
   }
   if (lines.RunCutOff()) return false;
   if (!lines.Take().empty()) Fail(lines.LastNumber(), "expected the empty line that closes generation " + std::to_string(expected));
@@ -253,7 +254,8 @@ ReportRun ReadRun(Lines& lines, bool firstRun) {
     } else if (line == BestOfRunLine) {
       if (!ended) Fail(number, "a best-of-run block before the run reached fitness 200 or generation 99");
       if (lines.RunCutOff()) return run;
-      ReadBestOfRunLine(lines.Take(), lines.LastNumber(), listing, run);
+      const std::string_view bestLine = lines.Take();
+      ReadBestOfRunLine(bestLine, lines.LastNumber(), listing, run);
       run.ending = run.bestFitness == MaximumFitness ? ReportEnding::MaximumFitness : ReportEnding::GenerationLimit;
       return run;
     } else if (line == ExtinctionLine) {
@@ -292,6 +294,8 @@ std::vector<ReportRun> ParseReport(std::string_view bytes) {
 }
 
 std::vector<ReportRun> ReadReportFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw ReportFormatError(0, "this is a folder, not a report file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ReportFormatError(0, "cannot open the file");
   std::ostringstream content;

@@ -1,0 +1,42 @@
+#pragma once
+// Runs the gep-lab binary with arguments and collects what it wrote and its status.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+
+namespace gep::testing {
+
+struct LabResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string ShellQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Runs gep-lab in `workDir` with standard input from /dev/null.
+inline LabResult RunLab(const std::vector<std::string>& arguments, const TempDir& workDir) {
+  std::string command = std::string("cd ").append(ShellQuoted(workDir.path().string()));
+  command.append(" && ").append(ShellQuoted(GEP_LAB_BINARY));
+  for (const auto& argument : arguments) command.append(" ").append(ShellQuoted(argument));
+  const auto out = workDir / "lab.stdout";
+  const auto err = workDir / "lab.stderr";
+  command.append(" </dev/null >").append(ShellQuoted(out.string())).append(" 2>").append(ShellQuoted(err.string()));
+  const int raw = std::system(command.c_str());
+  LabResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
+  return result;
+}
+
+}  // namespace gep::testing

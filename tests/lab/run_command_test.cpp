@@ -1,0 +1,124 @@
+// gep-lab run must be gep started in a chosen second: the same report bytes, the same
+// console lines after the prompt, the same exit status.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/run_driver.h"
+#include "lab/progress_filter.h"
+#include "lab_process.h"
+
+namespace {
+
+using gep::testing::ReadFile;
+using gep::testing::ReadTestData;
+using gep::testing::RunLab;
+using gep::testing::TempDir;
+
+constexpr std::string_view Prompt = "Enter file name: ";
+
+class ReferenceSeedTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ReferenceSeedTest, AppendsTheReferenceReportAndShowsItsProgressLines) {
+  const TempDir dir;
+  const std::string seed = std::to_string(GetParam());
+  const auto result = RunLab({"run", "--seed", seed, "--report", "report.txt"}, dir);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string console = ReadTestData("seed-" + seed + ".console");
+  ASSERT_TRUE(console.starts_with(Prompt));
+  EXPECT_EQ(result.out, console.substr(Prompt.size()));
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == ReadTestData("seed-" + seed + ".report"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReferenceSeedTest, ::testing::Values(1u, 15u, 42u));
+
+// Any other second: the library's whole program with that seed is the reference. The
+// file already holds a report, as after an earlier start of gep.
+TEST(RunCommandTest, AppendsWhatTheWholeProgramAppendsForAnySeed) {
+  const TempDir dir;
+  const std::string earlier = ReadTestData("seed-15.report");
+  for (const auto* name : {"lab.txt", "gep.txt"}) {
+    std::ofstream(dir / name, std::ios::binary) << earlier;
+  }
+  const auto result = RunLab({"run", "--seed", "4000000000", "--report", "lab.txt", "--quiet"}, dir);
+
+  std::istringstream input((dir / "gep.txt").string());
+  std::ostringstream console, errors;
+  const int status = gep::RunProgram(input, console, 4000000000u, errors);
+
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.out, "") << "--quiet leaves out the progress lines";
+  const std::string expected = ReadFile(dir / "gep.txt");
+  EXPECT_GT(expected.size(), 2 * earlier.size() / 3);
+  EXPECT_TRUE(ReadFile(dir / "lab.txt") == expected);
+}
+
+TEST(RunCommandTest, KeepsGepsMessagesAndStatusForAFileThatCannotBeOpened) {
+  const TempDir dir;
+  const std::string name = "missing/report.txt";
+  const auto result = RunLab({"run", "--seed", "15", "--report", name, "--quiet"}, dir);
+
+  std::istringstream input((dir / name).string());
+  std::ostringstream console, errors;
+  const int status = gep::RunProgram(input, console, 15u, errors);
+  const std::string message = "Unable to open " + (dir / name).string() + " for appending.\n";
+  std::size_t expectedMessages = 0;
+  for (auto at = console.str().find(message); at != std::string::npos; at = console.str().find(message, at + 1)) {
+    ++expectedMessages;
+  }
+
+  EXPECT_EQ(result.status, status);
+  EXPECT_GE(expectedMessages, 2u) << "once at start-up, once per population generated";
+  std::string expected;
+  for (std::size_t i = 0; i < expectedMessages; ++i) expected += "Unable to open " + name + " for appending.\n";
+  EXPECT_EQ(result.out, expected);
+}
+
+TEST(RunCommandTest, RejectsMalformedSeedsAndNamesWithStatus2) {
+  const TempDir dir;
+  const std::vector<std::vector<std::string>> commands = {
+      {"run", "--seed", "", "--report", "r.txt"},          {"run", "--seed", "-1", "--report", "r.txt"},
+      {"run", "--seed", "+5", "--report", "r.txt"},        {"run", "--seed", "12x", "--report", "r.txt"},
+      {"run", "--seed", "4294967296", "--report", "r.txt"}, {"run", "--seed", "0x10", "--report", "r.txt"},
+      {"run", "--seed", "1", "--report", "two words"},     {"run", "--report", "r.txt"},
+      {"batch", "--seeds", "5"},                           {"batch", "--seeds", "9..3"},
+      {"batch", "--seeds", "1..2..3"},                     {"batch", "--seeds", "1..x"},
+      {"batch", "--seeds", "0..4294967295"},               {"batch", "--seeds", "1..2", "--jobs", "0"},
+      {"batch", "--seeds", "1..2", "--jobs", "many"},      {"frobnicate"},
+  };
+  for (const auto& command : commands) {
+    const auto result = RunLab(command, dir);
+    std::string line;
+    for (const auto& word : command) line += word + " ";
+    EXPECT_EQ(result.status, 2) << line;
+    EXPECT_NE(result.err, "") << line;
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.txt")) << line;
+  }
+}
+
+TEST(RunCommandTest, HelpListsTheSubcommands) {
+  const TempDir dir;
+  const auto result = RunLab({"--help"}, dir);
+  EXPECT_EQ(result.status, 0);
+  for (const char* subcommand : {"run", "batch", "show"}) EXPECT_NE(result.out.find(subcommand), std::string::npos);
+}
+
+TEST(ProgressLineFilterTest, DropsOnlyWholeProgressLines) {
+  std::ostringstream target;
+  {
+    gep::lab::ProgressLineFilter filter(target);
+    std::ostream console(&filter);
+    console << "Gen. N: " << 0 << '\n' << std::flush;
+    console << "Unable to open x for appending.\n";
+    console << "Gen. " << std::flush << "N: 12\n" << std::flush;  // split across flushes
+    console << "Gen. 3 is not a progress line\n";
+    console << "Error! No memory for pParseTree!!" << std::flush;
+  }
+  EXPECT_EQ(target.str(), "Unable to open x for appending.\nGen. 3 is not a progress line\n"
+                          "Error! No memory for pParseTree!!");
+}
+
+}  // namespace
