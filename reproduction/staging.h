@@ -1,7 +1,7 @@
 #pragma once
 // The common frame of the operators that build the next population in a staging
-// buffer of their own: the picked chromosomes are rewritten there and come back over
-// the population, and the chromosomes nobody picked stay as they were.
+// buffer of their own: the chromosomes nobody picked are carried over unchanged, then
+// the whole buffer is copied back over the population.
 
 #include <algorithm>
 #include <cstdint>
@@ -27,19 +27,6 @@ void CarryOverAndCopyBack(const PickList& picks, std::span<std::int32_t> populat
     std::copy(from.begin(), from.end(), ChromosomeOf(staging, c).begin());
   }
   std::copy(staging.begin(), staging.end(), population.begin());
-}
-
-// Copies the picked chromosomes, the only ones an operator rewrites, from the staging
-// buffer back over the population (16-bit codes are zero-extended). Every other
-// chromosome would come back from its carried-over copy unchanged, so it is left in
-// place: the population ends exactly as after CarryOverAndCopyBack, without copying
-// the unchanged chromosomes there and back.
-template <class Code>
-void CopyBackPicked(const PickList& picks, std::span<std::int32_t> population, std::span<Code> staging) {
-  for (std::int32_t c : picks.entries()) {
-    const auto from = ChromosomeOf(staging, c);
-    std::copy(from.begin(), from.end(), ChromosomeOf<std::int32_t>(population, c).begin());
-  }
 }
 
 }  // namespace gep

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -144,6 +145,8 @@ struct UnusableName {
   const char* label;
 };
 
+void PrintTo(const UnusableName& name, std::ostream* out) { *out << name.label << ", seed " << name.seed; }
+
 class UnusableNameTest : public ::testing::TestWithParam<UnusableName> {};
 
 // Seed 15 discards its first generation 0, so its console shows the generator's
@@ -245,6 +248,8 @@ struct FailingBuffer {
   bool afterFirstProgressLine;  // the failure comes during generation 0
   int reportLinesKept;          // 40: the header; 92: the header and the listing of generation 0
 };
+
+void PrintTo(const FailingBuffer& buffer, std::ostream* out) { *out << buffer.name; }
 
 class AllocationFailureTest : public ::testing::TestWithParam<FailingBuffer> {
  protected:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ struct BandCase {
   std::int32_t hi;
   std::int32_t modulus;  // 0: raw values are used unreduced
 };
+
+void PrintTo(const BandCase& band, std::ostream* out) { *out << "hi " << band.hi << ", modulus " << band.modulus; }
 
 class RandomIntBandTest : public ::testing::TestWithParam<BandCase> {};
 

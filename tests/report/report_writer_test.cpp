@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <iomanip>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <streambuf>
@@ -180,6 +181,10 @@ struct FitnessFormat {
   double fitness;
   const char* text;  // a regular expression for the whole printed value
 };
+
+void PrintTo(const FitnessFormat& format, std::ostream* out) {
+  *out << std::setprecision(17) << format.fitness << " as " << format.text;
+}
 
 class FitnessFormatTest : public ::testing::TestWithParam<FitnessFormat> {};
 
