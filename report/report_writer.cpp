@@ -1,13 +1,6 @@
 #include "report/report_writer.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <clocale>
-#include <cmath>
-#include <cstdio>
 #include <iomanip>
-#include <locale>
 #include <string_view>
 
 #include "genome/run_constants.h"
@@ -22,37 +15,6 @@ constexpr std::streamsize ListingPrecision = 7;
 
 std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c) {
   return {symbolic.data() + static_cast<std::size_t>(c) * ChromosomeLength, ChromosomeLength};
-}
-
-// Whether the stream formats as a fresh report stream with the listing's precision
-// does: then a listing line can be composed directly, with the same bytes.
-bool FormatsAsListingStream(const std::ostream& out) {
-  const char* decimalPoint = std::localeconv()->decimal_point;
-  return out.flags() == (std::ios::skipws | std::ios::dec) && out.fill() == ' ' &&
-         out.precision() == ListingPrecision && out.getloc() == std::locale::classic() &&
-         decimalPoint[0] == '.' && decimalPoint[1] == '\0';
-}
-
-// The line of chromosome c with its line end, as the stream would write it:
-// the symbols, "-[", c right-aligned in a field of 2, "] = " and the fitness in
-// general notation with 7 significant digits ("%.7g", the conversion that the stream
-// itself hands to the C library in the classic locale). Returns the line's length,
-// or 0 for a fitness that is not finite, which the stream writes itself.
-std::size_t ComposeListingLine(std::array<char, 160>& line, std::string_view chromosome, std::int32_t c,
-                               double fitness) {
-  if (!std::isfinite(fitness) || c < 0 || c > 99) return 0;
-  char* out = std::copy(chromosome.begin(), chromosome.end(), line.data());
-  *out++ = '-';
-  *out++ = '[';
-  if (c < 10) *out++ = ' ';
-  out = std::to_chars(out, line.data() + line.size(), c).ptr;
-  for (char ch : std::string_view("] = ")) *out++ = ch;
-  const std::size_t room = static_cast<std::size_t>(line.data() + line.size() - out) - 1;
-  const int written = std::snprintf(out, room, "%.*g", static_cast<int>(ListingPrecision), fitness);
-  if (written <= 0 || static_cast<std::size_t>(written) >= room) return 0;
-  out += written;
-  *out++ = '\n';
-  return static_cast<std::size_t>(out - line.data());
 }
 
 }  // namespace
@@ -131,16 +93,7 @@ void ReportWriter::WriteGenerationListing(std::int32_t k, std::span<const char> 
   report_ << "Generation N: " << k;
   EndReportLine();
   report_ << std::setprecision(ListingPrecision);
-  const bool composeLines = FormatsAsListingStream(report_);
-  std::array<char, 160> line;
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
-    // Each line is handed to the stream whole and flushed, one write per line.
-    const std::size_t length = composeLines ? ComposeListingLine(line, ChromosomeText(symbolic, c), c, fitnesses[c]) : 0;
-    if (length > 0) {
-      report_.write(line.data(), static_cast<std::streamsize>(length));
-      report_.flush();
-      continue;
-    }
     report_ << ChromosomeText(symbolic, c) << "-[" << std::setw(2) << c << "]" << " = " << fitnesses[c];
     EndReportLine();
   }

@@ -8,11 +8,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "evaluation/all_cases_evaluator.h"
 #include "evaluation/fitness.h"
 #include "evaluation/parse_tree_builder.h"
 #include "evaluation/parse_tree_evaluator.h"
@@ -213,6 +215,33 @@ TEST(ArbitraryPopulationTest, EvaluationStaysInsideItsBuffersAndFitnessInRange) 
   EXPECT_GT(viable, kPopulations * 2);
   EXPECT_GT(invalid, kPopulations * 20);
   EXPECT_GT(scored, kPopulations / 2);
+}
+
+// The generation's evaluation walks each gene once for all ten cases. Whatever the grids
+// hold, it must leave exactly what the case-by-case evaluation leaves: the same marks and,
+// bit for bit, the same gene values, including those stored before a chromosome failed.
+TEST(ArbitraryPopulationTest, AllCasesAtOnceLeaveWhatCaseByCaseLeaves) {
+  ChromosomeSource source(0xca5e);
+  Population population;
+  Grids grids;
+  int differentMarks = 0;
+  for (int round = 0; round < kPopulations / 2; ++round) {
+    for (int c = 0; c < 50; ++c) source.Fill(population, c);
+    LayOut(population, grids);
+    const std::vector<double> built = grids.values;
+
+    gep::EvaluationResults caseByCase = gep::PrepareEvaluation(grids.tree);
+    for (int i = 0; i < 10; ++i) gep::EvaluateParseTree(i, grids.tree, grids.values, caseByCase);
+    gep::EvaluationResults allAtOnce = gep::PrepareEvaluation(grids.tree);
+    gep::EvaluateAllFitnessCases(grids.tree, built, allAtOnce);
+
+    ASSERT_EQ(std::memcmp(caseByCase.marks.data(), allAtOnce.marks.data(), 50), 0) << "population " << round;
+    ASSERT_EQ(std::memcmp(caseByCase.model.data(), allAtOnce.model.data(), 3500 * sizeof(double)), 0)
+        << "population " << round;
+    for (int c = 0; c < 50; ++c) differentMarks += caseByCase.marks[c] == 'E' && grids.tree[GeneBlock(c, 0)] != '#';
+  }
+  // Chromosomes that fail during evaluation occur in numbers, so partial stores are compared.
+  EXPECT_GT(differentMarks, kPopulations);
 }
 
 }  // namespace
