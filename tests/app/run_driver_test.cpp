@@ -18,10 +18,12 @@
 #include <string_view>
 
 #include "app/allocation.h"
+#include "flush_revealing_buffer.h"
 #include "test_files.h"
 
 namespace {
 
+using gep::testing::FlushRevealingBuffer;
 using gep::testing::ReadFile;
 using gep::testing::ReadTestData;
 using gep::testing::TempDir;
@@ -59,28 +61,6 @@ std::string ConsoleWithUnopenableFile(unsigned seed, const std::string& name) {
   return expected;
 }
 
-// An output buffer that makes text visible only when the stream is flushed.
-class FlushRevealingBuffer : public std::streambuf {
- public:
-  FlushRevealingBuffer() { setp(pending_.data(), pending_.data() + pending_.size()); }
-  const std::string& visible() const { return visible_; }
-
- protected:
-  int sync() override {
-    visible_.append(pbase(), pptr());
-    setp(pending_.data(), pending_.data() + pending_.size());
-    return 0;
-  }
-  int_type overflow(int_type ch) override {
-    sync();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) sputc(traits_type::to_char_type(ch));
-    return traits_type::not_eof(ch);
-  }
-
- private:
-  std::array<char, 1 << 16> pending_{};
-  std::string visible_;
-};
 
 // An input buffer that notes what the console showed when the program first read.
 class ObservedInput : public std::streambuf {

@@ -15,35 +15,14 @@
 #include <vector>
 
 #include "genome/run_constants.h"
+#include "flush_revealing_buffer.h"
 
 namespace {
 
 using gep::ChromosomeLength;
+using gep::testing::FlushRevealingBuffer;
 using gep::PopulationSize;
 
-// An output buffer that makes text visible only when the stream is flushed, so a
-// test can tell written-and-flushed text from text still pending.
-class FlushRevealingBuffer : public std::streambuf {
- public:
-  FlushRevealingBuffer() { setp(pending_.data(), pending_.data() + pending_.size()); }
-  const std::string& visible() const { return visible_; }
-
- protected:
-  int sync() override {
-    visible_.append(pbase(), pptr());
-    setp(pending_.data(), pending_.data() + pending_.size());
-    return 0;
-  }
-  int_type overflow(int_type ch) override {
-    sync();
-    if (!traits_type::eq_int_type(ch, traits_type::eof())) sputc(traits_type::to_char_type(ch));
-    return traits_type::not_eof(ch);
-  }
-
- private:
-  std::array<char, 1 << 16> pending_{};
-  std::string visible_;
-};
 
 const std::string ExpectedHeader =
     "Fitness cases: \n"

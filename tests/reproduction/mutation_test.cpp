@@ -14,6 +14,7 @@
 
 #include "genome/random_source.h"
 #include "genome/run_constants.h"
+#include "valid_population.h"
 
 namespace {
 
@@ -22,17 +23,8 @@ using gep::GeneLength;
 using gep::HeadLength;
 using gep::PopulationCodes;
 
-constexpr std::int32_t Terminal = 5;
-
-std::vector<std::int32_t> RandomValidPopulation(unsigned seed) {
-  std::mt19937 engine(seed);
-  std::uniform_int_distribution<std::int32_t> code(1, 5);
-  std::vector<std::int32_t> numeric(PopulationCodes, Terminal);
-  for (std::int32_t i = 0; i < PopulationCodes; ++i) {
-    if (i % GeneLength < HeadLength) numeric[i] = code(engine);
-  }
-  return numeric;
-}
+using gep::testing::RandomValidPopulation;
+constexpr std::int32_t Terminal = gep::testing::TerminalCodeOfA;
 
 // The raw value that follows the generator state left by the code under test,
 // compared against a reference course.

@@ -16,6 +16,7 @@
 
 #include "genome/random_source.h"
 #include "genome/run_constants.h"
+#include "valid_population.h"
 #include "reproduction/picker.h"
 
 namespace {
@@ -26,7 +27,8 @@ using gep::HeadLength;
 using gep::PopulationCodes;
 using gep::PopulationSize;
 
-constexpr std::int32_t Terminal = 5;
+using gep::testing::RandomValidPopulation;
+constexpr std::int32_t Terminal = gep::testing::TerminalCodeOfA;
 
 TEST(ExchangeStretch, SwapsExactlyTheInclusiveRangeIntoSixteenBitCodes) {
   std::vector<std::int32_t> a(ChromosomeLength), b(ChromosomeLength);
@@ -52,16 +54,6 @@ TEST(ExchangeStretch, SwapsExactlyTheInclusiveRangeIntoSixteenBitCodes) {
 std::vector<std::int32_t> MarkedPopulation() {
   std::vector<std::int32_t> numeric(PopulationCodes);
   for (std::int32_t i = 0; i < PopulationCodes; ++i) numeric[i] = 30001 + i;
-  return numeric;
-}
-
-std::vector<std::int32_t> RandomValidPopulation(unsigned seed) {
-  std::mt19937 engine(seed);
-  std::uniform_int_distribution<std::int32_t> code(1, 5);
-  std::vector<std::int32_t> numeric(PopulationCodes, Terminal);
-  for (std::int32_t i = 0; i < PopulationCodes; ++i) {
-    if (i % GeneLength < HeadLength) numeric[i] = code(engine);
-  }
   return numeric;
 }
 

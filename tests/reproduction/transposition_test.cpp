@@ -19,6 +19,7 @@
 
 #include "genome/random_source.h"
 #include "genome/run_constants.h"
+#include "valid_population.h"
 #include "reproduction/picker.h"
 
 namespace {
@@ -31,7 +32,8 @@ using gep::HeadLength;
 using gep::PopulationCodes;
 using gep::PopulationSize;
 
-constexpr std::int32_t Terminal = 5;
+using gep::testing::RandomValidPopulation;
+constexpr std::int32_t Terminal = gep::testing::TerminalCodeOfA;
 
 // Position i holds the marker base + i, so every output position tells where it came from.
 std::vector<std::int32_t> MarkedChromosome(std::int32_t base = 100) {
@@ -169,17 +171,6 @@ TEST(FindRisStart, FirstFunctionFromTheStartUpToTheFifthHeadPlace) {
 }
 
 // ---- The operators on whole populations ----
-
-// A valid population: heads of random codes 1 ... 5, tails of the terminal only.
-std::vector<std::int32_t> RandomValidPopulation(unsigned seed) {
-  std::mt19937 engine(seed);
-  std::uniform_int_distribution<std::int32_t> code(1, 5);
-  std::vector<std::int32_t> numeric(PopulationCodes, Terminal);
-  for (std::int32_t i = 0; i < PopulationCodes; ++i) {
-    if (i % GeneLength < HeadLength) numeric[i] = code(engine);
-  }
-  return numeric;
-}
 
 std::vector<std::int32_t> ChromosomeOf(const std::vector<std::int32_t>& numeric, std::int32_t c) {
   return {numeric.begin() + c * ChromosomeLength, numeric.begin() + (c + 1) * ChromosomeLength};
