@@ -210,7 +210,7 @@ void BM_CodesToSymbols(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_CodesToSymbols)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CodesToSymbols)->Apply(ReferenceGenerations);
 
 }  // namespace
 }  // namespace gep::bench

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 
 #include "evaluation/comparisons.h"
 #include "evaluation/level_grid.h"
@@ -69,15 +70,21 @@ class GeneSweep {
     built_ = built;
     computed_ = 0;
     substituted_ = SubstitutedCells(tree);
+    readBuiltValue_ = false;
   }
 
   const double* Value(std::int32_t cell) {
     if (computed_ & CellBit(cell)) return values_[cell].data();
     if (substituted_ & CellBit(cell)) return FitnessCaseInputs.data();
+    readBuiltValue_ = true;
     values_[cell].fill(built_[cell]);
     computed_ |= CellBit(cell);
     return values_[cell].data();
   }
+
+  // Whether a value that the builder put into the grid was read: then the gene's
+  // values depend on more than its symbols (never so for genes of the symbol table).
+  bool ReadBuiltValue() const { return readBuiltValue_; }
 
   // The walk of EvaluateGene, deepest child level first; it never stops early, and
   // returns the cases in which some operation failed.
@@ -124,7 +131,64 @@ class GeneSweep {
   const double* built_ = nullptr;
   std::uint64_t computed_ = 0;
   std::uint64_t substituted_ = 0;
+  bool readBuiltValue_ = false;
   std::array<CaseValues, GeneCells> values_;
+};
+
+// The values and failures of the genes evaluated so far in this generation, found by
+// the symbols of their grids. Genes with equal grids are walked alike and give equal
+// values, and after selection most genes of a population are copies of a few.
+class GeneResults {
+ public:
+  struct Result {
+    CaseValues values;
+    CaseFailures failures;
+  };
+
+  explicit GeneResults(const char* parseTree) : parseTree_(parseTree) { slots_.fill(EmptySlot); }
+
+  // The result of an earlier gene whose grid equals the grid starting at `cell`, or null.
+  const Result* Find(std::int32_t cell) const {
+    for (std::uint32_t slot = SlotOf(cell);; slot = (slot + 1) % SlotCount) {
+      const std::int32_t known = slots_[slot];
+      if (known == EmptySlot) return nullptr;
+      if (std::memcmp(parseTree_ + cells_[known], parseTree_ + cell, GeneCells) == 0) return &results_[known];
+    }
+  }
+
+  void Add(std::int32_t cell, const CaseValues& values, CaseFailures failures) {
+    if (count_ == MaxResults) return;
+    std::uint32_t slot = SlotOf(cell);
+    while (slots_[slot] != EmptySlot) slot = (slot + 1) % SlotCount;
+    slots_[slot] = static_cast<std::int16_t>(count_);
+    cells_[count_] = cell;
+    results_[count_] = {values, failures};
+    ++count_;
+  }
+
+ private:
+  static constexpr std::int32_t MaxResults = PopulationSize * GeneCount;
+  static constexpr std::uint32_t SlotCount = 1024;  // at most half of the slots are used
+  static constexpr std::int16_t EmptySlot = -1;
+  static_assert(MaxResults * 2 <= static_cast<std::int32_t>(SlotCount) && MaxResults < 32767);
+
+  std::uint32_t SlotOf(std::int32_t cell) const {
+    std::uint64_t hash = 0;
+    for (std::int32_t word = 0; word + 8 <= GeneCells; word += 8) {
+      std::uint64_t symbols;
+      std::memcpy(&symbols, parseTree_ + cell + word, sizeof symbols);
+      hash = (hash ^ symbols) * 0x9E3779B97F4A7C15u;
+      hash ^= hash >> 29;
+    }
+    hash = (hash ^ static_cast<unsigned char>(parseTree_[cell + GeneCells - 1])) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::uint32_t>(hash >> 54) % SlotCount;
+  }
+
+  const char* parseTree_;
+  std::array<std::int16_t, SlotCount> slots_;
+  std::array<std::int32_t, MaxResults> cells_;
+  std::array<Result, MaxResults> results_;
+  std::int32_t count_ = 0;
 };
 
 // What the case-by-case evaluation stores for chromosome c: case by case, gene by
@@ -152,6 +216,7 @@ void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const do
   assert(parseTree.size() == static_cast<std::size_t>(ParseTreeCells) &&
          parseTreeNumerica.size() == parseTree.size());
   GeneSweep sweep;
+  GeneResults known(parseTree.data());
   std::array<CaseValues, GeneCount> geneValues;
   std::array<CaseFailures, GeneCount> geneFailures;
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
@@ -159,9 +224,16 @@ void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const do
     geneFailures.fill(0);
     for (std::int32_t g = 0; g < GeneCount; ++g) {
       const std::int32_t cell = CellIndex(c, g, 0, 0);
-      sweep.Start(parseTree.data() + cell, parseTreeNumerica.data() + cell);
-      geneFailures[g] = sweep.Walk();
-      std::copy_n(sweep.Value(0), FitnessCaseCount, geneValues[g].begin());
+      if (const GeneResults::Result* result = known.Find(cell)) {
+        geneValues[g] = result->values;
+        geneFailures[g] = result->failures;
+      } else {
+        sweep.Start(parseTree.data() + cell, parseTreeNumerica.data() + cell);
+        geneFailures[g] = sweep.Walk();
+        const double* root = sweep.Value(0);
+        std::copy_n(root, FitnessCaseCount, geneValues[g].begin());
+        if (!sweep.ReadBuiltValue()) known.Add(cell, geneValues[g], geneFailures[g]);
+      }
       // A gene that fails in case 0 stops the chromosome before any later gene.
       if ((geneFailures[g] & Bit(0)) != 0) break;
     }

@@ -1,5 +1,8 @@
 #include "report/report_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <iomanip>
 #include <string_view>
 
@@ -15,6 +18,25 @@ constexpr std::streamsize ListingPrecision = 7;
 
 std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c) {
   return {symbolic.data() + static_cast<std::size_t>(c) * ChromosomeLength, ChromosomeLength};
+}
+
+// A listing line with its line end: the symbols, "-[", the index right-aligned in a
+// field of 2, "] = " and the fitness in general notation with 7 significant digits.
+// "%.7g" is the conversion the report stream itself makes at that precision, so the
+// bytes are the same, and the whole line reaches the file in one write.
+static_assert(PopulationSize <= 100, "listing indices are written in two digits");
+
+std::string_view ComposeListingLine(std::array<char, 128>& line, std::string_view chromosome, std::int32_t c,
+                                    double fitness) {
+  char* out = std::copy(chromosome.begin(), chromosome.end(), line.data());
+  *out++ = '-';
+  *out++ = '[';
+  *out++ = c < 10 ? ' ' : static_cast<char>('0' + c / 10);
+  *out++ = static_cast<char>('0' + c % 10);
+  for (char ch : std::string_view("] = ")) *out++ = ch;
+  const std::size_t room = static_cast<std::size_t>(line.data() + line.size() - out);
+  out += std::snprintf(out, room, "%.*g\n", static_cast<int>(ListingPrecision), fitness);
+  return {line.data(), static_cast<std::size_t>(out - line.data())};
 }
 
 }  // namespace
@@ -93,9 +115,9 @@ void ReportWriter::WriteGenerationListing(std::int32_t k, std::span<const char> 
   report_ << "Generation N: " << k;
   EndReportLine();
   report_ << std::setprecision(ListingPrecision);
+  std::array<char, 128> line;
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
-    report_ << ChromosomeText(symbolic, c) << "-[" << std::setw(2) << c << "]" << " = " << fitnesses[c];
-    EndReportLine();
+    report_ << ComposeListingLine(line, ChromosomeText(symbolic, c), c, fitnesses[c]) << std::flush;
   }
   EndReportLine();
 }

@@ -27,7 +27,7 @@ void Recombine(const char* bufferName, std::int32_t pickCount, std::span<std::in
                     ChromosomeOf<std::uint16_t>(staging, a), ChromosomeOf<std::uint16_t>(staging, b), stretch.first,
                     stretch.last);
   }
-  CarryOverAndCopyBack<std::uint16_t>(picks, numeric, staging);
+  CopyBackPicked<std::uint16_t>(picks, numeric, staging);
 }
 
 }  // namespace

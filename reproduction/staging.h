@@ -1,7 +1,7 @@
 #pragma once
 // The common frame of the operators that build the next population in a staging
-// buffer of their own: the chromosomes nobody picked are carried over unchanged, then
-// the whole buffer is copied back over the population.
+// buffer of their own: the picked chromosomes are rewritten there and come back over
+// the population, and the chromosomes nobody picked stay as they were.
 
 #include <algorithm>
 #include <cstdint>
@@ -17,16 +17,17 @@ std::span<Code> ChromosomeOf(std::span<Code> population, std::int32_t c) {
   return population.subspan(static_cast<std::size_t>(c) * ChromosomeLength, ChromosomeLength);
 }
 
-// Copies every chromosome that is not in `picks` into the staging buffer, then the
-// whole staging buffer back over the population (16-bit codes are zero-extended).
+// Copies the picked chromosomes, the only ones an operator rewrites, from the staging
+// buffer back over the population (16-bit codes are zero-extended). Every chromosome
+// that nobody picked would come back from a carried-over copy unchanged, so it is left
+// in place: the population ends exactly as if the whole staging buffer had been filled
+// and copied back, without moving the unchanged chromosomes there and back.
 template <class Code>
-void CarryOverAndCopyBack(const PickList& picks, std::span<std::int32_t> population, std::span<Code> staging) {
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
-    if (picks.Contains(c)) continue;
-    const auto from = ChromosomeOf<std::int32_t>(population, c);
-    std::copy(from.begin(), from.end(), ChromosomeOf(staging, c).begin());
+void CopyBackPicked(const PickList& picks, std::span<std::int32_t> population, std::span<Code> staging) {
+  for (std::int32_t c : picks.entries()) {
+    const auto from = ChromosomeOf(staging, c);
+    std::copy(from.begin(), from.end(), ChromosomeOf<std::int32_t>(population, c).begin());
   }
-  std::copy(staging.begin(), staging.end(), population.begin());
 }
 
 }  // namespace gep

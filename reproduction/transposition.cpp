@@ -30,7 +30,7 @@ void RisTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
     const std::int32_t length = RisElementLengths[random.RandomInt(1, 3, 0) - 1];
     InsertAtRoot(orig, out, g, start, length);
   }
-  CarryOverAndCopyBack<std::int32_t>(picks, numeric, staging);
+  CopyBackPicked<std::int32_t>(picks, numeric, staging);
 }
 
 void IsTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
@@ -44,7 +44,7 @@ void IsTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
     InsertInHead(ChromosomeOf<const std::int32_t>(numeric, c), ChromosomeOf<std::int32_t>(staging, c), g, source,
                  site, length);
   }
-  CarryOverAndCopyBack<std::int32_t>(picks, numeric, staging);
+  CopyBackPicked<std::int32_t>(picks, numeric, staging);
 }
 
 void GeneTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
@@ -54,7 +54,7 @@ void GeneTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
     const std::int32_t g = random.RandomInt(1, GeneCount - 1, 0);
     MoveGeneToFront(ChromosomeOf<const std::int32_t>(numeric, c), ChromosomeOf<std::uint16_t>(staging, c), g);
   }
-  CarryOverAndCopyBack<std::uint16_t>(picks, numeric, staging);
+  CopyBackPicked<std::uint16_t>(picks, numeric, staging);
 }
 
 }  // namespace gep

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -225,8 +226,17 @@ TEST(ArbitraryPopulationTest, AllCasesAtOnceLeaveWhatCaseByCaseLeaves) {
   Population population;
   Grids grids;
   int differentMarks = 0;
+  std::minstd_rand copies(7);
   for (int round = 0; round < kPopulations / 2; ++round) {
     for (int c = 0; c < 50; ++c) source.Fill(population, c);
+    // Repeated genes and chromosomes, as selection makes them: equal grids must give
+    // equal results wherever they stand.
+    for (int copy = 0; copy < 40; ++copy) {
+      const int from = static_cast<int>(copies() % (50 * 7)) * 13;
+      const int to = static_cast<int>(copies() % (50 * 7)) * 13;
+      std::copy_n(population.symbolic.begin() + from, 13, population.symbolic.begin() + to);
+      std::copy_n(population.numeric.begin() + from, 13, population.numeric.begin() + to);
+    }
     LayOut(population, grids);
     const std::vector<double> built = grids.values;
 
