@@ -1,6 +1,7 @@
 #include "app/run_driver.h"
 
 #include <fstream>
+#include <locale>
 
 #include "app/allocation.h"
 #include "evaluation/evaluate_population.h"
@@ -77,12 +78,33 @@ RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::os
   return outcome;
 }
 
+namespace {
+
+// Reads one whitespace-delimited word as `input >> word` does, but keeps no more than
+// one character past the longest allowed name: a longer word is rejected anyway, and
+// an endless line of input must not grow the name without bound.
+std::string ReadFileName(std::istream& input) {
+  std::string name;
+  const std::istream::sentry leadingBlanksSkipped(input);
+  if (!leadingBlanksSkipped) return name;
+  const auto& ctype = std::use_facet<std::ctype<char>>(input.getloc());
+  while (name.size() <= MaxFileNameLength) {
+    const auto next = input.peek();
+    if (next == std::istream::traits_type::eof()) break;
+    const char ch = std::istream::traits_type::to_char_type(next);
+    if (ctype.is(std::ctype_base::space, ch)) break;
+    name += ch;
+    input.ignore();
+  }
+  return name;
+}
+
+}  // namespace
+
 int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, std::ostream& errors) {
   RandomSource::Seed(seed);
   console << "Enter file name: " << std::flush;
-  std::string fileName;
-  input >> fileName;
-  return RunIntoReportFile(fileName, console, errors);
+  return RunIntoReportFile(ReadFileName(input), console, errors);
 }
 
 int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::ostream& errors) {

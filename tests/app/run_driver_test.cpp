@@ -198,6 +198,17 @@ TEST(RunDriverTest, NameOfEightyCharactersIsRejected) {
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "neither the name nor a shortened one may be created";
 }
 
+// An endless word is rejected as soon as it is known to be too long: the program reads
+// no further than one character past the longest name.
+TEST(RunDriverTest, AnEndlessNameIsRejectedWithoutReadingItAll) {
+  std::istringstream input("  " + std::string(1'000'000, 'x') + " rest\n");
+  std::ostringstream console, errors;
+
+  EXPECT_EQ(gep::RunProgram(input, console, 1, errors), 2);
+  EXPECT_EQ(console.str(), std::string(Prompt) + "File name too long: at most 79 characters.\n");
+  EXPECT_EQ(input.tellg(), std::streampos(2 + 80));
+}
+
 TEST(RunDriverTest, TwoStartsOnOneFileAppendTwoCompleteReports) {
   const TempDir dir;
   const std::string name = (dir / "report.txt").string();
