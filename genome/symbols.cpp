@@ -7,25 +7,22 @@ namespace gep {
 
 namespace {
 
-// The character of each small code, as the linear search finds it (the first table
-// entry that holds the code); 0 where no entry does. Codes beyond the table are
-// searched for.
-constexpr std::int32_t SmallCodeLimit = 8;
-constexpr std::array<char, SmallCodeLimit> SymbolOfSmallCode = [] {
-  std::array<char, SmallCodeLimit> symbols{};
-  for (std::int32_t j = SymbolCount - 1; j >= 0; --j) {
-    if (SymbolCodes[j] >= 0 && SymbolCodes[j] < SmallCodeLimit) symbols[SymbolCodes[j]] = SymbolTable[j];
-  }
+// The character of each code, as a linear search over the table finds it (the first
+// entry holding the code); 0 where no entry does. Every code of the table is small.
+constexpr std::int32_t CodeLimit = 8;
+constexpr std::array<char, CodeLimit> SymbolOfCode = [] {
+  std::array<char, CodeLimit> symbols{};
+  for (std::int32_t j = SymbolCount - 1; j >= 0; --j) symbols[SymbolCodes[j]] = SymbolTable[j];
   return symbols;
 }();
 
-constexpr bool EverySymbolIsNonZero() {
+constexpr bool EveryCodeFitsAndEverySymbolIsNonZero() {
   for (std::int32_t j = 0; j < SymbolCount; ++j) {
-    if (SymbolTable[j] == 0) return false;
+    if (SymbolCodes[j] < 0 || SymbolCodes[j] >= CodeLimit || SymbolTable[j] == 0) return false;
   }
   return true;
 }
-static_assert(EverySymbolIsNonZero(), "0 marks a code without a symbol");
+static_assert(EveryCodeFitsAndEverySymbolIsNonZero(), "codes index the lookup table; 0 marks a code without a symbol");
 
 }  // namespace
 
@@ -33,17 +30,8 @@ void CodesToSymbols(std::span<const std::int32_t> codes, std::span<char> symbols
   assert(codes.size() == symbols.size());
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const std::int32_t code = codes[i];
-    if (code >= 0 && code < SmallCodeLimit) {
-      const char symbol = SymbolOfSmallCode[code];
-      if (symbol != 0) symbols[i] = symbol;
-      continue;
-    }
-    for (std::int32_t j = 0; j < SymbolCount; ++j) {
-      if (SymbolCodes[j] == code) {
-        symbols[i] = SymbolTable[j];
-        break;
-      }
-    }
+    if (code < 0 || code >= CodeLimit || SymbolOfCode[code] == 0) continue;
+    symbols[i] = SymbolOfCode[code];
   }
 }
 
