@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <iomanip>
 #include <string_view>
 
@@ -22,8 +22,9 @@ std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c) 
 
 // A listing line with its line end: the symbols, "-[", the index right-aligned in a
 // field of 2, "] = " and the fitness in general notation with 7 significant digits.
-// "%.7g" is the conversion the report stream itself makes at that precision, so the
-// bytes are the same, and the whole line reaches the file in one write.
+// std::to_chars in general format with a precision gives the "%.7g" text that the
+// report stream itself writes at that precision, without the printf machinery, and the
+// whole line reaches the file in one write.
 static_assert(PopulationSize <= 100, "listing indices are written in two digits");
 
 std::string_view ComposeListingLine(std::array<char, 128>& line, std::string_view chromosome, std::int32_t c,
@@ -34,8 +35,10 @@ std::string_view ComposeListingLine(std::array<char, 128>& line, std::string_vie
   *out++ = c < 10 ? ' ' : static_cast<char>('0' + c / 10);
   *out++ = static_cast<char>('0' + c % 10);
   for (char ch : std::string_view("] = ")) *out++ = ch;
-  const std::size_t room = static_cast<std::size_t>(line.data() + line.size() - out);
-  out += std::snprintf(out, room, "%.*g\n", static_cast<int>(ListingPrecision), fitness);
+  out = std::to_chars(out, line.data() + line.size() - 1, fitness, std::chars_format::general,
+                      static_cast<int>(ListingPrecision))
+            .ptr;
+  *out++ = '\n';
   return {line.data(), static_cast<std::size_t>(out - line.data())};
 }
 

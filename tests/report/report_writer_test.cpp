@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <ostream>
+#include <random>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -195,6 +199,38 @@ INSTANTIATE_TEST_SUITE_P(Values, FitnessFormatTest,
                                            FitnessFormat{199.99999, "200"},
                                            FitnessFormat{0.0001, "0\\.0001"},
                                            FitnessFormat{0.00001234567, "1\\.234567e-0*5"}));
+
+// The listing composes its numbers itself; they must read exactly as the report
+// stream writes the same double at precision 7 (as the best-of-run line does).
+TEST(ListingNumbers, ReadAsTheStreamWritesThemAtPrecisionSeven) {
+  std::mt19937_64 bits(20261213);
+  std::uniform_real_distribution<double> fitness(0.0, 200.0);
+  std::uniform_int_distribution<int> exponent(-320, 310);
+  std::vector<double> values = {0.0, -0.0, 200.0, 1e-5, 9.9999995e-5, 1e-4, 9999999.0, 99999995.0, 1e7,
+                                0.1 + 0.2, 5e-324, 1.7976931348623157e308, -1.5, 123456.75, 19.9999995};
+  while (values.size() < 40000) {
+    values.push_back(fitness(bits));
+    values.push_back(std::ldexp(static_cast<double>(bits() >> 11), exponent(bits) / 4) * 1e-15);
+    values.push_back(std::bit_cast<double>(bits()));
+  }
+  std::erase_if(values, [](double v) { return !std::isfinite(v); });
+
+  const std::string population(static_cast<std::size_t>(PopulationSize) * ChromosomeLength, 'a');
+  for (std::size_t first = 0; first + PopulationSize <= values.size(); first += PopulationSize) {
+    const std::span<const double> batch(values.data() + first, PopulationSize);
+    std::ostringstream report;
+    std::ostringstream console;
+    gep::ReportWriter(report, console).WriteGenerationListing(0, population, batch);
+    const std::vector<std::string> lines = SplitLines(report.str());
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(PopulationSize) + 2);
+    for (std::int32_t c = 0; c < PopulationSize; ++c) {
+      std::ostringstream expected;
+      expected << std::setprecision(7) << batch[c];
+      const std::string& line = lines[1 + c];
+      ASSERT_EQ(line.substr(line.find(" = ") + 3), expected.str()) << std::setprecision(17) << batch[c];
+    }
+  }
+}
 
 TEST_F(ReportWriterTest, PrecisionStaysSevenAfterTheFirstListing) {
   writer_.WriteGenerationListing(0, population_, fitnesses_);
