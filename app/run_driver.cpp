@@ -6,6 +6,7 @@
 #include "app/allocation.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
+#include "evaluation/gene_value_cache.h"
 #include "evaluation/level_grid.h"
 #include "genome/population_generator.h"
 #include "genome/random_source.h"
@@ -31,12 +32,13 @@ RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::os
   history.averageFitness = Allocate<double>("pArrayAverageFitness", GenerationLimit);
   history.bestProgram = Allocate<char>("pArrayMelhorPrograma", GenerationLimit * ChromosomeLength);
   Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
+  GeneValueCache knownGenes;
 
   RunOutcome outcome;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
     ApplyElitism(k, history.bestProgram, numeric, symbolic);
-    GenerationStats stats = EvaluatePopulation(numeric, symbolic, parseTree);
+    GenerationStats stats = EvaluatePopulation(numeric, symbolic, parseTree, knownGenes);
 
     if (!(stats.averageFitness > 0.0)) {
       if (k == 0) {

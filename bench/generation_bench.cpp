@@ -5,12 +5,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 
 #include "app/allocation.h"
 #include "bench_support.h"
 #include "evaluation/all_cases_evaluator.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
+#include "evaluation/gene_value_cache.h"
 #include "evaluation/level_grid.h"
 #include "evaluation/parse_tree_builder.h"
 #include "evaluation/parse_tree_evaluator.h"
@@ -26,17 +29,36 @@
 namespace gep::bench {
 namespace {
 
-// The run's own buffers, filled with the population of reference generation k.
+// The run's own buffers, filled with the population of reference generation k, and
+// the gene values a run knows when it reaches generation k: those of generation k - 1
+// (none for generation 0).
 struct Generation {
   const Population& reference;
   Buffer<std::int32_t> numeric = Allocate<std::int32_t>("pCromossomaNumerico", PopulationCodes);
   Buffer<char> symbolic = Allocate<char>("pCromossomaSimbolico", PopulationCodes);
   Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
+  std::unique_ptr<GeneValueCache> knownBefore = std::make_unique<GeneValueCache>();
+  std::unique_ptr<GeneValueCache> known = std::make_unique<GeneValueCache>();
+  std::array<GeneSignature, GeneSignatureCount> signatures{};
 
-  explicit Generation(std::int64_t k) : reference(ReferencePopulation(static_cast<std::int32_t>(k))) { Restore(); }
+  explicit Generation(std::int64_t k) : reference(ReferencePopulation(static_cast<std::int32_t>(k))) {
+    if (k > 0) {
+      const Population& before = ReferencePopulation(static_cast<std::int32_t>(k - 1));
+      std::copy(before.numeric.begin(), before.numeric.end(), numeric.begin());
+      std::copy(before.symbolic.begin(), before.symbolic.end(), symbolic.begin());
+      EvaluatePopulation(numeric, symbolic, parseTree, *knownBefore);
+    }
+    Restore();
+  }
   void Restore() {
     std::copy(reference.numeric.begin(), reference.numeric.end(), numeric.begin());
     std::copy(reference.symbolic.begin(), reference.symbolic.end(), symbolic.begin());
+  }
+  // Outside the timing: a pass must not find the genes it added itself the time before.
+  void RestoreKnownGenes(benchmark::State& state) {
+    state.PauseTiming();
+    *known = *knownBefore;
+    state.ResumeTiming();
   }
 };
 
@@ -64,9 +86,11 @@ void BM_GenerationPass(benchmark::State& state) {
   Generation generation(state.range(0));
   RandomSource random;
   for (auto _ : state) {
+    generation.RestoreKnownGenes(state);
     generation.Restore();
     RandomSource::Seed(ReferenceSeed);
-    GenerationStats stats = EvaluatePopulation(generation.numeric, generation.symbolic, generation.parseTree);
+    GenerationStats stats =
+        EvaluatePopulation(generation.numeric, generation.symbolic, generation.parseTree, *generation.known);
     Reproduce(stats, generation.numeric, random);
     CodesToSymbols(generation.numeric, generation.symbolic);
     benchmark::DoNotOptimize(generation.symbolic.data());
@@ -112,13 +136,16 @@ void BM_EvaluateTenCases(benchmark::State& state) {
 }
 BENCHMARK(BM_EvaluateTenCases)->Apply(ReferenceGenerations);
 
-// Preparation and the ten fitness cases in one sweep, as a generation pass does them.
+// Preparation and the ten fitness cases in one sweep, as a generation pass does them,
+// knowing the genes of the generation before.
 void BM_EvaluateAllCases(benchmark::State& state) {
   Generation generation(state.range(0));
-  Buffer<double> grid = BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree);
+  Buffer<double> grid =
+      BuildParseTree(generation.numeric, generation.symbolic, generation.parseTree, generation.signatures);
   for (auto _ : state) {
+    generation.RestoreKnownGenes(state);
     EvaluationResults results = PrepareEvaluation(generation.parseTree);
-    EvaluateAllFitnessCases(generation.parseTree, grid, results);
+    EvaluateAllFitnessCases(generation.parseTree, grid, generation.signatures, *generation.known, results);
     benchmark::DoNotOptimize(results.model.data());
   }
   SetNodeCounters(state, EvaluatedNodes(generation.parseTree));
@@ -145,7 +172,8 @@ BENCHMARK(BM_ComputeFitness)->Apply(ReferenceGenerations);
 // does not depend on what it holds, and every operator keeps it valid.
 struct Reproduction {
   Generation generation{0};
-  GenerationStats stats = EvaluatePopulation(generation.numeric, generation.symbolic, generation.parseTree);
+  GenerationStats stats =
+      EvaluatePopulation(generation.numeric, generation.symbolic, generation.parseTree, *generation.known);
   RandomSource random;
   Reproduction() { RandomSource::Seed(ReferenceSeed); }
 };

@@ -5,19 +5,16 @@
 #include <bit>
 #include <cassert>
 #include <cstdint>
-#include <cstring>
 
 #include "evaluation/comparisons.h"
+#include "evaluation/gene_value_cache.h"
 #include "evaluation/level_grid.h"
 #include "genome/run_constants.h"
 
 namespace gep {
 namespace {
 
-using CaseValues = std::array<double, FitnessCaseCount>;
-// Bit i set: an operation failed in fitness case i.
-using CaseFailures = std::uint32_t;
-static_assert(FitnessCaseCount <= 32 && GeneCells <= 64, "the case and cell masks must fit their integers");
+static_assert(GeneCells <= 64, "the cell masks must fit their integer");
 
 constexpr CaseFailures Bit(std::int32_t i) { return CaseFailures{1} << i; }
 constexpr std::uint64_t CellBit(std::int32_t cell) { return std::uint64_t{1} << cell; }
@@ -135,62 +132,6 @@ class GeneSweep {
   std::array<CaseValues, GeneCells> values_;
 };
 
-// The values and failures of the genes evaluated so far in this generation, found by
-// the symbols of their grids. Genes with equal grids are walked alike and give equal
-// values, and after selection most genes of a population are copies of a few.
-class GeneResults {
- public:
-  struct Result {
-    CaseValues values;
-    CaseFailures failures;
-  };
-
-  explicit GeneResults(const char* parseTree) : parseTree_(parseTree) { slots_.fill(EmptySlot); }
-
-  // The result of an earlier gene whose grid equals the grid starting at `cell`, or null.
-  const Result* Find(std::int32_t cell) const {
-    for (std::uint32_t slot = SlotOf(cell);; slot = (slot + 1) % SlotCount) {
-      const std::int32_t known = slots_[slot];
-      if (known == EmptySlot) return nullptr;
-      if (std::memcmp(parseTree_ + cells_[known], parseTree_ + cell, GeneCells) == 0) return &results_[known];
-    }
-  }
-
-  void Add(std::int32_t cell, const CaseValues& values, CaseFailures failures) {
-    if (count_ == MaxResults) return;
-    std::uint32_t slot = SlotOf(cell);
-    while (slots_[slot] != EmptySlot) slot = (slot + 1) % SlotCount;
-    slots_[slot] = static_cast<std::int16_t>(count_);
-    cells_[count_] = cell;
-    results_[count_] = {values, failures};
-    ++count_;
-  }
-
- private:
-  static constexpr std::int32_t MaxResults = PopulationSize * GeneCount;
-  static constexpr std::uint32_t SlotCount = 1024;  // at most half of the slots are used
-  static constexpr std::int16_t EmptySlot = -1;
-  static_assert(MaxResults * 2 <= static_cast<std::int32_t>(SlotCount) && MaxResults < 32767);
-
-  std::uint32_t SlotOf(std::int32_t cell) const {
-    std::uint64_t hash = 0;
-    for (std::int32_t word = 0; word + 8 <= GeneCells; word += 8) {
-      std::uint64_t symbols;
-      std::memcpy(&symbols, parseTree_ + cell + word, sizeof symbols);
-      hash = (hash ^ symbols) * 0x9E3779B97F4A7C15u;
-      hash ^= hash >> 29;
-    }
-    hash = (hash ^ static_cast<unsigned char>(parseTree_[cell + GeneCells - 1])) * 0x9E3779B97F4A7C15u;
-    return static_cast<std::uint32_t>(hash >> 54) % SlotCount;
-  }
-
-  const char* parseTree_;
-  std::array<std::int16_t, SlotCount> slots_;
-  std::array<std::int32_t, MaxResults> cells_;
-  std::array<Result, MaxResults> results_;
-  std::int32_t count_ = 0;
-};
-
 // What the case-by-case evaluation stores for chromosome c: case by case, gene by
 // gene, until the first gene that fails in the first failing case.
 void StoreGeneValues(std::int32_t c, const std::array<CaseValues, GeneCount>& geneValues,
@@ -212,27 +153,30 @@ void StoreGeneValues(std::int32_t c, const std::array<CaseValues, GeneCount>& ge
 }  // namespace
 
 void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const double> parseTreeNumerica,
+                             std::span<const GeneSignature> signatures, GeneValueCache& known,
                              EvaluationResults& results) {
   assert(parseTree.size() == static_cast<std::size_t>(ParseTreeCells) &&
          parseTreeNumerica.size() == parseTree.size());
+  assert(signatures.size() == static_cast<std::size_t>(GeneSignatureCount));
   GeneSweep sweep;
-  GeneResults known(parseTree.data());
   std::array<CaseValues, GeneCount> geneValues;
   std::array<CaseFailures, GeneCount> geneFailures;
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     if (parseTree[CellIndex(c, 0, 0, 0)] == EmptyCell || results.marks[c] != ViableMark) continue;
     geneFailures.fill(0);
     for (std::int32_t g = 0; g < GeneCount; ++g) {
-      const std::int32_t cell = CellIndex(c, g, 0, 0);
-      if (const GeneResults::Result* result = known.Find(cell)) {
-        geneValues[g] = result->values;
-        geneFailures[g] = result->failures;
+      const GeneSignature signature = signatures[c * GeneCount + g];
+      if (const GeneValueCache::Entry* entry = signature != NoSignature ? known.Find(signature) : nullptr) {
+        geneValues[g] = entry->values;
+        geneFailures[g] = entry->failures;
       } else {
+        const std::int32_t cell = CellIndex(c, g, 0, 0);
         sweep.Start(parseTree.data() + cell, parseTreeNumerica.data() + cell);
         geneFailures[g] = sweep.Walk();
         const double* root = sweep.Value(0);
         std::copy_n(root, FitnessCaseCount, geneValues[g].begin());
-        if (!sweep.ReadBuiltValue()) known.Add(cell, geneValues[g], geneFailures[g]);
+        // A value the builder put into the grid depends on more than the symbols read.
+        if (!sweep.ReadBuiltValue()) known.Add(signature, geneValues[g], geneFailures[g]);
       }
       // A gene that fails in case 0 stops the chromosome before any later gene.
       if ((geneFailures[g] & Bit(0)) != 0) break;

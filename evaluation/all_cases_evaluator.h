@@ -3,6 +3,8 @@
 
 #include <span>
 
+#include "evaluation/gene_value_cache.h"
+#include "evaluation/parse_tree_builder.h"
 #include "evaluation/parse_tree_evaluator.h"
 
 namespace gep {
@@ -15,7 +17,10 @@ namespace gep {
 // ten cases together; a case that fails makes the chromosome "E" from that case and
 // that gene on, as if it had stopped there. pParseTreeNumerica is only read: cells
 // that the walk never computes keep their built value, as in the case-by-case walk.
+// A gene whose signature (from the builder) is in `known` takes its values from there
+// without a walk; the values of every walked gene with a signature are added to it.
 void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const double> parseTreeNumerica,
+                             std::span<const GeneSignature> signatures, GeneValueCache& known,
                              EvaluationResults& results);
 
 }  // namespace gep

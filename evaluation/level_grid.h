@@ -36,4 +36,19 @@ inline constexpr std::array<std::int8_t, 256> SymbolArity = [] {
 
 constexpr std::int32_t ArityOf(char symbol) { return SymbolArity[static_cast<unsigned char>(symbol)]; }
 
+// A 4-bit class of every character: 1 ... 12 for the symbols of the repertoire, one
+// each, and 13 for any other character (the builder treats them all alike).
+inline constexpr std::array<std::uint8_t, 256> SymbolClass = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes.fill(13);
+  std::uint8_t next = 1;
+  for (std::int32_t c = 0; c < 256; ++c) {
+    if (SymbolArity[static_cast<std::size_t>(c)] >= 0) classes[static_cast<std::size_t>(c)] = next++;
+  }
+  return classes;
+}();
+static_assert(SymbolClass[static_cast<unsigned char>('a')] != SymbolClass[0], "every symbol has a class of its own");
+
+constexpr std::uint64_t ClassOf(char symbol) { return SymbolClass[static_cast<unsigned char>(symbol)]; }
+
 }  // namespace gep

@@ -10,13 +10,17 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "evaluation/all_cases_evaluator.h"
 #include "evaluation/fitness.h"
+#include "evaluation/gene_value_cache.h"
 #include "evaluation/parse_tree_builder.h"
 #include "evaluation/parse_tree_evaluator.h"
 
@@ -88,10 +92,10 @@ class ChromosomeSource {
 };
 
 // Lays out with every cell holding garbage beforehand: the builder must rewrite all of them.
-void LayOut(const Population& population, Grids& grids) {
+void LayOut(const Population& population, Grids& grids, std::span<gep::GeneSignature> signatures = {}) {
   std::fill(grids.tree.begin(), grids.tree.end(), 'a');
   std::fill(grids.values.begin(), grids.values.end(), -1.5);
-  gep::LayOutParseTrees(population.numeric, population.symbolic, grids.tree, grids.values);
+  gep::LayOutParseTrees(population.numeric, population.symbolic, grids.tree, grids.values, signatures);
 }
 
 std::size_t GeneBlock(int c, int g) { return static_cast<std::size_t>(c * 343 + g * 49); }
@@ -218,40 +222,74 @@ TEST(ArbitraryPopulationTest, EvaluationStaysInsideItsBuffersAndFitnessInRange) 
   EXPECT_GT(scored, kPopulations / 2);
 }
 
-// The generation's evaluation walks each gene once for all ten cases. Whatever the grids
-// hold, it must leave exactly what the case-by-case evaluation leaves: the same marks and,
-// bit for bit, the same gene values, including those stored before a chromosome failed.
+// The generation's evaluation walks each gene once for all ten cases, and takes the values
+// of a gene seen before (in this population or an earlier one) from the run's cache.
+// Whatever the grids hold, it must leave exactly what the case-by-case evaluation leaves:
+// the same marks and, bit for bit, the same gene values, including those stored before a
+// chromosome failed.
 TEST(ArbitraryPopulationTest, AllCasesAtOnceLeaveWhatCaseByCaseLeaves) {
   ChromosomeSource source(0xca5e);
   Population population;
   Grids grids;
+  std::vector<gep::GeneSignature> signatures(50 * 7);
+  const auto known = std::make_unique<gep::GeneValueCache>();
   int differentMarks = 0;
   std::minstd_rand copies(7);
+  Population earlier;
   for (int round = 0; round < kPopulations / 2; ++round) {
     for (int c = 0; c < 50; ++c) source.Fill(population, c);
-    // Repeated genes and chromosomes, as selection makes them: equal grids must give
-    // equal results wherever they stand.
-    for (int copy = 0; copy < 40; ++copy) {
-      const int from = static_cast<int>(copies() % (50 * 7)) * 13;
+    // Repeated genes, as selection makes them: copies within the population and from
+    // the population before. Equal grids must give equal results wherever they stand.
+    for (int copy = 0; copy < 80; ++copy) {
+      const Population& from = copy % 2 == 0 ? population : earlier;
+      const int at = static_cast<int>(copies() % (50 * 7)) * 13;
       const int to = static_cast<int>(copies() % (50 * 7)) * 13;
-      std::copy_n(population.symbolic.begin() + from, 13, population.symbolic.begin() + to);
-      std::copy_n(population.numeric.begin() + from, 13, population.numeric.begin() + to);
+      std::copy_n(from.symbolic.begin() + at, 13, population.symbolic.begin() + to);
+      std::copy_n(from.numeric.begin() + at, 13, population.numeric.begin() + to);
     }
-    LayOut(population, grids);
+    LayOut(population, grids, signatures);
     const std::vector<double> built = grids.values;
 
     gep::EvaluationResults caseByCase = gep::PrepareEvaluation(grids.tree);
     for (int i = 0; i < 10; ++i) gep::EvaluateParseTree(i, grids.tree, grids.values, caseByCase);
     gep::EvaluationResults allAtOnce = gep::PrepareEvaluation(grids.tree);
-    gep::EvaluateAllFitnessCases(grids.tree, built, allAtOnce);
+    gep::EvaluateAllFitnessCases(grids.tree, built, signatures, *known, allAtOnce);
 
     ASSERT_EQ(std::memcmp(caseByCase.marks.data(), allAtOnce.marks.data(), 50), 0) << "population " << round;
     ASSERT_EQ(std::memcmp(caseByCase.model.data(), allAtOnce.model.data(), 3500 * sizeof(double)), 0)
         << "population " << round;
     for (int c = 0; c < 50; ++c) differentMarks += caseByCase.marks[c] == 'E' && grids.tree[GeneBlock(c, 0)] != '#';
+    earlier = population;
   }
   // Chromosomes that fail during evaluation occur in numbers, so partial stores are compared.
   EXPECT_GT(differentMarks, kPopulations);
+}
+
+// Genes with equal signatures have equal grids: the signature holds every symbol the
+// builder read, so the cache can stand for the grid.
+TEST(ArbitraryPopulationTest, EqualSignaturesMeanEqualGrids) {
+  ChromosomeSource source(0x5167);
+  Population population;
+  Grids grids;
+  std::vector<gep::GeneSignature> signatures(50 * 7);
+  std::map<gep::GeneSignature, std::string> gridOf;
+  int withoutSignature = 0;
+  for (int round = 0; round < kPopulations / 4; ++round) {
+    for (int c = 0; c < 50; ++c) source.Fill(population, c);
+    LayOut(population, grids, signatures);
+    for (int gene = 0; gene < 50 * 7; ++gene) {
+      const std::string grid(&grids.tree[GeneBlock(gene / 7, gene % 7)], 49);
+      if (signatures[gene] == gep::NoSignature) {
+        ++withoutSignature;
+        continue;
+      }
+      const auto [known, added] = gridOf.emplace(signatures[gene], grid);
+      ASSERT_EQ(known->second, grid) << "round " << round << ", gene " << gene;
+    }
+  }
+  // Both kinds occur, and signatures repeat (short genes such as "a" recur).
+  EXPECT_GT(withoutSignature, 0);
+  EXPECT_LT(gridOf.size(), static_cast<std::size_t>(kPopulations / 4 * 350 - withoutSignature));
 }
 
 }  // namespace

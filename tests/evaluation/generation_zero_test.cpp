@@ -98,6 +98,7 @@ TEST_P(GenerationZeroTest, GeneratedPopulationScoresThePrintedFitnesses) {
   std::vector<std::int32_t> numeric(gep::PopulationCodes);
   std::vector<char> symbolic(gep::PopulationCodes);
   std::vector<char> parseTree(50 * 343);
+  gep::GeneValueCache known;
   std::ostringstream console;
   const auto generate = [&] {
     gep::GeneratePopulation((dir / "report.txt").string(), gep::PopulationSize, gep::GeneCount, gep::HeadLength,
@@ -107,13 +108,13 @@ TEST_P(GenerationZeroTest, GeneratedPopulationScoresThePrintedFitnesses) {
 
   gep::RandomSource::Seed(run.seed);
   generate();
-  gep::GenerationStats stats = gep::EvaluatePopulation(numeric, symbolic, parseTree);
+  gep::GenerationStats stats = gep::EvaluatePopulation(numeric, symbolic, parseTree, known);
   int regenerations = 0;
   while (!(stats.averageFitness > 0.0)) {
     ASSERT_LT(regenerations, 10) << "no population with a positive average";
     for (int c = 0; c < 50; ++c) EXPECT_EQ(stats.fitnesses[c], 0.0);
     generate();
-    stats = gep::EvaluatePopulation(numeric, symbolic, parseTree);
+    stats = gep::EvaluatePopulation(numeric, symbolic, parseTree, known);
     ++regenerations;
   }
   EXPECT_EQ(regenerations, run.regenerations);
@@ -143,6 +144,8 @@ TEST_P(ReferenceListingsTest, EveryListedPopulationScoresItsPrintedFitnesses) {
   std::vector<std::int32_t> numeric(gep::PopulationCodes);
   std::vector<char> symbolic(gep::PopulationCodes);
   std::vector<char> parseTree(50 * 343);
+  // One cache for the whole run, as the run keeps it: genes come back from earlier generations.
+  gep::GeneValueCache known;
   for (int k = 0; k < run.generationsListed; ++k) {
     const Listing& listed = listings[static_cast<std::size_t>(k)];
     SCOPED_TRACE("generation " + std::to_string(k));
@@ -152,7 +155,7 @@ TEST_P(ReferenceListingsTest, EveryListedPopulationScoresItsPrintedFitnesses) {
       symbolic[p] = listed.chromosomes[p / 91][p % 91];
       numeric[p] = CodeOf(symbolic[p]);
     }
-    const gep::GenerationStats stats = gep::EvaluatePopulation(numeric, symbolic, parseTree);
+    const gep::GenerationStats stats = gep::EvaluatePopulation(numeric, symbolic, parseTree, known);
     for (int c = 0; c < 50; ++c) ExpectMatchesPrinted(stats.fitnesses[c], listed.fitnesses[c], c);
     EXPECT_EQ(stats.bestIndex, PrintedBestIndex(listed));
 
