@@ -134,7 +134,7 @@ class GeneSweep {
 
 // What the case-by-case evaluation stores for chromosome c: case by case, gene by
 // gene, until the first gene that fails in the first failing case.
-void StoreGeneValues(std::int32_t c, const std::array<CaseValues, GeneCount>& geneValues,
+void StoreGeneValues(std::int32_t c, const std::array<const CaseValues*, GeneCount>& geneValues,
                      const std::array<CaseFailures, GeneCount>& geneFailures, EvaluationResults& results) {
   CaseFailures anyFailure = 0;
   for (CaseFailures failures : geneFailures) anyFailure |= failures;
@@ -145,7 +145,7 @@ void StoreGeneValues(std::int32_t c, const std::array<CaseValues, GeneCount>& ge
   }
   for (std::int32_t g = 0; g < GeneCount; ++g) {
     const std::int32_t stored = std::min(FitnessCaseCount, failingCase + (g < failingGene ? 1 : 0));
-    std::copy_n(geneValues[g].begin(), stored, results.model.begin() + (c * GeneCount + g) * FitnessCaseCount);
+    std::copy_n(geneValues[g]->begin(), stored, results.model.begin() + (c * GeneCount + g) * FitnessCaseCount);
   }
   if (anyFailure != 0) results.marks[c] = InvalidMark;
 }
@@ -159,24 +159,30 @@ void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const do
          parseTreeNumerica.size() == parseTree.size());
   assert(signatures.size() == static_cast<std::size_t>(GeneSignatureCount));
   GeneSweep sweep;
-  std::array<CaseValues, GeneCount> geneValues;
+  known.MakeRoomForGeneration();
+  // Genes after one that fails in case 0 are never looked at, and nothing of them is stored.
+  constexpr CaseValues NotLookedAt{};
+  std::array<const CaseValues*, GeneCount> geneValues;
   std::array<CaseFailures, GeneCount> geneFailures;
+  std::array<CaseValues, GeneCount> walkedValues;
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     if (parseTree[CellIndex(c, 0, 0, 0)] == EmptyCell || results.marks[c] != ViableMark) continue;
+    geneValues.fill(&NotLookedAt);
     geneFailures.fill(0);
     for (std::int32_t g = 0; g < GeneCount; ++g) {
       const GeneSignature signature = signatures[c * GeneCount + g];
       if (const GeneValueCache::Entry* entry = signature != NoSignature ? known.Find(signature) : nullptr) {
-        geneValues[g] = entry->values;
+        geneValues[g] = &entry->values;
         geneFailures[g] = entry->failures;
       } else {
         const std::int32_t cell = CellIndex(c, g, 0, 0);
         sweep.Start(parseTree.data() + cell, parseTreeNumerica.data() + cell);
         geneFailures[g] = sweep.Walk();
         const double* root = sweep.Value(0);
-        std::copy_n(root, FitnessCaseCount, geneValues[g].begin());
+        std::copy_n(root, FitnessCaseCount, walkedValues[g].begin());
+        geneValues[g] = &walkedValues[g];
         // A value the builder put into the grid depends on more than the symbols read.
-        if (!sweep.ReadBuiltValue()) known.Add(signature, geneValues[g], geneFailures[g]);
+        if (!sweep.ReadBuiltValue()) known.Add(signature, walkedValues[g], geneFailures[g]);
       }
       // A gene that fails in case 0 stops the chromosome before any later gene.
       if ((geneFailures[g] & Bit(0)) != 0) break;

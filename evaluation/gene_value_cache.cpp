@@ -7,9 +7,12 @@ void GeneValueCache::Clear() {
   count_ = 0;
 }
 
+void GeneValueCache::MakeRoomForGeneration() {
+  if (Capacity - count_ < GeneSignatureCount) Clear();
+}
+
 void GeneValueCache::Add(GeneSignature signature, const CaseValues& values, CaseFailures failures) {
-  if (signature == NoSignature) return;
-  if (count_ == Capacity) Clear();
+  if (signature == NoSignature || count_ == Capacity) return;
   std::uint32_t slot = SlotOf(signature);
   while (slots_[slot].signature != NoSignature) slot = (slot + 1) % SlotCount;
   slots_[slot] = Slot{signature, static_cast<std::uint16_t>(count_)};

@@ -33,12 +33,17 @@ class GeneValueCache {
     }
   }
 
-  // Keeps the values of a gene whose signature is not yet known. When every entry is
-  // taken the cache starts empty again: the genes of the coming generations come back.
+  // Empties the cache when a whole generation's genes might not fit any more, so that
+  // entries found during a generation stay in place until it ends. The genes of the
+  // coming generations soon come back.
+  void MakeRoomForGeneration();
+
+  // Keeps the values of a gene whose signature is not yet known (none when full).
   void Add(GeneSignature signature, const CaseValues& values, CaseFailures failures);
 
  private:
   static constexpr std::int32_t Capacity = 1024;
+  static_assert(Capacity >= 2 * GeneSignatureCount, "a generation's genes fit twice");
   static constexpr std::uint32_t SlotCount = 2 * Capacity;  // at most half of the slots are used
   static_assert((SlotCount & (SlotCount - 1)) == 0 && Capacity <= 65536);
 

@@ -7,19 +7,60 @@
 
 namespace gep {
 
+namespace detail {
+// The generator state shared by every RandomSource.
+inline std::uint32_t generatorState = 1;
+
+inline std::int32_t NextRaw() {
+  generatorState = generatorState * 214013u + 2531011u;
+  return static_cast<std::int32_t>((generatorState >> 16) & 32767u);
+}
+
+// Draws raw values, each reduced modulo `Modulus` (0: not reduced), until one lies in
+// [lo, hi]. A constant modulus per band keeps the remainder cheap.
+template <std::int32_t Modulus>
+std::int32_t DrawReduced(std::int32_t lo, std::int32_t hi) {
+  for (;;) {
+    std::int32_t r = NextRaw();
+    if constexpr (Modulus != 0) r %= Modulus;
+    if (r >= lo && r <= hi) return r;
+  }
+}
+
+// Throws std::domain_error: no reduced value lies in [lo, hi].
+[[noreturn]] void ThrowEmptyRange(std::int32_t lo, std::int32_t hi);
+}  // namespace detail
+
 class RandomSource {
  public:
   // Sets the process-wide generator state. The run driver does this once per run.
-  static void Seed(std::uint32_t seed);
+  static void Seed(std::uint32_t seed) { detail::generatorState = seed; }
 
   // The next raw value, 0 ... 32767.
-  std::int32_t Rand();
+  std::int32_t Rand() { return detail::NextRaw(); }
 
   // A value in [lo, hi] obtained by reducing raw values to their last decimal digits
   // (the band is chosen by hi alone) and rejecting values outside the range.
   // Returns `fallback` without drawing when hi is above 32768. Throws
   // std::domain_error for a range that no reduced value can satisfy.
-  std::int32_t RandomInt(std::int32_t lo, std::int32_t hi, std::int32_t fallback);
+  std::int32_t RandomInt(std::int32_t lo, std::int32_t hi, std::int32_t fallback) {
+    // Steps 30000, 20000 and 10000 together leave r mod 10000; every further step of
+    // the band leaves one digit fewer, so one remainder is exact.
+    if (hi <= 9) return Draw<10>(lo, hi);
+    if (hi <= 99) return Draw<100>(lo, hi);
+    if (hi <= 999) return Draw<1000>(lo, hi);
+    if (hi <= 9999) return Draw<10000>(lo, hi);
+    if (hi <= 32768) return Draw<0>(lo, hi);
+    return fallback;
+  }
+
+ private:
+  template <std::int32_t Modulus>
+  static std::int32_t Draw(std::int32_t lo, std::int32_t hi) {
+    constexpr std::int32_t LargestReduced = Modulus == 0 ? 32767 : Modulus - 1;
+    if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) detail::ThrowEmptyRange(lo, hi);
+    return detail::DrawReduced<Modulus>(lo, hi);
+  }
 };
 
 }  // namespace gep

@@ -21,11 +21,12 @@ void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, 
 }
 
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin) {
-  // The highest qualifying index wins, so the search runs downwards and stops at it.
-  for (std::int32_t l = PopulationSize - 1; l >= 0; --l) {
-    if (spin <= sliceEnds[l] && (l == 0 || spin > sliceEnds[l - 1])) return l;
-  }
-  return 0;
+  // Slice ends never fall, so the one chromosome whose slice holds the spin is the first
+  // whose end reaches it: its index is the number of ends below the spin. Counting has
+  // no data-dependent branch.
+  std::int32_t endsBelow = 0;
+  for (std::int32_t end : sliceEnds) endsBelow += end < spin ? 1 : 0;
+  return endsBelow < PopulationSize ? endsBelow : 0;
 }
 
 void RouletteSelect(std::span<const double> fitnesses, double averageFitness, double viabilitySum,

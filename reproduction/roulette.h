@@ -14,7 +14,9 @@ namespace gep {
 void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, double viabilitySum,
                       std::span<std::int32_t> sliceEnds);
 
-// The chromosome that owns wheel position `spin` (the highest qualifying index).
+// The chromosome that owns wheel position `spin`: l with end of l - 1 < spin <= end of l
+// (the highest such index; 0 when there is none). The slice ends never fall, as
+// ComputeSliceEnds makes them.
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin);
 
 // Replaces the population by the chromosomes hit by 50 spins, in the order of the spins.

@@ -24,6 +24,7 @@ TEST(FitnessTest, CaseFitnessFallsLinearlyToZeroAtTwentyPerCent) {
   const std::vector<CaseFitnessCase> cases = {
       {15, 20}, {16.5, 10}, {13.5, 10}, {16.875, 7.5}, {18, 0}, {12, 0},
       {0, 0},   {19.5, 0},  {100, 0},   {-15, 0},      {-kInf, 0},
+      {-0.0, 0}, {kInf, 0}, {std::numeric_limits<double>::quiet_NaN(), 0}, {1e300, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(gep::CaseFitness(c.model, 15), c.expected) << "model " << c.model;
 }

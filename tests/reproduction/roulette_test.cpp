@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,30 @@ TEST(OwnerOfSpin, EveryPositionBelongsToTheChromosomeWhoseSliceHoldsIt) {
   for (std::int32_t spin = 1; spin <= 12; ++spin) {
     const std::int32_t expected = spin <= 5 ? 1 : spin <= 9 ? 2 : 4;
     EXPECT_EQ(gep::OwnerOfSpin(ends, spin), expected) << "spin " << spin;
+  }
+}
+
+// The owner by its definition: the highest index whose slice holds the spin, else 0.
+std::int32_t OwnerByDefinition(const SliceEnds& ends, std::int32_t spin) {
+  for (std::int32_t l = PopulationSize - 1; l >= 0; --l) {
+    if (spin <= ends[l] && (l == 0 || spin > ends[l - 1])) return l;
+  }
+  return 0;
+}
+
+TEST(OwnerOfSpin, AgreesWithTheDefinitionOnRandomWheels) {
+  std::minstd_rand random(91);
+  for (int wheel = 0; wheel < 500; ++wheel) {
+    SliceEnds ends{};
+    std::int32_t end = 0;
+    for (std::int32_t l = 0; l < PopulationSize; ++l) {
+      // Many empty slices, as chromosomes of fitness 0 give.
+      end += random() % 3 == 0 ? 0 : static_cast<std::int32_t>(random() % 21);
+      ends[l] = end;
+    }
+    for (std::int32_t spin = -1; spin <= end + 2; ++spin) {
+      ASSERT_EQ(gep::OwnerOfSpin(ends, spin), OwnerByDefinition(ends, spin)) << "wheel " << wheel << ", spin " << spin;
+    }
   }
 }
 
