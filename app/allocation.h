@@ -63,14 +63,28 @@ namespace detail {
 bool AllocationShouldFail(const char* bufferName);
 }
 
+namespace detail {
+template <class T, bool ZeroFilled>
+Buffer<T> AllocateBuffer(const char* bufferName, std::size_t count) {
+  if (AllocationShouldFail(bufferName)) throw AllocationFailure(bufferName);
+  T* data = ZeroFilled ? new (std::nothrow) T[count]() : new (std::nothrow) T[count];
+  if (data == nullptr) throw AllocationFailure(bufferName);
+  return Buffer<T>(std::unique_ptr<T[]>(data), count);
+}
+}  // namespace detail
+
 // Requests `count` zero-initialised elements for the buffer named `bufferName`
 // (a string literal: the name outlives the failure that carries it).
 template <class T>
 Buffer<T> Allocate(const char* bufferName, std::size_t count) {
-  if (detail::AllocationShouldFail(bufferName)) throw AllocationFailure(bufferName);
-  T* data = new (std::nothrow) T[count]();
-  if (data == nullptr) throw AllocationFailure(bufferName);
-  return Buffer<T>(std::unique_ptr<T[]>(data), count);
+  return detail::AllocateBuffer<T, true>(bufferName, count);
+}
+
+// The same for a staging buffer in which no entry is read before it is written: its
+// elements are left as the heap gives them, which spares clearing it.
+template <class T>
+Buffer<T> AllocateForWriting(const char* bufferName, std::size_t count) {
+  return detail::AllocateBuffer<T, false>(bufferName, count);
 }
 
 }  // namespace gep

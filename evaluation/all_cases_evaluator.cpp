@@ -138,16 +138,19 @@ void StoreGeneValues(std::int32_t c, const std::array<const CaseValues*, GeneCou
                      const std::array<CaseFailures, GeneCount>& geneFailures, EvaluationResults& results) {
   CaseFailures anyFailure = 0;
   for (CaseFailures failures : geneFailures) anyFailure |= failures;
-  const std::int32_t failingCase = anyFailure == 0 ? FitnessCaseCount : std::countr_zero(anyFailure);
-  std::int32_t failingGene = GeneCount;
-  for (std::int32_t g = 0; g < GeneCount && failingGene == GeneCount; ++g) {
-    if (anyFailure != 0 && (geneFailures[g] & Bit(failingCase)) != 0) failingGene = g;
+  double* stores = results.model.data() + c * GeneCount * FitnessCaseCount;
+  if (anyFailure == 0) {  // the common case: every value of every gene, copied whole
+    for (std::int32_t g = 0; g < GeneCount; ++g) std::copy_n(geneValues[g]->begin(), FitnessCaseCount, stores + g * FitnessCaseCount);
+    return;
   }
+  const std::int32_t failingCase = std::countr_zero(anyFailure);
+  std::int32_t failingGene = 0;
+  while ((geneFailures[failingGene] & Bit(failingCase)) == 0) ++failingGene;
   for (std::int32_t g = 0; g < GeneCount; ++g) {
     const std::int32_t stored = std::min(FitnessCaseCount, failingCase + (g < failingGene ? 1 : 0));
-    std::copy_n(geneValues[g]->begin(), stored, results.model.begin() + (c * GeneCount + g) * FitnessCaseCount);
+    std::copy_n(geneValues[g]->begin(), stored, stores + g * FitnessCaseCount);
   }
-  if (anyFailure != 0) results.marks[c] = InvalidMark;
+  results.marks[c] = InvalidMark;
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct Stretch {
 template <class DrawStretch>
 void Recombine(const char* bufferName, std::int32_t pickCount, std::span<std::int32_t> numeric,
                RandomSource& random, DrawStretch drawStretch) {
-  Buffer<std::uint16_t> staging = Allocate<std::uint16_t>(bufferName, PopulationCodes);
+  Buffer<std::uint16_t> staging = AllocateForWriting<std::uint16_t>(bufferName, PopulationCodes);
   const PickList picks = PickDistinctChromosomes(random, pickCount);
   for (std::int32_t pair = 0; pair < pickCount / 2; ++pair) {
     const std::int32_t a = picks[2 * pair];

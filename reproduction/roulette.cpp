@@ -48,7 +48,7 @@ void RouletteSelect(std::span<const double> fitnesses, double averageFitness, do
   sliceEnds.reset();
   spins.reset();
 
-  Buffer<std::uint16_t> selected = Allocate<std::uint16_t>("pCromossomaSorteado", PopulationCodes);
+  Buffer<std::uint16_t> selected = AllocateForWriting<std::uint16_t>("pCromossomaSorteado", PopulationCodes);
   for (std::int32_t j = 0; j < PopulationSize; ++j) {
     const auto from = ChromosomeOf<const std::int32_t>(numeric, owners[j]);
     std::copy(from.begin(), from.end(), ChromosomeOf<std::uint16_t>(selected, j).begin());

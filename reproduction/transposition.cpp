@@ -21,7 +21,7 @@ namespace {
 template <class Code, class Transpose>
 void TransposePicked(const char* bufferName, std::span<std::int32_t> numeric, RandomSource& random,
                      Transpose transpose) {
-  Buffer<Code> staging = Allocate<Code>(bufferName, PopulationCodes);
+  Buffer<Code> staging = AllocateForWriting<Code>(bufferName, PopulationCodes);
   const PickList picks = PickDistinctChromosomes(random, TranspositionPicks);
   for (std::int32_t c : picks.entries()) {
     transpose(ChromosomeOf<const std::int32_t>(numeric, c), ChromosomeOf<Code>(staging, c));
