@@ -16,26 +16,25 @@ namespace {
 GeneSignature LayOutGene(const std::int32_t* codes, const char* symbols, std::int32_t g, char* tree,
                          double* values) {
   constexpr std::int32_t SignatureReads = 15;
-  std::int32_t p = GeneStart(g);
+  const std::int32_t first = GeneStart(g);
+  const std::int32_t readable = ChromosomeLength - first;
   GeneSignature signature = NoSignature;
   std::int32_t reads = 0;
   std::int32_t width = 1;
-  for (std::int32_t level = 0; level < LevelCount && p < ChromosomeLength; ++level) {
+  for (std::int32_t levelCell = 0; levelCell < GeneCells && reads < readable; levelCell += ColumnCount) {
     std::int32_t children = 0;
     std::int32_t placed = 0;
-    for (std::int32_t column = 0; column < ColumnCount && p < ChromosomeLength; ++column) {
-      const char symbol = symbols[p];
-      if (reads < SignatureReads) signature |= ClassOf(symbol) << (4 * reads);
-      ++reads;
+    for (std::int32_t cell = levelCell; cell < levelCell + ColumnCount && reads < readable; ++cell) {
+      const char symbol = symbols[first + reads];
       const std::int32_t arity = ArityOf(symbol);
+      signature = signature << 4 | ClassOf(symbol);
+      ++reads;
       if (arity >= 0) {
-        tree[level * ColumnCount + column] = symbol;
-        values[level * ColumnCount + column] = static_cast<double>(codes[p]);
-        ++placed;
+        tree[cell] = symbol;
+        values[cell] = static_cast<double>(codes[first + reads - 1]);
         children += arity;
+        if (++placed == width) break;
       }
-      ++p;
-      if (placed == width) break;
     }
     if (children == 0) break;
     width = children;

@@ -10,7 +10,7 @@
 namespace gep {
 
 // What the builder read for one gene: every symbol it looked at, in order, as its 4-bit
-// class (first read in the lowest bits). A grid is laid out from these reads alone, so
+// class (the last read in the lowest bits). A grid is laid out from these reads alone, so
 // genes with equal signatures have equal grids. NoSignature: more than 15 reads.
 using GeneSignature = std::uint64_t;
 inline constexpr GeneSignature NoSignature = 0;
