@@ -162,7 +162,6 @@ void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const do
          parseTreeNumerica.size() == parseTree.size());
   assert(signatures.size() == static_cast<std::size_t>(GeneSignatureCount));
   GeneSweep sweep;
-  known.MakeRoomForGeneration();
   // Genes after one that fails in case 0 are never looked at, and nothing of them is stored.
   constexpr CaseValues NotLookedAt{};
   std::array<const CaseValues*, GeneCount> geneValues;
@@ -170,11 +169,12 @@ void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const do
   std::array<CaseValues, GeneCount> walkedValues;
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     if (parseTree[CellIndex(c, 0, 0, 0)] == EmptyCell || results.marks[c] != ViableMark) continue;
+    const GeneSignature* chromosomeSignatures = signatures.data() + c * GeneCount;
     geneValues.fill(&NotLookedAt);
     geneFailures.fill(0);
+    std::uint32_t toKeep = 0;  // bit g: gene g was walked, and its values depend on its symbols alone
     for (std::int32_t g = 0; g < GeneCount; ++g) {
-      const GeneSignature signature = signatures[c * GeneCount + g];
-      if (const GeneValueCache::Entry* entry = signature != NoSignature ? known.Find(signature) : nullptr) {
+      if (const GeneValueCache::Entry* entry = known.Find(chromosomeSignatures[g])) {
         geneValues[g] = &entry->values;
         geneFailures[g] = entry->failures;
       } else {
@@ -185,12 +185,16 @@ void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const do
         std::copy_n(root, FitnessCaseCount, walkedValues[g].begin());
         geneValues[g] = &walkedValues[g];
         // A value the builder put into the grid depends on more than the symbols read.
-        if (!sweep.ReadBuiltValue()) known.Add(signature, walkedValues[g], geneFailures[g]);
+        if (!sweep.ReadBuiltValue()) toKeep |= 1u << g;
       }
       // A gene that fails in case 0 stops the chromosome before any later gene.
       if ((geneFailures[g] & Bit(0)) != 0) break;
     }
     StoreGeneValues(c, geneValues, geneFailures, results);
+    // Added only now: an entry found for an earlier gene of this chromosome stays in place.
+    for (std::int32_t g = 0; g < GeneCount; ++g) {
+      if ((toKeep & (1u << g)) != 0) known.Add(chromosomeSignatures[g], walkedValues[g], geneFailures[g]);
+    }
   }
 }
 

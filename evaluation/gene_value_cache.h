@@ -16,50 +16,37 @@ using CaseValues = std::array<double, FitnessCaseCount>;
 using CaseFailures = std::uint32_t;
 static_assert(FitnessCaseCount <= 32, "the case mask must fit its integer");
 
+// Each signature has one place; a gene added there replaces whatever gene was there.
+// A generation has about a hundred and fifty different genes, so few replacements
+// occur, and an entry keeps its values beside its signature: one lookup, one read.
 class GeneValueCache {
  public:
   struct Entry {
-    CaseValues values;
-    CaseFailures failures;
+    GeneSignature signature = NoSignature;
+    CaseFailures failures = 0;
+    CaseValues values{};
   };
 
-  GeneValueCache() { Clear(); }
-
-  // The entry of a gene with this signature, or null. NoSignature is never found.
+  // The entry of a gene with this signature, or null. NoSignature is never found. The
+  // entry stays as it is until the next Add.
   const Entry* Find(GeneSignature signature) const {
-    for (std::uint32_t slot = SlotOf(signature);; slot = (slot + 1) % SlotCount) {
-      if (slots_[slot].signature == signature) return &entries_[slots_[slot].entry];
-      if (slots_[slot].signature == NoSignature) return nullptr;
-    }
+    const Entry& entry = entries_[PlaceOf(signature)];
+    return entry.signature == signature && signature != NoSignature ? &entry : nullptr;
   }
 
-  // Empties the cache when a whole generation's genes might not fit any more, so that
-  // entries found during a generation stay in place until it ends. The genes of the
-  // coming generations soon come back.
-  void MakeRoomForGeneration();
-
-  // Keeps the values of a gene whose signature is not yet known (none when full).
-  void Add(GeneSignature signature, const CaseValues& values, CaseFailures failures);
+  void Add(GeneSignature signature, const CaseValues& values, CaseFailures failures) {
+    if (signature != NoSignature) entries_[PlaceOf(signature)] = Entry{signature, failures, values};
+  }
 
  private:
-  static constexpr std::int32_t Capacity = 1024;
-  static_assert(Capacity >= 2 * GeneSignatureCount, "a generation's genes fit twice");
-  static constexpr std::uint32_t SlotCount = 2 * Capacity;  // at most half of the slots are used
-  static_assert((SlotCount & (SlotCount - 1)) == 0 && Capacity <= 65536);
+  static constexpr std::uint32_t PlaceCount = 1024;
+  static_assert((PlaceCount & (PlaceCount - 1)) == 0);
 
-  struct Slot {
-    GeneSignature signature;
-    std::uint16_t entry;
-  };
-
-  static std::uint32_t SlotOf(GeneSignature signature) {
-    return static_cast<std::uint32_t>((signature * 0x9E3779B97F4A7C15u) >> 53) % SlotCount;
+  static std::uint32_t PlaceOf(GeneSignature signature) {
+    return static_cast<std::uint32_t>((signature * 0x9E3779B97F4A7C15u) >> 54) % PlaceCount;
   }
-  void Clear();
 
-  std::array<Slot, SlotCount> slots_;
-  std::array<Entry, Capacity> entries_;
-  std::int32_t count_ = 0;
+  std::array<Entry, PlaceCount> entries_{};
 };
 
 }  // namespace gep
