@@ -80,8 +80,8 @@ Buffer<T> Allocate(const char* bufferName, std::size_t count) {
   return detail::AllocateBuffer<T, true>(bufferName, count);
 }
 
-// The same for a staging buffer in which no entry is read before it is written: its
-// elements are left as the heap gives them, which spares clearing it.
+// The same for a buffer in which no entry is read before it is written: its elements
+// are left as the heap gives them, which spares clearing it.
 template <class T>
 Buffer<T> AllocateForWriting(const char* bufferName, std::size_t count) {
   return detail::AllocateBuffer<T, false>(bufferName, count);

@@ -1,6 +1,7 @@
 #include "evaluation/fitness.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "evaluation/comparisons.h"
@@ -50,9 +51,12 @@ GenerationStats ComputeFitness(EvaluationResults results) {
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     double fitness = 0.0;
     if (results.marks[c] == ViableMark) {
+      // The ten terms side by side (their divisions overlap), then added in case order.
+      std::array<double, FitnessCaseCount> terms;
       for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
-        fitness += CaseFitness(sums[c * FitnessCaseCount + i], FitnessCaseTargets[i]);
+        terms[i] = CaseFitness(sums[c * FitnessCaseCount + i], FitnessCaseTargets[i]);
       }
+      for (double term : terms) fitness += term;
     }
     stats.fitnesses[c] = fitness;
     if (fitness >= stats.bestFitness) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,8 @@ constexpr int kIsolationEvery = 20;  // populations whose layout is also checked
 constexpr int kPopulationCodes = 50 * 91;
 constexpr int kGridCells = 50 * 343;
 constexpr char kFiller = '\x01';  // outside the repertoire: uses a position, places nothing
+// A NaN whose bits no arithmetic produces: a gene value no evaluation stores.
+const double kNotStored = std::bit_cast<double>(std::uint64_t{0x7ff4'dead'beef'0001});
 
 constexpr std::string_view kRepertoire = "a*+-/QFTEL%P";
 constexpr std::string_view kOneArgument = "QFTEL";
@@ -250,9 +253,13 @@ TEST(ArbitraryPopulationTest, AllCasesAtOnceLeaveWhatCaseByCaseLeaves) {
     LayOut(population, grids, signatures);
     const std::vector<double> built = grids.values;
 
+    // Both start from the same marked gene values, so an entry stored by one evaluation
+    // and not by the other shows up as well as an entry stored differently.
     gep::EvaluationResults caseByCase = gep::PrepareEvaluation(grids.tree);
+    std::fill(caseByCase.model.begin(), caseByCase.model.end(), kNotStored);
     for (int i = 0; i < 10; ++i) gep::EvaluateParseTree(i, grids.tree, grids.values, caseByCase);
     gep::EvaluationResults allAtOnce = gep::PrepareEvaluation(grids.tree);
+    std::fill(allAtOnce.model.begin(), allAtOnce.model.end(), kNotStored);
     gep::EvaluateAllFitnessCases(grids.tree, built, signatures, *known, allAtOnce);
 
     ASSERT_EQ(std::memcmp(caseByCase.marks.data(), allAtOnce.marks.data(), 50), 0) << "population " << round;
