@@ -140,7 +140,9 @@ void StoreGeneValues(std::int32_t c, const std::array<const CaseValues*, GeneCou
   for (CaseFailures failures : geneFailures) anyFailure |= failures;
   double* stores = results.model.data() + c * GeneCount * FitnessCaseCount;
   if (anyFailure == 0) {  // the common case: every value of every gene, copied whole
-    for (std::int32_t g = 0; g < GeneCount; ++g) std::copy_n(geneValues[g]->begin(), FitnessCaseCount, stores + g * FitnessCaseCount);
+    for (std::int32_t g = 0; g < GeneCount; ++g) {
+      std::copy_n(geneValues[g]->begin(), FitnessCaseCount, stores + g * FitnessCaseCount);
+    }
     return;
   }
   const std::int32_t failingCase = std::countr_zero(anyFailure);

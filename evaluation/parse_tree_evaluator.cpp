@@ -113,8 +113,9 @@ EvaluationResults PrepareEvaluation(std::span<const char> parseTree) {
   assert(parseTree.size() == static_cast<std::size_t>(ParseTreeCells));
   // A gene value is read only for a chromosome still "T" after evaluation, and all of
   // its values have been stored by then: the gene values need no clearing.
-  EvaluationResults results{AllocateForWriting<double>("pResultadosModelo", PopulationSize * GeneCount * FitnessCaseCount),
-                            Allocate<char>("pResultadosSimbolicos", PopulationSize)};
+  EvaluationResults results{
+      AllocateForWriting<double>("pResultadosModelo", PopulationSize * GeneCount * FitnessCaseCount),
+      Allocate<char>("pResultadosSimbolicos", PopulationSize)};
   for (std::int32_t c = 0; c < PopulationSize; ++c) {
     results.marks[c] = parseTree[CellIndex(c, 0, 0, 0)] == EmptyCell ? InvalidMark : ViableMark;
   }
