@@ -11,19 +11,44 @@ namespace detail {
 // The generator state shared by every RandomSource.
 inline std::uint32_t generatorState = 1;
 
+inline constexpr std::uint32_t Multiplier = 214013u;
+inline constexpr std::uint32_t Increment = 2531011u;
+// Two steps at once: the state after two steps from s is TwoStepMultiplier * s + TwoStepIncrement.
+inline constexpr std::uint32_t TwoStepMultiplier = Multiplier * Multiplier;
+inline constexpr std::uint32_t TwoStepIncrement = Multiplier * Increment + Increment;
+
+inline std::uint32_t RawOf(std::uint32_t state) { return (state >> 16) & 32767u; }
+
 inline std::int32_t NextRaw() {
-  generatorState = generatorState * 214013u + 2531011u;
-  return static_cast<std::int32_t>((generatorState >> 16) & 32767u);
+  generatorState = generatorState * Multiplier + Increment;
+  return static_cast<std::int32_t>(RawOf(generatorState));
 }
 
 // Draws raw values, each reduced modulo `Modulus` (0: not reduced), until one lies in
-// [lo, hi]. A constant modulus per band keeps the remainder cheap.
+// [lo, hi]. The next two values are looked at together and the state moves just past
+// the first one in range, so the values drawn and the state left are those of drawing
+// one at a time, with half as many hard-to-guess branches. A constant modulus per band
+// keeps the remainder cheap.
 template <std::int32_t Modulus>
 std::int32_t DrawReduced(std::int32_t lo, std::int32_t hi) {
+  const auto reduce = [](std::uint32_t state) {
+    std::uint32_t r = RawOf(state);
+    if constexpr (Modulus != 0) r %= static_cast<std::uint32_t>(Modulus);
+    return r;
+  };
+  const std::uint32_t rangeWidth = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
+  const auto inRange = [&](std::uint32_t r) { return r - static_cast<std::uint32_t>(lo) <= rangeWidth; };
   for (;;) {
-    std::int32_t r = NextRaw();
-    if constexpr (Modulus != 0) r %= Modulus;
-    if (r >= lo && r <= hi) return r;
+    const std::uint32_t first = generatorState * Multiplier + Increment;
+    const std::uint32_t second = generatorState * TwoStepMultiplier + TwoStepIncrement;
+    const std::uint32_t firstValue = reduce(first);
+    const std::uint32_t secondValue = reduce(second);
+    const bool firstInRange = inRange(firstValue);
+    if (firstInRange || inRange(secondValue)) {
+      generatorState = firstInRange ? first : second;
+      return static_cast<std::int32_t>(firstInRange ? firstValue : secondValue);
+    }
+    generatorState = second;
   }
 }
 

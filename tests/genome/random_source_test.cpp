@@ -92,6 +92,29 @@ INSTANTIATE_TEST_SUITE_P(BandLimits, RandomIntBandTest,
                                            BandCase{10000, 0}, BandCase{32768, 0}),
                          [](const auto& info) { return "Hi" + std::to_string(info.param.hi); });
 
+// Ranges of every width within every band, narrow ones included (a range of two values
+// in a band of a hundred rejects most raw values): each draw gives the replay's value,
+// and the generator is left exactly where one-at-a-time drawing leaves it.
+TEST(RandomSourceTest, DrawsOverAnyRangeMatchTheReplayAndLeaveItsState) {
+  constexpr std::uint32_t Seed = 77;
+  RandomSource::Seed(Seed);
+  RandomSource random;
+  ReplayedGenerator replay(Seed);
+  ReplayedGenerator ranges(12345);
+  for (int draw = 0; draw < 20000; ++draw) {
+    const std::int32_t hi = ranges.Next() % 10000;
+    const std::int32_t modulus = hi <= 9 ? 10 : hi <= 99 ? 100 : hi <= 999 ? 1000 : 10000;
+    // Widths from one value up to the whole band, and a few ranges starting below zero.
+    const std::int32_t width = 1 + ranges.Next() % (ranges.Next() % 4 == 0 ? hi + 1 : 3);
+    const std::int32_t lo = draw % 50 == 0 ? -5 : std::max(0, hi - width + 1);
+    ASSERT_EQ(random.RandomInt(lo, hi, -1), replay.Draw(lo, hi, modulus))
+        << "draw " << draw << " over " << lo << " ... " << hi;
+    if (draw % 100 == 0) {
+      ASSERT_EQ(random.Rand(), replay.Next()) << "state after draw " << draw;
+    }
+  }
+}
+
 TEST(RandomSourceTest, HiAboveTheLastBandReturnsTheFallbackWithoutDrawing) {
   const std::array<std::array<std::int32_t, 3>, 3> cases = {{{5, 40000, 17}, {0, 32769, -3}, {40000, 32769, 8}}};
   for (const auto& [lo, hi, fallback] : cases) {
