@@ -18,7 +18,7 @@ namespace gep {
 // that gene on, as if it had stopped there. pParseTreeNumerica is only read: cells
 // that the walk never computes keep their built value, as in the case-by-case walk.
 // A gene whose signature (from the builder) is in `known` takes its values from there
-// without a walk; the values of every walked gene with a signature are added to it.
+// without a walk; every walked gene whose values depend on its symbols alone is added.
 void EvaluateAllFitnessCases(std::span<const char> parseTree, std::span<const double> parseTreeNumerica,
                              std::span<const GeneSignature> signatures, GeneValueCache& known,
                              EvaluationResults& results);
