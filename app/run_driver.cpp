@@ -3,7 +3,7 @@
 #include <fstream>
 #include <locale>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
 #include "evaluation/gene_value_cache.h"

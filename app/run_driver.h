@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "genome/random_source.h"
+#include "genome/settings.h"
 #include "report/report_writer.h"
 
 namespace gep {
@@ -18,14 +20,23 @@ struct RunOutcome {
   RunEnding ending = RunEnding::GenerationLimit;
   std::int32_t generationsListed = 0;  // generations 0 ... generationsListed - 1 were reported
   double bestFitness = 0.0;            // best fitness of the last listed generation
-  std::string bestProgram;             // its best chromosome, 91 symbols
+  std::string bestProgram;             // its best chromosome, as symbols
+
+  bool operator==(const RunOutcome&) const = default;
 };
 
-// One evolutionary run from the current state of the random sequence: the initial
-// population, then generation passes until fitness 200, generation 99 or extinction.
-// `fileName` is the report file that the population generator opens and closes.
-// Throws AllocationFailure when a buffer cannot be obtained.
-RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::ostream& console);
+// One evolutionary run of `settings`, every random decision drawn from `random`: the
+// initial population, then generation passes until the maximum fitness, the last
+// generation or extinction, with every text written through `writer`. `reportFile`,
+// when given, is the report file that the run opens and closes again each time it
+// generates a population, as gep always has: a failed open shows "Unable to open NAME
+// for appending." on the console once more. Throws AllocationFailure when a buffer
+// cannot be obtained. `settings` must be valid (ValidateSettings).
+RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
+                      const std::string* reportFile = nullptr);
+
+// The whole run of `seed` with no report file and no console (nothing is formatted).
+RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed);
 
 // The whole program: seeds the generator with `seed`, prompts for the report file name
 // on `console`, reads it from `input`, appends the report and returns the exit status:
@@ -33,9 +44,10 @@ RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::os
 // characters or a report that could not be completely written.
 int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, std::ostream& errors = std::cerr);
 
-// The program once the report file name is known, from the generator as it stands
-// (RunProgram seeds it first): opens the file for appending, writes the header and
-// one run, and returns the exit status as RunProgram does.
-int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::ostream& errors = std::cerr);
+// The program once the report file name is known: opens the file for appending, writes
+// the header of `settings` and one run drawn from `random`, and returns the exit status
+// as RunProgram does.
+int RunIntoReportFile(const Settings& settings, RandomSource& random, const std::string& fileName,
+                      std::ostream& console, std::ostream& errors = std::cerr);
 
 }  // namespace gep

@@ -8,7 +8,7 @@
 #include <array>
 #include <memory>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "bench_support.h"
 #include "evaluation/all_cases_evaluator.h"
 #include "evaluation/evaluate_population.h"

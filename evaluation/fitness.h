@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "evaluation/parse_tree_evaluator.h"
 
 namespace gep {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "genome/run_constants.h"
 
 namespace gep {

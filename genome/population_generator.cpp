@@ -4,7 +4,7 @@
 #include <cassert>
 #include <fstream>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "genome/random_source.h"
 
 namespace gep {

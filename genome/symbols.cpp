@@ -1,57 +1,42 @@
 #include "genome/symbols.h"
 
-#include <array>
+#include <algorithm>
 #include <cassert>
 
 namespace gep {
 
-namespace {
-
-// The character of each code, as a linear search over the table finds it (the first
-// entry holding the code); 0 where no entry does. Every code of the table is small.
-constexpr std::int32_t CodeLimit = 8;
-constexpr std::array<char, CodeLimit> SymbolOfCode = [] {
-  std::array<char, CodeLimit> symbols{};
-  for (std::int32_t j = SymbolCount - 1; j >= 0; --j) symbols[SymbolCodes[j]] = SymbolTable[j];
-  return symbols;
-}();
-
-constexpr bool EveryCodeFitsAndEverySymbolIsNonZero() {
-  for (std::int32_t j = 0; j < SymbolCount; ++j) {
-    if (SymbolCodes[j] < 0 || SymbolCodes[j] >= CodeLimit || SymbolTable[j] == 0) return false;
+SymbolSet::SymbolSet(std::string_view functions, char terminal) : table_(functions) {
+  table_ += terminal;
+  // The first entry holding a character gives its code, as a search from the front would.
+  for (std::int32_t code = SymbolCount(); code >= 1; --code) {
+    codeOf_[static_cast<unsigned char>(table_[static_cast<std::size_t>(code - 1)])] = code;
   }
-  return true;
 }
-static_assert(EveryCodeFitsAndEverySymbolIsNonZero(), "codes index the lookup table; 0 marks a code without a symbol");
 
-}  // namespace
+std::int32_t SymbolSet::LargestArity() const {
+  std::int32_t largest = 0;
+  for (char symbol : table_) largest = std::max(largest, ArityOfFunction(symbol));
+  return largest;
+}
 
-void CodesToSymbols(std::span<const std::int32_t> codes, std::span<char> symbols) {
+void CodesToSymbols(const SymbolSet& set, std::span<const std::int32_t> codes, std::span<char> symbols) {
   assert(codes.size() == symbols.size());
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    const std::int32_t code = codes[i];
-    if (code < 0 || code >= CodeLimit || SymbolOfCode[code] == 0) continue;
-    symbols[i] = SymbolOfCode[code];
+    if (const char symbol = set.SymbolOf(codes[i]); symbol != '\0') symbols[i] = symbol;
   }
 }
 
-void SymbolsToCodes(std::span<const char> symbols, std::span<std::int32_t> codes) {
+void SymbolsToCodes(const SymbolSet& set, std::span<const char> symbols, std::span<std::int32_t> codes) {
   assert(codes.size() == symbols.size());
   for (std::size_t i = 0; i < symbols.size(); ++i) {
-    for (std::int32_t j = 0; j < SymbolCount; ++j) {
-      if (SymbolTable[j] == symbols[i]) {
-        codes[i] = SymbolCodes[j];
-        break;
-      }
-    }
+    if (const std::int32_t code = set.CodeOf(symbols[i]); code != 0) codes[i] = code;
   }
 }
 
-bool IsTerminalCode(std::int32_t code) {
-  for (std::int32_t j = FunctionCount; j < SymbolCount; ++j) {
-    if (SymbolCodes[j] == code) return true;
-  }
-  return false;
+std::string SymbolText(const SymbolSet& set, std::span<const std::int32_t> codes) {
+  std::string text(codes.size(), '?');
+  CodesToSymbols(set, codes, text);
+  return text;
 }
 
 }  // namespace gep

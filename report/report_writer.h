@@ -1,16 +1,19 @@
 #pragma once
-// Every text of the program: the report file's header, generation listings, best-of-run
-// block and extinction message, and the console's progress lines.
+// Every text of a run: the report file's header, generation listings, best-of-run block
+// and extinction message, and the console's progress lines.
 
 #include <cstdint>
 #include <ostream>
 #include <span>
 
+#include "genome/settings.h"
+
 namespace gep {
 
 class ReportWriter {
  public:
-  ReportWriter(std::ostream& report, std::ostream& console) : report_(report), console_(console) {}
+  // A null stream receives nothing, and nothing is composed for it.
+  ReportWriter(const Settings& settings, std::ostream* report, std::ostream* console);
 
   void WriteReportHeader();
   void WriteProgressLine(std::int32_t k);
@@ -18,12 +21,18 @@ class ReportWriter {
   void WriteGenerationListing(std::int32_t k, std::span<const char> symbolic, std::span<const double> fitnesses);
   void WriteBestOfRun(std::int32_t bestIndex, std::span<const char> symbolic, std::span<const double> fitnesses);
   void WriteExtinctionMessage();
+  // "Unable to open NAME for appending." on the console.
+  void WriteOpenFailure(const std::string& fileName);
+
+  bool WritesReport() const { return report_ != nullptr; }
+  std::ostream* Console() const { return console_; }
 
  private:
   void EndReportLine();
 
-  std::ostream& report_;
-  std::ostream& console_;
+  const Settings& settings_;
+  std::ostream* report_;
+  std::ostream* console_;
 };
 
 }  // namespace gep

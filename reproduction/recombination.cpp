@@ -1,6 +1,6 @@
 #include "reproduction/recombination.h"
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "reproduction/picker.h"
 #include "reproduction/staging.h"
 

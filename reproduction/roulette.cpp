@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "genome/run_constants.h"
 #include "genome/symbols.h"
 #include "reproduction/staging.h"

@@ -1,6 +1,6 @@
 #include "reproduction/transposition.h"
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "genome/symbols.h"
 #include "reproduction/picker.h"
 #include "reproduction/staging.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "flush_revealing_buffer.h"
 #include "test_files.h"
 

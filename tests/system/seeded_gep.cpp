@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/allocation.h"
+#include "genome/allocation.h"
 #include "app/run_driver.h"
 
 namespace {

@@ -1,0 +1,98 @@
+#pragma once
+// Every setting of a run as one value. gep runs the defaults; gep-lab can run any
+// valid value. Everything else about a run (gene and chromosome lengths, the symbol
+// codes, the maximum fitness, how many chromosomes each operator treats, every buffer
+// size) follows from it.
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "genome/symbols.h"
+
+namespace gep {
+
+struct FitnessCase {
+  double input = 0.0;   // the value of the terminal
+  double target = 0.0;  // the value the expression should have there
+
+  bool operator==(const FitnessCase&) const = default;
+};
+
+// The ten fitness cases of gep, stored rather than computed: f(a) = 5a^4 + 4a^3 + 3a^2 + 2a + 1.
+std::vector<FitnessCase> DefaultFitnessCases();
+
+struct Settings {
+  std::int32_t populationSize = 50;
+  std::int32_t generationLimit = 100;  // generation numbers 0 ... generationLimit - 1
+  std::int32_t geneCount = 7;
+  std::int32_t headLength = 6;
+  std::string functions = "*+-/";  // in code order, from FunctionRepertoire
+  char terminal = 'a';
+  double selectionRange = 20.0;  // per cent of relative error at which a case scores 0
+  double precision = 0.0;        // per cent of relative error that still counts as a hit
+  std::vector<FitnessCase> fitnessCases = DefaultFitnessCases();
+  double mutationRate = 2.0 / 91.0;
+  double onePointRecombinationRate = 0.3;
+  double twoPointRecombinationRate = 0.3;
+  double geneRecombinationRate = 0.1;
+  double geneTranspositionRate = 0.1;
+  double isTranspositionRate = 0.1;
+  std::vector<std::int32_t> isElementLengths = {1, 2, 3};
+  double risTranspositionRate = 0.1;
+  std::vector<std::int32_t> risElementLengths = {1, 2, 3};
+
+  bool operator==(const Settings&) const = default;
+
+  SymbolSet Symbols() const { return SymbolSet(functions, terminal); }
+  // Enough terminals that every head reads as a complete expression.
+  std::int32_t TailLength() const;
+  std::int32_t GeneLength() const { return headLength + TailLength(); }
+  std::int32_t ChromosomeLength() const { return geneCount * GeneLength(); }
+  std::int32_t PopulationCodes() const { return populationSize * ChromosomeLength(); }
+  std::int32_t FitnessCaseCount() const { return static_cast<std::int32_t>(fitnessCases.size()); }
+  double MaximumFitness() const { return selectionRange * FitnessCaseCount(); }
+  std::int32_t GeneStart(std::int32_t g) const { return g * GeneLength(); }
+};
+
+// How many chromosomes (or, for mutation, positions) each operator treats per
+// generation, from the rates.
+struct OperatorCounts {
+  std::int32_t risTransposition = 0;
+  std::int32_t isTransposition = 0;
+  std::int32_t mutationPoints = 0;
+  std::int32_t geneTransposition = 0;
+  std::int32_t onePointRecombination = 0;  // chromosomes, paired
+  std::int32_t twoPointRecombination = 0;  // chromosomes, paired
+  std::int32_t geneRecombination = 0;      // chromosomes, paired
+
+  bool operator==(const OperatorCounts&) const = default;
+};
+
+// A rate applied to `units` (chromosomes or positions), in whole groups of `groupSize`
+// (2 for the operators that pair chromosomes): the largest whole number of groups not
+// above rate x units. The tolerance keeps a product such as 2/91 x 4550, which the
+// double arithmetic leaves just below 100, at its exact value.
+constexpr std::int32_t CountFromRate(double rate, std::int32_t units, std::int32_t groupSize) {
+  const double groups = rate * units / groupSize + 1e-9;
+  return groupSize * static_cast<std::int32_t>(groups);
+}
+
+OperatorCounts CountsOf(const Settings& settings);
+
+// One problem of a settings value: the setting, its value and what is allowed.
+struct SettingsProblem {
+  std::string setting;
+  std::string value;
+  std::string allowed;
+
+  // "setting = value: allowed"
+  std::string Message() const;
+  bool operator==(const SettingsProblem&) const = default;
+};
+
+// Every problem of the value; none for settings that a run can use.
+std::vector<SettingsProblem> ValidateSettings(const Settings& settings);
+
+}  // namespace gep
