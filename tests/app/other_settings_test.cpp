@@ -32,6 +32,7 @@ gep::Settings Make(std::int32_t population, std::int32_t genes, std::int32_t hea
   settings.generationLimit = generations;
   settings.isElementLengths = {1};
   settings.risElementLengths = {1, 2};
+  if (genes == 1) settings.geneTranspositionRate = 0.0;  // a single gene has nowhere to move
   return settings;
 }
 
