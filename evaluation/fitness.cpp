@@ -18,11 +18,6 @@ double CaseFitness(double model, double target, double selectionRange, double pr
   return EqualOrNan(model, 0.0) ? 0.0 : selectionRange - counted;
 }
 
-void LinkGene(std::span<const double> geneValues, std::span<double> modelOutput) {
-  assert(geneValues.size() == modelOutput.size());
-  for (std::size_t i = 0; i < modelOutput.size(); ++i) modelOutput[i] += geneValues[i];
-}
-
 bool Overflows(std::span<const double> modelOutput) {
   bool overflow = false;
   for (double sum : modelOutput) overflow |= IsOverflow(sum);
