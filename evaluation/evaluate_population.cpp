@@ -29,26 +29,26 @@ GeneKey PopulationEvaluator::KeyOfGene(std::span<const std::int32_t> gene) const
   return length == 0 ? NoGeneKey : KeyOf(gene.first(static_cast<std::size_t>(length)));
 }
 
-bool PopulationEvaluator::GeneValues(std::span<const std::int32_t> gene, std::span<const double>& values) {
+std::span<const double> PopulationEvaluator::GeneValues(std::span<const std::int32_t> gene) {
+  const std::size_t cases = inputs_.size();
   const GeneKey key = KeyOfGene(gene);
-  if (const auto known = known_.Find(key)) {
-    values = known->values;
-    return known->valid;
+  if (const GeneValueCache::KnownGene known = known_.Find(key); known.found) {
+    return known.values != nullptr ? std::span<const double>(known.values, cases) : std::span<const double>{};
   }
   const std::int32_t length = ExpressionLength(gene, codes_);
-  if (length == 0) return false;
+  if (length == 0) return {};
   const bool valid = EvaluateExpression(gene.first(static_cast<std::size_t>(length)), codes_, inputs_, nodeValues_);
-  values = std::span<const double>(nodeValues_).first(inputs_.size());
+  const auto values = std::span<const double>(nodeValues_).first(cases);
   known_.Add(key, valid, values);
-  return valid;
+  return valid ? values : std::span<const double>{};
 }
 
 bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chromosome,
                                              std::span<double> modelOutput) {
   std::fill(modelOutput.begin(), modelOutput.end(), 0.0);
   for (std::size_t g = 0; g < geneCount_; ++g) {
-    std::span<const double> geneValues;
-    if (!GeneValues(chromosome.subspan(g * geneLength_, geneLength_), geneValues)) return false;
+    const std::span<const double> geneValues = GeneValues(chromosome.subspan(g * geneLength_, geneLength_));
+    if (geneValues.empty()) return false;
     // Used at once: a later gene added to the cache may take this gene's place.
     LinkGene(geneValues, modelOutput);
   }

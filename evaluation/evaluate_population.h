@@ -42,9 +42,9 @@ class PopulationEvaluator {
   // expression uses.
   GeneKey KeyOfGene(std::span<const std::int32_t> gene) const;
 
-  // The values of one gene for each case, found or evaluated; false when it fails in
+  // The values of one gene for each case, found or evaluated; empty when it fails in
   // some case or holds no expression.
-  bool GeneValues(std::span<const std::int32_t> gene, std::span<const double>& values);
+  std::span<const double> GeneValues(std::span<const std::int32_t> gene);
 
   // The chromosome's model output: its genes, found or evaluated, linked by addition one
   // by one as they come. Stops and returns false at the first gene that fails; false as

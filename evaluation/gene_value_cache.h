@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -39,17 +38,16 @@ class GeneValueCache {
   explicit GeneValueCache(std::int32_t caseCount);
 
   struct KnownGene {
-    bool valid = false;              // whether the gene evaluates without failing
-    std::span<const double> values;  // its value for each case, when valid
+    bool found = false;              // whether the gene is known
+    const double* values = nullptr;  // its value for each case; null for a gene that fails
   };
 
-  // The gene of this key, if it is known. NoGeneKey is never found. The values stay as
+  // What is known of the gene of this key. NoGeneKey is never found. The values stay as
   // they are until the next Add.
-  std::optional<KnownGene> Find(GeneKey key) const {
+  KnownGene Find(GeneKey key) const {
     const std::size_t place = PlaceOf(key);
-    if (key == NoGeneKey || keys_[place] != key) return std::nullopt;
-    const auto cases = static_cast<std::size_t>(caseCount_);
-    return KnownGene{valid_[place] != 0, std::span<const double>(values_).subspan(place * cases, cases)};
+    if (key == NoGeneKey || keys_[place] != key) return {};
+    return {true, valid_[place] != 0 ? values_.data() + place * static_cast<std::size_t>(caseCount_) : nullptr};
   }
 
   // `values` are read only when `valid`.
