@@ -1,9 +1,9 @@
 #include "app/run_driver.h"
 
-#include <fstream>
 #include <locale>
 
 #include "app/allocation.h"
+#include "app/report_file.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
 #include "evaluation/gene_value_cache.h"
@@ -115,9 +115,10 @@ int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::o
     return 2;
   }
 
-  std::ofstream report(fileName, std::ios::app);
-  const bool opened = report.is_open();
+  ReportFileBuffer reportFile;
+  const bool opened = reportFile.Open(fileName);
   if (!opened) console << "Unable to open " << fileName << " for appending.\n";
+  std::ostream report(&reportFile);
 
   ReportWriter writer(report, console);
   try {
@@ -125,12 +126,11 @@ int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::o
     PerformRun(fileName, writer, console);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
-    report.close();
+    reportFile.Close();
     return 1;
   }
 
-  report.close();
-  if (opened && report.fail()) {
+  if (opened && !reportFile.Close()) {
     errors << "Unable to write " << fileName << "; the report is incomplete.\n" << std::flush;
     return 2;
   }
