@@ -1,7 +1,5 @@
 #include "lab/command_line.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
@@ -71,7 +69,8 @@ int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
     CheckOutputFile({"--csv", arguments.csv.value}, {});
     options.csvFile = arguments.csv.value;
   }
-  options.progressBar = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere (ProgressBar).
+  options.progressBar = &errors == &std::cerr;
   return RunBatchCommand(options, out, errors);
 }
 

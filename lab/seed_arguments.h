@@ -1,6 +1,7 @@
 #pragma once
-// The numbers that gep-lab takes on its command line: a seed, a range of seeds and a
-// worker count, checked strictly so that a typo never starts the wrong runs.
+// The numbers that gep-lab takes on its command line: a seed, a range of seeds, a
+// worker count and a run number, checked strictly so that a typo never starts the
+// wrong runs.
 
 #include <cstddef>
 #include <cstdint>
