@@ -267,7 +267,8 @@ TEST(BoundedLineReaderTest, ReadsLinesAcrossPiecesOfAnySize) {
         << piece;
     EXPECT_FALSE(lastHasLineEnd);
   }
-  gep::lab::BoundedLineReader tooLong(gep::lab::BytesSource(std::string(20, 'y') + "\n"), 19);
+  const std::string twentyBytes = std::string(20, 'y') + "\n";
+  gep::lab::BoundedLineReader tooLong(gep::lab::BytesSource(twentyBytes), 19);
   EXPECT_THROW(tooLong.Next(), gep::lab::LineTooLongError);
 }
 

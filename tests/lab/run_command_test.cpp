@@ -91,16 +91,27 @@ TEST(RunCommandTest, RefusesOutputFilesThatCannotOrMustNotBeWrittenBeforeAnyRun)
   EXPECT_TRUE(ReadFile(dir / "report.txt") == report + report);
 }
 
-// Where permissions bind (not for root), a file without write permission is refused
-// with the system's reason.
+// A file or folder without write permission is refused with the system's reason. As
+// root, whom permissions do not bind, gep-lab runs as the user nobody.
 TEST(RunCommandTest, RefusesAnOutputFileWithoutWritePermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  std::string launcher;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+    launcher = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
   const TempDir dir;
   std::ofstream(dir / "locked.csv") << "old\n";
   std::filesystem::permissions(dir / "locked.csv", std::filesystem::perms::owner_read);
-  const auto result = RunLab({"batch", "--seeds", "1..2", "--csv", "locked.csv"}, dir);
-  EXPECT_EQ(result.status, 2);
-  EXPECT_EQ(result.err, "gep-lab: cannot write --csv file 'locked.csv': Permission denied\n");
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  const auto locked = RunLab({"batch", "--seeds", "1..2", "--csv", "locked.csv"}, dir, "", launcher);
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_EQ(locked.err, "gep-lab: cannot write --csv file 'locked.csv': Permission denied\n");
+  const auto inLockedFolder = RunLab({"show", "locked.csv", "--plot", "plot.svg"}, dir, "", launcher);
+  EXPECT_EQ(inLockedFolder.status, 2);
+  EXPECT_EQ(inLockedFolder.err, "gep-lab: cannot write --plot file 'plot.svg': Permission denied\n");
+  EXPECT_EQ(ReadFile(dir / "locked.csv"), "old\n");
 }
 
 TEST(RunCommandTest, RejectsMalformedArgumentsWithStatus2AndSaysWhatIsWrong) {
