@@ -4,6 +4,17 @@
 #include <cassert>
 
 namespace gep {
+namespace {
+
+// Whether every value is a code 1 ... codeCount: what the evaluator requires (the
+// generator and the operators write nothing else), checked in debug builds.
+[[maybe_unused]] bool AllCodesOf(std::span<const std::int32_t> values, std::int32_t codeCount) {
+  bool outside = false;
+  for (std::int32_t value : values) outside |= static_cast<std::uint32_t>(value - 1) >= static_cast<std::uint32_t>(codeCount);
+  return !outside;
+}
+
+}  // namespace
 
 std::size_t LevelGridCells(const Settings& settings) {
   return static_cast<std::size_t>(settings.populationSize) * static_cast<std::size_t>(settings.geneCount) *
@@ -17,6 +28,7 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings)
       geneLength_(static_cast<std::size_t>(settings.GeneLength())),
       chromosomeLength_(geneCount_ * geneLength_),
       levelGridCells_(LevelGridCells(settings)),
+      codeCount_(settings.Symbols().SymbolCount()),
       codes_(settings.Symbols()),
       nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * settings.fitnessCases.size()),
       known_(settings.FitnessCaseCount()) {
@@ -45,6 +57,7 @@ std::span<const double> PopulationEvaluator::GeneValues(std::span<const std::int
 
 bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chromosome,
                                              std::span<double> modelOutput) {
+  assert(AllCodesOf(chromosome, codeCount_));
   std::fill(modelOutput.begin(), modelOutput.end(), 0.0);
   for (std::size_t g = 0; g < geneCount_; ++g) {
     const std::span<const double> geneValues = GeneValues(chromosome.subspan(g * geneLength_, geneLength_));

@@ -29,7 +29,10 @@ class PopulationEvaluator {
   // each. Requests pParseTreeNumerica, pResultadosModelo, pResultadosSimbolicos,
   // pArrayFitnesses, pResultadosMultigene and pViability in this order, releasing each
   // where the stages of the generation always released them. A chromosome is viable
-  // ("T") unless one of its genes fails in some case or its linked sum overflows.
+  // ("T") unless one of its genes fails in some case or its linked sum overflows. Every
+  // value must be a code of the symbol set (checked in debug builds); a gene that breaks
+  // the head and tail rule, so that its expression would need codes beyond the gene,
+  // makes its chromosome invalid.
   GenerationStats Evaluate(std::span<const std::int32_t> codes);
 
   // The model output of one chromosome (its genes linked by addition) for each case, or
@@ -58,6 +61,7 @@ class PopulationEvaluator {
   std::size_t geneLength_;
   std::size_t chromosomeLength_;
   std::size_t levelGridCells_;
+  std::int32_t codeCount_;
   CodeTable codes_;
   std::vector<double> inputs_;      // the terminal's value in each case
   std::vector<double> nodeValues_;  // every node of one gene, for every case

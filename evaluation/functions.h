@@ -27,13 +27,11 @@ bool Arithmetic(std::span<const double> x, std::span<const double> y, std::span<
 }
 
 inline bool Divide(std::span<const double> x, std::span<const double> y, std::span<double> r) {
-  bool byZero = false;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    const bool zero = EqualOrNan(y[i], 0.0);
-    byZero |= zero;
-    r[i] = x[i] / (zero ? 1.0 : y[i]);  // nothing is divided by zero
+  for (double divisor : y) {
+    if (EqualOrNan(divisor, 0.0)) return false;  // nothing is divided by zero
   }
-  return !byZero && NoOverflow(r);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = x[i] / y[i];
+  return NoOverflow(r);
 }
 
 inline constexpr double RemainderLimit = 2147483647.0;

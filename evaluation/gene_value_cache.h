@@ -12,21 +12,17 @@ namespace gep {
 
 // Codes packed 4 bits each, the first in the highest bits used. Codes are 1 ... 15,
 // never 0, so the length is part of the key and different code sequences have different
-// keys. NoGeneKey: more codes than the key holds, or a value that is no 4-bit code.
+// keys. NoGeneKey: more codes than the key holds.
 using GeneKey = std::uint64_t;
 inline constexpr GeneKey NoGeneKey = 0;
 inline constexpr std::size_t GeneKeyCodes = 16;
 
+// `codes`: codes of a symbol set, each 1 ... 15.
 inline GeneKey KeyOf(std::span<const std::int32_t> codes) {
   if (codes.size() > GeneKeyCodes) return NoGeneKey;
   GeneKey key = 0;
-  bool packable = true;
-  // Each code shifted to its own place: no chain from one code to the next.
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    packable &= codes[i] >= 1 && codes[i] <= 15;
-    key |= static_cast<GeneKey>(codes[i] & 15) << (4 * (codes.size() - 1 - i));
-  }
-  return packable ? key : NoGeneKey;
+  for (std::int32_t code : codes) key = key << 4 | static_cast<GeneKey>(code);
+  return key;
 }
 
 // Each key has one place; a gene added there replaces whatever gene was there. A

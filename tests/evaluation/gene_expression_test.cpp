@@ -260,7 +260,7 @@ TEST(GeneValueCacheTest, GenesJustWithinAndJustBeyondTheKeyGiveTheirOwnValues) {
   }
 }
 
-// Keys of different expressions differ, lengths included; longer ones have none.
+// Keys of different code sequences differ, lengths included; longer ones have none.
 TEST(GeneValueCacheTest, KeysHoldEveryCodeOfUpTo16) {
   EXPECT_NE(gep::KeyOf(std::vector<std::int32_t>{5}), gep::KeyOf(std::vector<std::int32_t>{1, 5, 5}));
   EXPECT_NE(gep::KeyOf(std::vector<std::int32_t>{1, 5, 5}), gep::KeyOf(std::vector<std::int32_t>{2, 5, 5}));
