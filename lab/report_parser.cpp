@@ -5,59 +5,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <iomanip>
 #include <optional>
 #include <sstream>
 #include <system_error>
 
-#include "genome/run_constants.h"
+#include "genome/symbols.h"
 #include "lab/bounded_line_reader.h"
-#include "report/report_writer.h"
+#include "lab/line_excerpt.h"
+#include "lab/report_header.h"
+#include "report/report_texts.h"
 
 namespace gep::lab {
 namespace {
 
-constexpr std::string_view HeaderStart = "Fitness cases: ";
-constexpr std::string_view GenerationPrefix = "Generation N: ";
-constexpr std::string_view BestOfRunLine = "Best of run: ";
-constexpr std::string_view ExtinctionLine = "Popula\xE7\xE3o exclu\xED" "da!";
 constexpr std::string_view GeneSeparator = "  ";
-
-// A line as it may be quoted in a message: at most 40 characters, unprintable bytes escaped.
-std::string Excerpt(std::string_view line) {
-  std::string text;
-  for (std::size_t i = 0; i < line.size() && i < 40; ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte == '\t') {
-      text += "\\t";
-    } else if (byte < 0x20 || byte >= 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      text += escaped;
-    } else {
-      text += static_cast<char>(byte);
-    }
-  }
-  if (line.size() > 40) text += "...";
-  return "\"" + text + "\"";
-}
-
-// The header lines exactly as the program writes them.
-const std::vector<std::string>& ExpectedHeader() {
-  static const std::vector<std::string> lines = [] {
-    std::ostringstream report;
-    const Settings defaults;
-    ReportWriter(defaults, &report, nullptr).WriteReportHeader();
-    std::vector<std::string> result;
-    std::istringstream text(report.str());
-    for (std::string line; std::getline(text, line);) result.push_back(line);
-    return result;
-  }();
-  return lines;
-}
 
 // A break in the layout: the line it was found on and the reason. One that stops the
 // reading (an over-long line, a read error) leaves the rest of the file unread.
@@ -111,11 +78,11 @@ class Lines {
   // True at the end of the file or where the next report starts: the run is cut off.
   bool RunCutOff() {
     const auto line = Peek();
-    return !line || *line == HeaderStart;
+    return !line || *line == HeaderFirstLine;
   }
   bool StartsARun() {
     Fill();
-    return hasNext_ && next_ == HeaderStart;
+    return hasNext_ && next_ == HeaderFirstLine;
   }
   // Passes over every line up to the next report or the end of the file. A report whose
   // first line was glued onto an unfinished line (an older gep that stopped writing in
@@ -126,7 +93,7 @@ class Lines {
       PutBackGluedHeader();
       return;
     }
-    while (!AtEnd() && next_ != HeaderStart) {
+    while (!AtEnd() && next_ != HeaderFirstLine) {
       if (EndsInAGluedHeader(next_)) {
         PutBackGluedHeader();
         return;
@@ -158,10 +125,10 @@ class Lines {
   }
 
   static bool EndsInAGluedHeader(std::string_view line) {
-    return line.size() > HeaderStart.size() && line.ends_with(HeaderStart);
+    return line.size() > HeaderFirstLine.size() && line.ends_with(HeaderFirstLine);
   }
   void PutBackGluedHeader() {
-    next_.assign(HeaderStart);
+    next_.assign(HeaderFirstLine);
     nextHasLineEnd_ = true;
     hasNext_ = true;
   }
@@ -175,33 +142,61 @@ class Lines {
 
 [[noreturn]] void Fail(std::size_t line, const std::string& message) { throw Damage(line, message); }
 
-bool IsSymbol(char c) { return c == '*' || c == '+' || c == '-' || c == '/' || c == 'a'; }
+// What the listing of a run is read with, from the settings of its header.
+struct RunLayout {
+  explicit RunLayout(const Settings& s)
+      : settings(s), symbols(s.Symbols()), listedMaximum(ListedFigure(s.MaximumFitness())) {}
 
-// 91 symbols of the function and terminal set with tails of the terminal only.
-std::optional<std::string> ChromosomeProblem(std::string_view program) {
-  for (std::int32_t p = 0; p < ChromosomeLength; ++p) {
-    if (!IsSymbol(program[p])) return "symbol " + std::to_string(p) + " is not one of * + - / a";
-    if (p % GeneLength >= HeadLength && program[p] != 'a') {
-      return "symbol " + std::to_string(p) + " lies in a gene's tail and is not a";
+  // A fitness as the listing writes it (7 significant digits) and read back.
+  static double ListedFigure(double value) {
+    std::array<char, 32> text;
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 7).ptr;
+    double read = 0.0;
+    std::from_chars(text.data(), end, read);
+    return read;
+  }
+
+  const Settings& settings;
+  SymbolSet symbols;
+  double listedMaximum;  // the maximum fitness as a listed fitness reads
+};
+
+// A chromosome of the run's symbol set with tails of the terminal only.
+std::optional<std::string> ChromosomeProblem(const RunLayout& layout, std::string_view program) {
+  const std::int32_t geneLength = layout.settings.GeneLength();
+  const char terminal = layout.settings.terminal;
+  for (std::size_t p = 0; p < program.size(); ++p) {
+    if (layout.symbols.CodeOf(program[p]) == 0) {
+      return "symbol " + std::to_string(p) + " is not one of the set \"" + std::string(layout.symbols.Table()) + "\"";
+    }
+    if (static_cast<std::int32_t>(p) % geneLength >= layout.settings.headLength && program[p] != terminal) {
+      return "symbol " + std::to_string(p) + " lies in a gene's tail and is not " + std::string(1, terminal);
     }
   }
   return std::nullopt;
 }
 
-std::optional<double> ParseFitness(std::string_view text) {
+std::optional<double> ParseFitness(const RunLayout& layout, std::string_view text) {
   if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
   double value = 0.0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(value) || value < 0.0 || value > MaximumFitness) return std::nullopt;
+  if (!std::isfinite(value) || value < 0.0 || value > layout.listedMaximum) return std::nullopt;
   return value;
 }
 
-std::optional<std::int32_t> ParseIndex(std::string_view text) {
+std::string FitnessRange(const RunLayout& layout) {
+  std::ostringstream text;
+  text << "a number 0 ... " << std::setprecision(7) << layout.listedMaximum;
+  return text.str();
+}
+
+std::optional<std::int32_t> ParseIndex(const RunLayout& layout, std::string_view text) {
   std::int32_t value = 0;
   if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || value < 0 || value >= PopulationSize) {
+  if (error != std::errc{} || end != text.data() + text.size() || value < 0 ||
+      value >= layout.settings.populationSize) {
     return std::nullopt;
   }
   return value;
@@ -212,46 +207,57 @@ struct Listing {
   std::vector<double> fitnesses;
 };
 
-// One chromosome line of a listing: program, "-[", the index in two columns, "] = ", fitness.
-void ReadChromosomeLine(std::string_view line, std::size_t number, std::int32_t index, Listing& listing) {
-  const std::size_t fixed = ChromosomeLength + 2 + 2 + 4;
-  if (line.size() <= fixed) Fail(number, "expected the line of chromosome " + std::to_string(index) + ", found " + Excerpt(line));
-  const std::string_view program = line.substr(0, ChromosomeLength);
-  if (const auto problem = ChromosomeProblem(program)) Fail(number, "chromosome " + std::to_string(index) + ": " + *problem);
+// One chromosome line of a listing: program, "-[", the index in two columns (or more),
+// "] = ", fitness.
+void ReadChromosomeLine(const RunLayout& layout, std::string_view line, std::size_t number, std::int32_t index,
+                        Listing& listing) {
+  const auto length = static_cast<std::size_t>(layout.settings.ChromosomeLength());
   const std::string indexField = std::string(index < 10 ? " " : "").append(std::to_string(index));
-  if (line.substr(ChromosomeLength, 2) != "-[" || line.substr(ChromosomeLength + 2, 2) != indexField ||
-      line.substr(ChromosomeLength + 4, 4) != "] = ") {
-    Fail(number, "expected \"-[" + indexField + "] = \" after chromosome " + std::to_string(index) + ", found " +
-                     Excerpt(line.substr(ChromosomeLength)));
+  const std::size_t fixed = length + 2 + indexField.size() + 4;
+  if (line.size() <= fixed) Fail(number, "expected the line of chromosome " + std::to_string(index) + ", found " + Excerpt(line));
+  const std::string_view program = line.substr(0, length);
+  if (const auto problem = ChromosomeProblem(layout, program)) {
+    Fail(number, "chromosome " + std::to_string(index) + ": " + *problem);
   }
-  const auto fitness = ParseFitness(line.substr(fixed));
-  if (!fitness) Fail(number, "the fitness " + Excerpt(line.substr(fixed)) + " is not a number 0 ... 200");
+  if (line.substr(length, 2) != "-[" || line.substr(length + 2, indexField.size()) != indexField ||
+      line.substr(length + 2 + indexField.size(), 4) != "] = ") {
+    Fail(number, "expected \"-[" + indexField + "] = \" after chromosome " + std::to_string(index) + ", found " +
+                     Excerpt(line.substr(length)));
+  }
+  const auto fitness = ParseFitness(layout, line.substr(fixed));
+  if (!fitness) Fail(number, "the fitness " + Excerpt(line.substr(fixed)) + " is not " + FitnessRange(layout));
   listing.programs.emplace_back(program);
   listing.fitnesses.push_back(*fitness);
 }
 
 // The best-of-run line: the genes separated by two blanks, "-[", the index, "] = ", fitness.
-void ReadBestOfRunLine(std::string_view line, std::size_t number, const Listing& listing, ReportRun& run) {
+void ReadBestOfRunLine(const RunLayout& layout, std::string_view line, std::size_t number, const Listing& listing,
+                       ReportRun& run) {
+  const std::int32_t geneCount = layout.settings.geneCount;
+  const auto geneLength = static_cast<std::size_t>(layout.settings.GeneLength());
   std::string program;
   std::string_view rest = line;
-  for (std::int32_t g = 0; g < GeneCount; ++g) {
-    if (rest.size() < static_cast<std::size_t>(GeneLength)) Fail(number, "the best-of-run line ends early");
-    program.append(rest.substr(0, GeneLength));
-    rest.remove_prefix(GeneLength);
-    if (g + 1 < GeneCount) {
+  for (std::int32_t g = 0; g < geneCount; ++g) {
+    if (rest.size() < geneLength) Fail(number, "the best-of-run line ends early");
+    program.append(rest.substr(0, geneLength));
+    rest.remove_prefix(geneLength);
+    if (g + 1 < geneCount) {
       if (!rest.starts_with(GeneSeparator)) Fail(number, "expected two blanks after gene " + std::to_string(g + 1) + " of the best program");
       rest.remove_prefix(GeneSeparator.size());
     }
   }
-  if (const auto problem = ChromosomeProblem(program)) Fail(number, "best program: " + *problem);
+  if (const auto problem = ChromosomeProblem(layout, program)) Fail(number, "best program: " + *problem);
   const auto close = rest.find("] = ");
   if (!rest.starts_with("-[") || close == std::string_view::npos) {
     Fail(number, "expected \"-[index] = fitness\" after the best program, found " + Excerpt(rest));
   }
-  const auto index = ParseIndex(rest.substr(2, close - 2));
-  if (!index) Fail(number, "the best program's index " + Excerpt(rest.substr(2, close - 2)) + " is not 0 ... 49");
-  const auto fitness = ParseFitness(rest.substr(close + 4));
-  if (!fitness) Fail(number, "the best fitness " + Excerpt(rest.substr(close + 4)) + " is not a number 0 ... 200");
+  const auto index = ParseIndex(layout, rest.substr(2, close - 2));
+  if (!index) {
+    Fail(number, "the best program's index " + Excerpt(rest.substr(2, close - 2)) + " is not 0 ... " +
+                     std::to_string(layout.settings.populationSize - 1));
+  }
+  const auto fitness = ParseFitness(layout, rest.substr(close + 4));
+  if (!fitness) Fail(number, "the best fitness " + Excerpt(rest.substr(close + 4)) + " is not " + FitnessRange(layout));
   if (program != listing.programs[*index] || *fitness != listing.fitnesses[*index] || *fitness != run.bestFitness) {
     Fail(number, "the best program is not the best chromosome " + std::to_string(*index) + " of the last generation");
   }
@@ -260,16 +266,18 @@ void ReadBestOfRunLine(std::string_view line, std::size_t number, const Listing&
 }
 
 // Reads "Generation N: k" onwards; false when the run is cut off inside the listing.
-bool ReadListing(Lines& lines, std::string_view title, std::size_t number, ReportRun& run, Listing& listing) {
+bool ReadListing(const RunLayout& layout, Lines& lines, std::string_view title, std::size_t number, ReportRun& run,
+                 Listing& listing) {
   const auto expected = static_cast<std::int32_t>(run.generations.size());
   if (title.substr(GenerationPrefix.size()) != std::to_string(expected)) {
-    Fail(number, "expected \"Generation N: " + std::to_string(expected) + "\", found " + Excerpt(title));
+    Fail(number, "expected \"" + std::string(GenerationPrefix) + std::to_string(expected) + "\", found " + Excerpt(title));
   }
+  const std::int32_t population = layout.settings.populationSize;
   Listing read;
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+  for (std::int32_t c = 0; c < population; ++c) {
     if (lines.RunCutOff()) return false;
     const std::string_view line = lines.Take();
-    ReadChromosomeLine(line, lines.LastNumber(), c, read);
+    ReadChromosomeLine(layout, line, lines.LastNumber(), c, read);
   }
   if (lines.RunCutOff()) return false;
   if (!lines.Take().empty()) Fail(lines.LastNumber(), "expected the empty line that closes generation " + std::to_string(expected));
@@ -277,14 +285,14 @@ bool ReadListing(Lines& lines, std::string_view title, std::size_t number, Repor
   GenerationRecord record{expected, 0.0, 0.0};
   double total = 0.0;
   std::int32_t bestIndex = 0;
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+  for (std::int32_t c = 0; c < population; ++c) {
     total += read.fitnesses[c];
     if (read.fitnesses[c] >= record.bestFitness) {
       record.bestFitness = read.fitnesses[c];
       bestIndex = c;
     }
   }
-  record.averageFitness = total / PopulationSize;
+  record.averageFitness = total / population;
   if (!(record.averageFitness > 0.0)) Fail(number, "generation " + std::to_string(expected) + " is listed with all fitnesses 0");
   run.generations.push_back(record);
   run.bestFitness = record.bestFitness;
@@ -294,50 +302,64 @@ bool ReadListing(Lines& lines, std::string_view title, std::size_t number, Repor
   return true;
 }
 
-bool EndsTheRun(const GenerationRecord& generation) {
-  return generation.bestFitness == MaximumFitness || generation.number == GenerationLimit - 1;
+// The generation limit ends a run for certain. A best fitness listed as the maximum
+// may end it, or may be a fitness just below the maximum, rounded up to it by the 7
+// digits of the listing (a near hit with a relative error of 1e-12 %): the run goes on.
+bool EndsTheRun(const RunLayout& layout, const GenerationRecord& generation) {
+  return generation.number == layout.settings.generationLimit - 1;
 }
 
-// The header, starting at its "Fitness cases: " line; false when the run is cut off
-// inside it.
-bool ReadHeader(Lines& lines) {
-  const auto& header = ExpectedHeader();
-  for (std::size_t i = 0; i < header.size(); ++i) {
-    if (i > 0 && lines.RunCutOff()) return false;
+bool MayEndTheRun(const RunLayout& layout, const GenerationRecord& generation) {
+  return generation.bestFitness == layout.listedMaximum || EndsTheRun(layout, generation);
+}
+
+// The header, starting at its "Fitness cases: " line, read into the run's settings;
+// false when the run is cut off inside it.
+bool ReadHeader(Lines& lines, ReportRun& run) {
+  ReportHeaderReader header;
+  for (bool first = true;; first = false) {
+    if (!first && lines.RunCutOff()) return false;
     const std::string_view line = lines.Take();
-    if (line != header[i]) {
-      Fail(lines.LastNumber(), "expected " + Excerpt(header[i]) + " in the report header, found " + Excerpt(line));
+    try {
+      if (header.Read(line, lines.LastNumber())) break;
+    } catch (const HeaderDamage& damage) {
+      Fail(damage.line(), damage.what());
     }
   }
+  run.settings = header.settings();
+  run.headerRead = true;
   return true;
 }
 
 // Reads the run that starts at the next line into `run`; throws Damage where it breaks
 // the layout.
 void ReadRun(Lines& lines, ReportRun& run) {
-  if (!ReadHeader(lines)) return;
+  if (!ReadHeader(lines, run)) return;
+  const RunLayout layout(run.settings);
+  const std::string limits = "its maximum fitness or generation " + std::to_string(run.settings.generationLimit - 1);
   Listing listing;
   while (!lines.RunCutOff()) {
     const std::string_view line = lines.Take();
     const std::size_t number = lines.LastNumber();
-    const bool ended = !run.generations.empty() && EndsTheRun(run.generations.back());
+    const bool ended = !run.generations.empty() && EndsTheRun(layout, run.generations.back());
+    const bool mayHaveEnded = !run.generations.empty() && MayEndTheRun(layout, run.generations.back());
     if (line.starts_with(GenerationPrefix)) {
       if (ended) Fail(number, "a generation follows generation " + std::to_string(run.generations.back().number) + ", which ended the run");
-      if (!ReadListing(lines, line, number, run, listing)) return;
+      if (!ReadListing(layout, lines, line, number, run, listing)) return;
     } else if (line == BestOfRunLine) {
-      if (!ended) Fail(number, "a best-of-run block before the run reached fitness 200 or generation 99");
+      if (!mayHaveEnded) Fail(number, "a best-of-run block before the run reached " + limits);
       if (lines.RunCutOff()) return;
       const std::string_view bestLine = lines.Take();
-      ReadBestOfRunLine(bestLine, lines.LastNumber(), listing, run);
-      run.ending = run.bestFitness == MaximumFitness ? ReportEnding::MaximumFitness : ReportEnding::GenerationLimit;
+      ReadBestOfRunLine(layout, bestLine, lines.LastNumber(), listing, run);
+      run.ending = run.bestFitness == layout.listedMaximum ? ReportEnding::MaximumFitness : ReportEnding::GenerationLimit;
       return;
-    } else if (line == ExtinctionLine) {
+    } else if (line == ExtinctionMessage) {
       if (run.generations.empty() || ended) Fail(number, "the extinction message cannot follow " + std::string(run.generations.empty() ? "the header" : "the run's last generation"));
       if (!lines.RunCutOff() && !lines.Take().empty()) Fail(lines.LastNumber(), "expected the empty line after the extinction message");
       run.ending = ReportEnding::Extinction;
       return;
     } else {
-      Fail(number, "expected a generation listing, \"Best of run: \" or the extinction message, found " + Excerpt(line));
+      Fail(number, "expected a generation listing, \"" + std::string(BestOfRunLine) + "\" or the extinction message, found " + Excerpt(line));
     }
   }
 }
@@ -346,12 +368,26 @@ void ReadRun(Lines& lines, ReportRun& run) {
 
 std::string_view DescribeEnding(ReportEnding ending) {
   switch (ending) {
-    case ReportEnding::MaximumFitness: return "maximum fitness (200 reached)";
-    case ReportEnding::GenerationLimit: return "generation limit (generation 99 listed)";
+    case ReportEnding::MaximumFitness: return "maximum fitness (reached)";
+    case ReportEnding::GenerationLimit: return "generation limit (the last generation listed)";
     case ReportEnding::Extinction: return "extinction (a generation with every fitness 0)";
     case ReportEnding::Incomplete: return "incomplete (the report is cut off)";
   }
   return "unknown";
+}
+
+std::string DescribeEnding(const ReportRun& run) {
+  std::ostringstream text;
+  switch (run.ending) {
+    case ReportEnding::MaximumFitness:
+      text << "maximum fitness (" << std::setprecision(7) << run.settings.MaximumFitness() << " reached)";
+      break;
+    case ReportEnding::GenerationLimit:
+      text << "generation limit (generation " << run.settings.generationLimit - 1 << " listed)";
+      break;
+    default: text << DescribeEnding(run.ending);
+  }
+  return text.str();
 }
 
 bool ReportContents::Damaged() const {
@@ -426,9 +462,9 @@ ReportContents ParseReport(std::string_view bytes) {
 bool StartsLikeAReport(const std::filesystem::path& path) {
   const OpenFile file(path);
   if (file.descriptor() < 0) return false;
-  std::string start(HeaderStart.size() + 1, '\0');
+  std::string start(HeaderFirstLine.size() + 1, '\0');
   const ssize_t count = ::read(file.descriptor(), start.data(), start.size());
-  return count == static_cast<ssize_t>(start.size()) && start == std::string(HeaderStart) + '\n';
+  return count == static_cast<ssize_t>(start.size()) && start == std::string(HeaderFirstLine) + '\n';
 }
 
 ReportContents ReadReportFile(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
-// Reads back the report file that gep appends to: every run in it, with the best and
-// average fitness of each listed generation, how the run ended and its best program.
+// Reads back the report file that gep (or gep-lab run) appends to: every run in it,
+// with the settings of its header, the best and average fitness of each listed
+// generation, how the run ended and its best program.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "genome/settings.h"
+
 namespace gep::lab {
 
 enum class ReportEnding { MaximumFitness, GenerationLimit, Extinction, Incomplete };
@@ -20,7 +23,7 @@ std::string_view DescribeEnding(ReportEnding ending);
 struct GenerationRecord {
   std::int32_t number = 0;
   double bestFitness = 0.0;
-  double averageFitness = 0.0;  // of the 50 fitnesses as printed (7 significant digits)
+  double averageFitness = 0.0;  // of the listed fitnesses as printed (7 significant digits)
 };
 
 // Where a run or a stretch of the file breaks the layout gep writes, and how.
@@ -31,6 +34,10 @@ struct ReportDamage {
 
 struct ReportRun {
   std::size_t firstLine = 0;  // the line of its "Fitness cases: ", counted from 1
+  // The settings its header states; the listing is read with them. gep's settings until
+  // the header is read in full (headerRead).
+  Settings settings;
+  bool headerRead = false;
   ReportEnding ending = ReportEnding::Incomplete;
   std::vector<GenerationRecord> generations;  // the completely listed generations
   // The best-of-run block's program, or for a run without one the last listed
@@ -42,6 +49,9 @@ struct ReportRun {
   // Set for a run that breaks the layout: nothing of it past that line is read.
   std::optional<ReportDamage> damage;
 };
+
+// How the run ended, with its own maximum fitness and last generation.
+std::string DescribeEnding(const ReportRun& run);
 
 // Every run of a report in file order, each read on its own: damage to one run leaves
 // the others readable.
@@ -64,14 +74,19 @@ class ReportFileError : public std::runtime_error {
 };
 
 // No line of a report is longer than this; a longer one stops the reading at once, so
-// that an endless line never fills the memory.
-inline constexpr std::size_t MaxReportLineLength = 512;
+// that an endless line never fills the memory. The longest line a run can write is the
+// best-of-run line of its longest chromosome (16383 symbols, with two blanks between
+// genes of at least 2 symbols): under 33000 bytes.
+inline constexpr std::size_t MaxReportLineLength = 64 * 1024;
 
-// A run may be cut off at a line end (gep was stopped), even inside its header: it is
-// Incomplete, and a new report may follow it. Anything else that does not match the
-// layout gep writes, including a last line without its line end, is damage, named by
-// its first offending line. The input is read as a stream, in memory bounded by the
-// longest line and the number of runs.
+// Each run is read with the settings of its own header (population size, chromosome
+// layout, symbol set, generation limit, maximum fitness). A header that disagrees with
+// itself or states settings no run can have is damage at its line. A run may be cut off
+// at a line end (gep was stopped), even inside its header: it is Incomplete, and a new
+// report may follow it. Anything else that does not match the layout the report writer
+// writes, including a last line without its line end, is damage, named by its first
+// offending line. The input is read as a stream, in memory bounded by the longest
+// line, the headers' fitness cases and the generations of the runs.
 ReportContents ParseReport(std::string_view bytes);
 // True for a file whose first line is the first line of a report header.
 bool StartsLikeAReport(const std::filesystem::path& path);

@@ -83,6 +83,8 @@ TEST(ReportParserTest, ReadsTheReferenceRuns) {
     EXPECT_EQ(run.bestFitness, expected.bestFitness) << expected.file;
     EXPECT_EQ(run.bestIndex, expected.bestIndex) << expected.file;
     EXPECT_EQ(run.bestProgram.size(), 91u);
+    EXPECT_TRUE(run.headerRead);
+    EXPECT_EQ(run.settings, gep::Settings{}) << expected.file << ": gep's header reads as gep's exact settings";
     EXPECT_EQ(run.generations.back().number, static_cast<int>(expected.generations) - 1);
     for (const auto& generation : run.generations) {
       EXPECT_GE(generation.bestFitness, generation.averageFitness);
@@ -170,7 +172,9 @@ TEST(ReportParserTest, RejectsDamageNamingTheFirstBadLine) {
       {"a fitness above 200", ReplaceLine(good, 45, chromosome.substr(0, 99) + "200.5"), 45},
       {"a missing chromosome", ReplaceLine(good, 45, ""), 45},
       {"a generation out of order", ReplaceLine(good, 41 + ListingLines, "Generation N: 7"), 41 + ListingLines},
-      {"a changed header line", ReplaceLine(good, 17, "Population size: 60"), 17},
+      // The listing is read with the header's population size: the 51st line is missing.
+      {"a changed population size", ReplaceLine(good, 17, "Population size: 60"), 41 + 51},
+      {"a header that disagrees with itself", ReplaceLine(good, 20, "Gene length: 14"), 20},
       {"a best program that was not listed", ReplaceLine(good, lines, std::string("a").append(LineOf(good, lines).substr(1))), lines},
       {"text after the best-of-run block", good + "trailing words\n", lines + 1},
       {"binary garbage in a listing", ReplaceLine(good, 200, std::string("\0\xFF\xFE garbage", 11)), 200},
@@ -193,7 +197,8 @@ TEST(ReportParserTest, ReadsTheRunsAroundADamagedOne) {
   };
   const Case cases[] = {
       {"a changed chromosome", ReplaceLine(seed1, 45, std::string("Q").append(chromosome.substr(1))), 45},
-      {"a changed header line", ReplaceLine(seed1, 17, "Population size: 60"), 17},
+      {"a changed population size", ReplaceLine(seed1, 17, "Population size: 60"), 41 + 51},
+      {"a header that disagrees with itself", ReplaceLine(seed1, 23, "Chromosome length: 90"), 23},
       {"binary garbage in a listing", ReplaceLine(seed1, 200, std::string("\0\xFF\xFE", 3)), 200},
       {"text after the best-of-run block", seed1 + "trailing words\n", 5243},
   };

@@ -1,0 +1,61 @@
+#pragma once
+// The header of a report read back into the settings of its run: the fitness cases,
+// the function and terminal set, every size, rate and element length, the selection
+// range, the precision and the maximum fitness. The header must be laid out as the
+// report writer lays it out and must agree with itself (gene length = head + tail for
+// the set, chromosome length = genes x gene length, maximum fitness = selection range x
+// cases, ...), and its settings must be ones a run can have.
+
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "genome/settings.h"
+
+namespace gep::lab {
+
+// A header line that breaks the layout or the header's agreement, and why.
+class HeaderDamage : public std::runtime_error {
+ public:
+  HeaderDamage(std::size_t line, const std::string& reason) : std::runtime_error(reason), line_(line) {}
+  std::size_t line() const { return line_; }
+
+ private:
+  std::size_t line_;
+};
+
+// Numbers in the header are written with 6 significant digits, so a value with more
+// digits is known only to those. Where gep's own value is written the same, that value
+// is taken (the mutation rate 2/91 is written 0.021978): gep's reports read back as
+// exactly gep's settings.
+class ReportHeaderReader {
+ public:
+  // Takes the next line of the header (its first is "Fitness cases: ") with its number
+  // in the file. Returns true once the header's closing empty line is read. Throws
+  // HeaderDamage at the first line that breaks the layout or disagrees with the lines
+  // before it, and at the closing line for settings no run can have.
+  bool Read(std::string_view line, std::size_t number);
+
+  // The settings read so far; complete once Read returned true.
+  const Settings& settings() const { return settings_; }
+
+ private:
+  enum class Step {
+    Title, Terminal, Cases, SetTitle, Set, AfterSet, Population, Generations, Head, GeneLength, Genes, Linking,
+    ChromosomeLength, AfterLengths, Mutation, OnePoint, TwoPoint, GeneRecombination, GeneTransposition, Is,
+    IsLengths, Ris, RisLengths, AfterRates, CaseCount, ErrorType, SelectionRange, Precision, MaximumFitness, End
+  };
+
+  void ReadCase(std::string_view line, std::size_t number);
+  void ReadSet(std::string_view line, std::size_t number);
+  void CheckRunnable(std::size_t closingLine) const;
+
+  Step step_ = Step::Title;
+  Settings settings_;
+  // The line each setting was read from, by the name a settings problem gives it.
+  std::map<std::string, std::size_t> lineOf_;
+};
+
+}  // namespace gep::lab
