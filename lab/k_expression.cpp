@@ -2,32 +2,63 @@
 
 #include <stdexcept>
 
+#include "genome/symbols.h"
+
 namespace gep::lab {
 namespace {
 
 std::int32_t Arity(char symbol) {
+  if (const std::int32_t arity = ArityOfFunction(symbol); arity > 0) return arity;
+  if (symbol >= 'a' && symbol <= 'z') return 0;
+  throw std::invalid_argument(std::string("'") + symbol + "' is neither a function of \"" +
+                              std::string(FunctionRepertoire) + "\" nor a terminal");
+}
+
+// The name a function is written with, for those written as calls.
+const char* CallName(char symbol) {
   switch (symbol) {
-    case '*':
-    case '+':
-    case '-':
-    case '/': return 2;
-    case 'a': return 0;
-    default: throw std::invalid_argument(std::string("'") + symbol + "' is not one of * + - / a");
+    case 'Q': return "sqrt";
+    case 'F': return "floor";
+    case 'T': return "ceil";
+    case 'E': return "exp";
+    case 'L': return "log";
+    case '%': return "rem";
+    default: return nullptr;
   }
 }
 
-int Precedence(char symbol) { return symbol == '+' || symbol == '-' ? 1 : symbol == 'a' ? 3 : 2; }
+constexpr int Sum = 1, Product = 2, Power = 3, Atom = 4;
+
+int Precedence(char symbol) {
+  switch (symbol) {
+    case '+':
+    case '-': return Sum;
+    case '*':
+    case '/': return Product;
+    case 'P': return Power;
+    default: return Atom;  // terminals and calls
+  }
+}
 
 // The node's formula; `parentPrecedence` and `rightOperand` decide whether it needs brackets.
 std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPrecedence, bool rightOperand) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
   if (node.children.empty()) return std::string(1, node.symbol);
+  if (const char* name = CallName(node.symbol)) {
+    std::string text = std::string(name).append("(").append(Format(tree, node.children[0], 0, false));
+    if (node.children.size() > 1) text.append(",").append(Format(tree, node.children[1], 0, false));
+    return text.append(")");
+  }
   const int own = Precedence(node.symbol);
-  // The right operand of - and / needs brackets at equal precedence: a-(a+a), a/(a*a).
-  std::string text = Format(tree, node.children[0], own, false) + node.symbol +
-                     Format(tree, node.children[1], own, node.symbol == '-' || node.symbol == '/');
+  const std::string operation = node.symbol == 'P' ? "^" : std::string(1, node.symbol);
+  // The right operand of - and / needs brackets at equal precedence: a-(a+a), a/(a*a);
+  // a power in a power is bracketed on either side: (a^a)^a, a^(a^a).
+  const bool bracketsRight = node.symbol == '-' || node.symbol == '/' || node.symbol == 'P';
+  std::string text = Format(tree, node.children[0], own, node.symbol == 'P') + operation +
+                     Format(tree, node.children[1], own, bracketsRight);
   const bool brackets = own < parentPrecedence || (rightOperand && own == parentPrecedence);
-  return brackets ? "(" + text + ")" : text;
+  if (!brackets) return text;
+  return std::string("(").append(text).append(")");
 }
 
 }  // namespace

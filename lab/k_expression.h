@@ -19,16 +19,20 @@ struct ExpressionTree {
   std::vector<ExpressionNode> nodes;
 };
 
-// Reads a gene of the symbols * + - / a: the root is its first symbol, each further
-// level takes as many symbols as the level above has arguments. Symbols after the
-// last level play no part. Throws std::invalid_argument for another symbol or a gene
-// too short for its expression.
+// Reads a gene of functions of the repertoire "QFTEL*/%P+-" and terminals (lower-case
+// letters): the root is its first symbol, each further level takes as many symbols as
+// the level above has arguments. Symbols after the last level play no part. Throws
+// std::invalid_argument for another symbol or a gene too short for its expression.
 ExpressionTree ReadKExpression(std::string_view gene);
 
 // The symbols the expression uses: the gene's coding region.
 std::string_view CodingRegion(std::string_view gene);
 
 // The formula with the fewest brackets that keep its meaning, e.g. "a*a+a/(a-a)".
+// + - * / are written between their operands and P as ^ (x^y, of the highest
+// precedence; a power operand of ^ is bracketed); the one-argument functions as
+// sqrt(x), floor(x), ceil(x), exp(x), log(x) (natural), and % as rem(x,y), the
+// remainder of the truncating division of whole numbers.
 std::string InfixFormula(const ExpressionTree& tree);
 
 }  // namespace gep::lab

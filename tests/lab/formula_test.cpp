@@ -40,7 +40,85 @@ TEST(KExpressionTest, ReadsGenesLevelByLevel) {
     EXPECT_EQ(InfixFormula(ReadKExpression(c.gene)), c.formula) << c.gene;
   }
   EXPECT_THROW(ReadKExpression("*+*"), std::invalid_argument);
-  EXPECT_THROW(ReadKExpression("Qaaaaaaaaaaaa"), std::invalid_argument);
+  EXPECT_THROW(ReadKExpression("#aaaaaaaaaaaa"), std::invalid_argument) << "no symbol of a gene";
+  EXPECT_THROW(ReadKExpression("*AAaaaaaaaaaa"), std::invalid_argument) << "no function or terminal";
+}
+
+// Every function of the repertoire, K-expression -> formula -> GiNaC's form; floor,
+// ceiling and remainder stay as functions, with a note that says so. The simplified
+// form has the values that the run's own evaluator gives the gene.
+TEST(AlgebraTest, ReadsWritesAndSimplifiesEveryFunction) {
+  struct Case {
+    const char* kExpression;
+    const char* formula;
+    const char* simplified;
+    bool kept;  // floor, ceil or rem stay in the simplified form
+  };
+  const Case cases[] = {
+      {"Qa", "sqrt(a)", "sqrt(a)", false},
+      {"*Qaa", "sqrt(a)*a", "a^(3/2)", false},
+      {"Ea", "exp(a)", "exp(a)", false},
+      {"*EEaa", "exp(a)*exp(a)", "exp(2*a)", false},
+      {"La", "log(a)", "log(a)", false},
+      {"Paa", "a^a", "a^a", false},
+      {"P*aaa", "(a*a)^a", "(a^2)^a", false},
+      {"PaPaa", "a^(a^a)", "a^(a^a)", false},
+      {"PPaaa", "(a^a)^a", "(a^a)^a", false},
+      {"P+a/aaa", "(a/a+a)^a", "(1+a)^a", false},
+      {"Pa+/aaa", "a^(a/a+a)", "a^(1+a)", false},
+      {"Fa", "floor(a)", "floor(a)", true},
+      {"+FFaa", "floor(a)+floor(a)", "2*floor(a)", true},
+      {"Ta", "ceil(a)", "ceil(a)", true},
+      {"F/aa", "floor(a/a)", "1", false},
+      {"TFa", "ceil(floor(a))", "floor(a)", true},
+      {"%aa", "rem(a,a)", "rem(a,a)", true},
+      {"%*a-aaa", "rem((a-a)*a,a)", "rem(0,a)", true},  // undefined where a = 0
+      {"-*aQQaa", "sqrt(a)*sqrt(a)-a", "0", false},
+      {"+LQa*aa", "log(a)+sqrt(a*a)", "log(a)+sqrt(a^2)", false},
+  };
+  gep::Settings settings;
+  settings.functions = "QFTEL*/%P+-";
+  settings.geneCount = 1;
+  settings.headLength = 6;
+  settings.fitnessCases = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
+  for (const auto& c : cases) {
+    std::string gene = c.kExpression;
+    gene.resize(static_cast<std::size_t>(settings.GeneLength()), 'a');
+    const std::vector<ExpressionTree> genes = {ReadKExpression(gene)};
+    EXPECT_EQ(CodingRegion(gene), c.kExpression);
+    EXPECT_EQ(InfixFormula(genes[0]), c.formula) << c.kExpression;
+    const auto formula = gep::lab::SimplifySum(genes);
+    EXPECT_EQ(formula.simplified.value_or(formula.note), c.simplified) << c.kExpression;
+    EXPECT_EQ(formula.note.find("no canonical form") != std::string::npos, c.kept) << c.kExpression << ": " << formula.note;
+
+    const auto values = gep::lab::EvaluateProgram(settings, gene);
+    EXPECT_TRUE(values) << c.kExpression;
+    for (std::size_t i = 0; values && i < settings.fitnessCases.size(); ++i) {
+      const auto exact = gep::lab::EvaluateSimplified(genes, settings.fitnessCases[i].input);
+      EXPECT_TRUE(exact) << c.kExpression;
+      if (exact) {
+        EXPECT_NEAR(*exact, (*values)[i], 1e-9 * std::max(1.0, std::abs(*exact))) << c.kExpression << " case " << i;
+      }
+    }
+  }
+}
+
+// Where GiNaC finds no value (a logarithm of 0, 0 to a negative power, a division by 0),
+// the formula is shown as it stands with the reason; the run's evaluator finds the gene
+// invalid as well.
+TEST(AlgebraTest, LeavesFormulasWithoutAValueAsTheyStand) {
+  gep::Settings settings;
+  settings.functions = "QFTEL*/%P+-";
+  settings.geneCount = 1;
+  settings.headLength = 6;
+  for (const char* kExpression : {"L-aa", "P--aa-/aaaa", "/a-aa", "/aFT-aa"}) {
+    std::string gene = kExpression;
+    gene.resize(static_cast<std::size_t>(settings.GeneLength()), 'a');
+    const auto formula = gep::lab::SimplifySum({ReadKExpression(gene)});
+    EXPECT_FALSE(formula.simplified) << kExpression << ": " << formula.simplified.value_or("");
+    EXPECT_TRUE(formula.note.starts_with("the algebra library could not simplify it")) << kExpression;
+    EXPECT_FALSE(gep::lab::EvaluateProgram(settings, gene)) << kExpression;
+  }
 }
 
 std::vector<ExpressionTree> Genes(const std::string& chromosome) {
