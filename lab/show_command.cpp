@@ -1,12 +1,12 @@
 #include "lab/show_command.h"
 
 #include <algorithm>
+#include <array>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
-#include "genome/run_constants.h"
 #include "lab/algebra.h"
 #include "lab/k_expression.h"
 #include "lab/output_file.h"
@@ -23,30 +23,63 @@ std::string Figure(double value) {
   return text.str();
 }
 
+// Numbers as the report header writes the fitness cases: 6 significant digits.
+std::string CaseFigure(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+void DescribeSettings(const Settings& s, std::ostream& out) {
+  out << "  Settings: population " << s.populationSize << ", " << s.generationLimit << " generations, " << s.geneCount
+      << (s.geneCount == 1 ? " gene" : " genes") << " of head " << s.headLength << " (gene length " << s.GeneLength()
+      << "), functions " << s.functions << ", " << s.FitnessCaseCount() << " fitness cases, selection range "
+      << CaseFigure(s.selectionRange) << "%, precision " << CaseFigure(s.precision) << "%, maximum fitness "
+      << CaseFigure(s.MaximumFitness()) << '\n';
+}
+
+// The fitness cases of the report's header, each beside the program's value there.
+void DescribeValues(const Settings& settings, const std::string& program, std::ostream& out) {
+  const auto values = EvaluateProgram(settings, program);
+  std::vector<std::array<std::string, 3>> rows = {{std::string(1, settings.terminal), "target", "program"}};
+  for (std::size_t i = 0; i < settings.fitnessCases.size(); ++i) {
+    const FitnessCase& fitnessCase = settings.fitnessCases[i];
+    rows.push_back({CaseFigure(fitnessCase.input), CaseFigure(fitnessCase.target),
+                    values ? Figure((*values)[i]) : std::string("invalid")});
+  }
+  std::array<std::size_t, 3> widths{4, 10, 18};
+  for (const auto& row : rows) {
+    widths[0] = std::max(widths[0], row[0].size() + 2);
+    widths[1] = std::max(widths[1], row[1].size() + 2);
+    widths[2] = std::max(widths[2], row[2].size() + 2);
+  }
+  out << "  Fitness cases:\n";
+  for (const auto& row : rows) {
+    out << "    " << std::setw(static_cast<int>(widths[0])) << row[0] << std::setw(static_cast<int>(widths[1])) << row[1]
+        << std::setw(static_cast<int>(widths[2])) << row[2] << '\n';
+  }
+}
+
 void DescribeProgram(const ReportRun& run, std::ostream& out) {
+  const Settings& settings = run.settings;
   std::vector<ExpressionTree> genes;
   out << "  Genes (K-expression: formula):\n";
-  for (std::int32_t g = 0; g < GeneCount; ++g) {
-    const std::string_view gene = std::string_view(run.bestProgram).substr(GeneStart(g), GeneLength);
+  for (std::int32_t g = 0; g < settings.geneCount; ++g) {
+    const std::string_view gene = std::string_view(run.bestProgram).substr(
+        static_cast<std::size_t>(settings.GeneStart(g)), static_cast<std::size_t>(settings.GeneLength()));
     genes.push_back(ReadKExpression(gene));
-    out << "    " << g + 1 << ". " << std::left << std::setw(GeneLength) << CodingRegion(gene) << std::right
+    out << "    " << g + 1 << ". " << std::left << std::setw(settings.GeneLength()) << CodingRegion(gene) << std::right
         << "  " << InfixFormula(genes.back()) << '\n';
   }
   const SimplifiedFormula formula = SimplifySum(genes);
   out << "  Sum of the genes: " << formula.unsimplified << '\n';
   if (formula.simplified) {
     out << "  Simplified (GiNaC): " << *formula.simplified << '\n';
+    if (!formula.note.empty()) out << "  Note: " << formula.note << '\n';
   } else {
     out << "  Simplified (GiNaC): not simplified, shown as it stands (" << formula.note << ")\n";
   }
-
-  const auto values = EvaluateProgram(Settings{}, run.bestProgram);
-  out << "  Fitness cases:\n" << "    " << std::setw(4) << "a" << std::setw(10) << "target" << std::setw(18)
-      << "program" << '\n';
-  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
-    out << "    " << std::setw(4) << FitnessCaseInputs[i] << std::setw(10) << FitnessCaseTargets[i] << std::setw(18)
-        << (values ? Figure((*values)[i]) : std::string("invalid")) << '\n';
-  }
+  DescribeValues(settings, run.bestProgram, out);
 }
 
 void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& options) {
@@ -56,7 +89,8 @@ void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& opti
     average.push_back(generation.averageFitness);
   }
   const std::string title = "Run " + std::to_string(number) + ": best and average fitness per generation";
-  WriteOutputFile({"--plot", *options.plotFile}, FitnessChartSvg({best, average}, title), {options.reportFile});
+  WriteOutputFile({"--plot", *options.plotFile},
+                  FitnessChartSvg({best, average}, run.settings.MaximumFitness(), title), {options.reportFile});
 }
 
 // Every damage of the file on `errors`, in file order.
@@ -80,9 +114,10 @@ void DescribeRun(const ReportRun& run, std::size_t number, std::size_t count, st
     return;
   }
   const std::size_t listed = run.generations.size();
+  if (run.headerRead) DescribeSettings(run.settings, out);
   out << "  Generations listed: " << listed;
   if (listed > 0) out << " (0 ... " << listed - 1 << ")";
-  out << "\n  Ending: " << DescribeEnding(run.ending) << '\n';
+  out << "\n  Ending: " << DescribeEnding(run) << '\n';
   if (listed == 0) {
     out << "  No generation was listed.\n";
     return;

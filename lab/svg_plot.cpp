@@ -1,10 +1,9 @@
 #include "lab/svg_plot.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
-
-#include "genome/run_constants.h"
 
 namespace gep::lab {
 namespace {
@@ -35,6 +34,24 @@ std::string EscapeXml(std::string_view text) {
   return escaped;
 }
 
+// A fitness label: up to 6 significant digits.
+std::string Label(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+// A step of 1, 2, 2.5 or 5 times a power of ten giving at most eight intervals of the
+// fitness axis (25 for a maximum of 200).
+double FitnessStep(double maximum) {
+  double scale = std::pow(10.0, std::floor(std::log10(maximum)) - 1);
+  for (;; scale *= 10) {
+    for (double factor : {1.0, 2.0, 2.5, 5.0}) {
+      if (maximum / (factor * scale) <= 8 + 1e-9) return factor * scale;
+    }
+  }
+}
+
 // A step of 1, 2 or 5 times a power of ten giving at most ten intervals.
 int TickStep(int span) {
   for (int scale = 1;; scale *= 10) {
@@ -46,14 +63,17 @@ int TickStep(int span) {
 
 class Chart {
  public:
-  explicit Chart(int lastGeneration) : lastGeneration_(std::max(lastGeneration, 1)) {}
+  Chart(int lastGeneration, double maximumFitness)
+      : lastGeneration_(std::max(lastGeneration, 1)), maximum_(maximumFitness), step_(FitnessStep(maximumFitness)) {}
 
   double X(double generation) const { return Left + generation / lastGeneration_ * PlotWidth; }
-  static double Y(double fitness) { return Top + (1.0 - fitness / MaximumFitness) * PlotHeight; }
+  double Y(double fitness) const { return Top + (1.0 - fitness / maximum_) * PlotHeight; }
 
   void Axes(std::ostringstream& svg) const {
     svg << "<g stroke=\"#ccc\" stroke-width=\"1\">\n";
-    for (int f = 0; f <= 200; f += 25) {
+    const int ticks = FitnessTicks();
+    for (int t = 0; t <= ticks; ++t) {
+      const double f = t * step_;
       svg << "<line x1=\"" << Number(Left) << "\" y1=\"" << Number(Y(f)) << "\" x2=\"" << Number(Left + PlotWidth)
           << "\" y2=\"" << Number(Y(f)) << "\"/>\n";
     }
@@ -63,8 +83,9 @@ class Chart {
     svg << "<line x1=\"" << Number(Left) << "\" y1=\"" << Number(Top) << "\" x2=\"" << Number(Left) << "\" y2=\""
         << Number(Top + PlotHeight) << "\"/>\n</g>\n";
     svg << "<g font-family=\"sans-serif\" font-size=\"12\" fill=\"#000\">\n";
-    for (int f = 0; f <= 200; f += 25) {
-      svg << "<text x=\"" << Number(Left - 8) << "\" y=\"" << Number(Y(f) + 4) << "\" text-anchor=\"end\">" << f
+    for (int t = 0; t <= ticks; ++t) {
+      const double f = t * step_;
+      svg << "<text x=\"" << Number(Left - 8) << "\" y=\"" << Number(Y(f) + 4) << "\" text-anchor=\"end\">" << Label(f)
           << "</text>\n";
     }
     const int step = TickStep(lastGeneration_);
@@ -89,7 +110,11 @@ class Chart {
   }
 
  private:
+  int FitnessTicks() const { return static_cast<int>(std::floor(maximum_ / step_ + 1e-9)); }
+
   int lastGeneration_;
+  double maximum_;
+  double step_;
 };
 
 void Legend(std::ostringstream& svg) {
@@ -108,8 +133,8 @@ void Legend(std::ostringstream& svg) {
 
 }  // namespace
 
-std::string FitnessChartSvg(const FitnessSeries& series, std::string_view title) {
-  const Chart chart(static_cast<int>(series.best.size()) - 1);
+std::string FitnessChartSvg(const FitnessSeries& series, double maximumFitness, std::string_view title) {
+  const Chart chart(static_cast<int>(series.best.size()) - 1, maximumFitness);
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Width << "\" height=\"" << Height

@@ -14,7 +14,8 @@ struct FitnessSeries {
   std::span<const double> average;  // as many values as best
 };
 
-// A complete SVG document with axes, tick labels, axis titles, a legend and `title`.
-std::string FitnessChartSvg(const FitnessSeries& series, std::string_view title);
+// A complete SVG document with axes, tick labels, axis titles, a legend and `title`:
+// fitness from 0 to `maximumFitness` (positive), generations from 0 to the last one.
+std::string FitnessChartSvg(const FitnessSeries& series, double maximumFitness, std::string_view title);
 
 }  // namespace gep::lab

@@ -240,7 +240,7 @@ TEST(ShowCommandTest, RefusesAPlotOverTheReportOrWhereItCannotBeWritten) {
 TEST(SvgPlotTest, PlacesThePointsOnTheAxes) {
   const std::vector<double> best = {100, 150, 200};
   const std::vector<double> average = {50, 75, 100};
-  const std::string svg = gep::lab::FitnessChartSvg({best, average}, "Run <1> & more");
+  const std::string svg = gep::lab::FitnessChartSvg({best, average}, 200, "Run <1> & more");
   // Generation 0 at the left edge (x 70), 2 at the right (x 690); fitness 200 at the top (y 50),
   // 0 at the bottom (y 360).
   EXPECT_NE(svg.find("points=\"70.0,205.0 380.0,127.5 690.0,50.0\""), std::string::npos) << svg;
