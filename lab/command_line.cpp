@@ -43,8 +43,8 @@ int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   options.seeds = ParseSeedRange(arguments.seeds);
   options.jobs = arguments.jobs.empty() ? AvailableCores() : ParseJobs(arguments.jobs);
   if (!arguments.csv.empty()) options.csvFile = arguments.csv;
-  options.progressBar = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
-  return RunBatchCommand(options, out, errors);
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return RunBatchCommand(Settings{}, options, out, errors);
 }
 
 int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
@@ -74,7 +74,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
   CLI::App* batch = app.add_subcommand("batch", "One full run per seed, without a report file, and a summary.");
   batch->add_option("--seeds", arguments.seeds, "Range of seeds A..B")->required();
-  batch->add_option("--jobs", arguments.jobs, "Worker processes (default: all cores)");
+  batch->add_option("--jobs", arguments.jobs, "Worker threads (default: one per core)");
   batch->add_option("--csv", arguments.csv, "Write one row per seed to this CSV file");
 
   CLI::App* show = app.add_subcommand("show", "What the runs of a report file reached, and their best programs.");
