@@ -150,6 +150,7 @@ TEST(BatchSeedsTest, AFailedRunIsReportedOnceAndStopsTheBatch) {
       ++started;
       if (seed == 5 && c.standardException) throw std::runtime_error("no memory for the grid");
       if (seed == 5) throw 5;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a run takes a while
       return QuickRun(seed);
     };
     Delivered delivered;
