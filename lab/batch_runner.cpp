@@ -150,13 +150,17 @@ class SeedOrder {
     }
   }
 
+  std::uint64_t Delivered() const { return delivered_; }
+
  private:
   void Deliver(const SeedResult& result) {
     if (callbacks_.result) callbacks_.result(result);
     ++next_;
+    ++delivered_;
   }
 
   std::uint64_t next_;
+  std::uint64_t delivered_ = 0;
   const BatchCallbacks& callbacks_;
   std::map<std::uint64_t, SeedResult> waiting_;
 };
@@ -173,7 +177,6 @@ BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const B
   std::vector<SeedResult> arrivals;
   std::uint64_t finished = 0;
   bool failed = false;
-  bool stopped = false;
   for (;;) {
     HandOff::News news = handOff.Wait(arrivals);
     finished += arrivals.size();
@@ -184,15 +187,12 @@ BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const B
       queue.stop = true;
       if (callbacks.failure) callbacks.failure(*news.failure);
     }
-    if (!queue.stop && callbacks.stopRequested && callbacks.stopRequested()) {
-      stopped = true;
-      queue.stop = true;
-    }
+    if (!queue.stop && callbacks.stopRequested && callbacks.stopRequested()) queue.stop = true;
     if (callbacks.progress) callbacks.progress(finished);
     if (news.allEnded) break;
   }
   if (failed) return BatchEnd::Failed;
-  return stopped ? BatchEnd::Stopped : BatchEnd::Completed;
+  return order.Delivered() == range.Count() ? BatchEnd::Completed : BatchEnd::Stopped;
 }
 
 BatchEnd RunBatch(const Settings& settings, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks) {

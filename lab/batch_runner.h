@@ -41,6 +41,7 @@ struct BatchCallbacks {
 // How often the calling thread looks at stop requests and progress while it waits.
 inline constexpr int PollIntervalMilliseconds = 100;
 
+// Stopped: a stop request came before every seed had run (one that came later changes nothing).
 enum class BatchEnd { Completed, Stopped, Failed };
 
 // Runs the seeds of `range` on min(jobs, seeds) threads and returns when all of them
