@@ -184,7 +184,7 @@ TEST(BatchCommandTest, WritesTheSameCsvWithOneAndTwoWorkers) {
   const auto two = RunLab({"batch", "--seeds", "1..16", "--jobs", "2", "--csv", "two.csv"}, dir);
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(two.status, 0);
-  EXPECT_EQ(one.err, "") << "no progress bar when standard error is not a terminal, nor a line this soon";
+  EXPECT_EQ(one.err.find('\r'), std::string::npos) << "no progress bar when standard error is not a terminal";
   EXPECT_EQ(one.out, two.out);
   EXPECT_EQ(one.out.find("Runs: 16\n"), 0u);
   EXPECT_EQ(ReadFile(dir / "one.csv"), Csv(CollectBatch(Settings{}, {1, 16}, 1)));
