@@ -2,40 +2,23 @@
 
 #include <stdexcept>
 
-#include "evaluation/comparisons.h"
-#include "evaluation/level_grid.h"
-#include "evaluation/parse_tree_builder.h"
-#include "evaluation/parse_tree_evaluator.h"
+#include "evaluation/evaluate_population.h"
 #include "genome/symbols.h"
 
 namespace gep::lab {
 
-std::optional<std::array<double, FitnessCaseCount>> EvaluateProgram(std::string_view chromosome) {
-  if (chromosome.size() != static_cast<std::size_t>(ChromosomeLength)) {
-    throw std::invalid_argument("a chromosome has 91 symbols");
+std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, std::string_view chromosome) {
+  const SymbolSet symbols = settings.Symbols();
+  if (chromosome.size() != static_cast<std::size_t>(settings.ChromosomeLength())) {
+    throw std::invalid_argument("a chromosome has " + std::to_string(settings.ChromosomeLength()) + " symbols");
   }
-  // The evaluator works on whole populations: every chromosome is this one.
-  Buffer<char> symbolic = Allocate<char>("pCromossomaSimbolico", PopulationCodes);
-  Buffer<std::int32_t> numeric = Allocate<std::int32_t>("pCromossomaNumerico", PopulationCodes);
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
-    chromosome.copy(symbolic.data() + c * ChromosomeLength, ChromosomeLength);
+  std::vector<std::int32_t> codes(chromosome.size());
+  for (std::size_t p = 0; p < chromosome.size(); ++p) {
+    codes[p] = symbols.CodeOf(chromosome[p]);
+    if (codes[p] == 0) throw std::invalid_argument(std::string("no such symbol: ") + chromosome[p]);
   }
-  SymbolsToCodes(symbolic, numeric);
-  Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
-  Buffer<double> parseTreeNumerica = BuildParseTree(numeric, symbolic, parseTree);
-  EvaluationResults results = PrepareEvaluation(parseTree);
-  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) EvaluateParseTree(i, parseTree, parseTreeNumerica, results);
-  if (results.marks[0] != ViableMark) return std::nullopt;
-
-  // The genes are linked by addition in gene order, as fitness does it.
-  std::array<double, FitnessCaseCount> values{};
-  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
-    double sum = 0.0;
-    for (std::int32_t g = 0; g < GeneCount; ++g) sum += results.model[g * FitnessCaseCount + i];
-    if (IsOverflow(sum)) return std::nullopt;
-    values[i] = sum;
-  }
-  return values;
+  PopulationEvaluator evaluator(settings);
+  return evaluator.ModelOutput(codes);
 }
 
 }  // namespace gep::lab

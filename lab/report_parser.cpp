@@ -40,8 +40,9 @@ std::string Excerpt(std::string_view line) {
 // The header lines exactly as the program writes them.
 const std::vector<std::string>& ExpectedHeader() {
   static const std::vector<std::string> lines = [] {
-    std::ostringstream report, console;
-    ReportWriter(report, console).WriteReportHeader();
+    std::ostringstream report;
+    const Settings defaults;
+    ReportWriter(defaults, &report, nullptr).WriteReportHeader();
     std::vector<std::string> result;
     std::istringstream text(report.str());
     for (std::string line; std::getline(text, line);) result.push_back(line);
