@@ -10,6 +10,7 @@
 #include "lab/batch_runner.h"
 #include "lab/run_command.h"
 #include "lab/seed_arguments.h"
+#include "lab/settings_file.h"
 #include "lab/show_command.h"
 
 namespace gep::lab {
@@ -21,6 +22,7 @@ struct Arguments {
   std::string seed;
   std::string report;
   bool quiet = false;
+  std::optional<std::string> settingsFile;  // none: gep's own settings
   std::string seeds;
   std::string jobs;
   std::string csv;
@@ -35,7 +37,8 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
     throw ArgumentError("invalid report file name '" + arguments.report +
                         "': gep takes one word without blanks at its prompt");
   }
-  return RunSeed(seed, arguments.report, arguments.quiet, out, errors);
+  const Settings settings = arguments.settingsFile ? ReadSettingsFile(*arguments.settingsFile) : Settings{};
+  return RunSeed(settings, seed, arguments.report, arguments.quiet, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
@@ -66,11 +69,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   Arguments arguments;
 
   CLI::App* run = app.add_subcommand(
-      "run", "The run that gep performs when started in calendar second SEED with FILE typed at its prompt.");
+      "run",
+      "The run that gep performs when started in calendar second SEED with FILE typed at its prompt "
+      "(or the same run of the settings of --settings).");
   run->add_option("--seed", arguments.seed, "Seed, 0 ... 4294967295 (gep uses the calendar time in seconds)")
       ->required();
   run->add_option("--report", arguments.report, "Report file to append to")->required();
   run->add_flag("--quiet", arguments.quiet, "Leave out the progress lines");
+  std::string runSettings;
+  CLI::Option* runSettingsOption =
+      run->add_option("--settings", runSettings, "Settings file in TOML (default: gep's own settings)");
 
   CLI::App* batch = app.add_subcommand("batch", "One full run per seed, without a report file, and a summary.");
   batch->add_option("--seeds", arguments.seeds, "Range of seeds A..B")->required();
@@ -84,6 +92,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
   try {
     app.parse(argc, argv);
+    if (runSettingsOption->count() > 0) arguments.settingsFile = runSettings;
   } catch (const CLI::ParseError& error) {
     const int status = app.exit(error, out, errors);
     return status == 0 ? 0 : UsageStatus;
@@ -95,6 +104,9 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     return Show(arguments, out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';
+    return UsageStatus;
+  } catch (const SettingsFileError& error) {
+    errors << error.what() << '\n';  // one "file:line: problem" a line
     return UsageStatus;
   }
 }
