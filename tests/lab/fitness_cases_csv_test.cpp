@@ -28,6 +28,8 @@ struct GoodCsv {
   std::vector<FitnessCase> cases;
 };
 
+void PrintTo(const GoodCsv& csv, std::ostream* out) { *out << csv.what; }
+
 class GoodCsvTest : public ::testing::TestWithParam<GoodCsv> {};
 
 TEST_P(GoodCsvTest, GivesTheCasesInFileOrder) {
@@ -55,6 +57,8 @@ struct BadCsv {
   std::int64_t line;
   std::string message;
 };
+
+void PrintTo(const BadCsv& csv, std::ostream* out) { *out << csv.what; }
 
 class BadCsvTest : public ::testing::TestWithParam<BadCsv> {};
 

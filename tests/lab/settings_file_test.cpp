@@ -43,6 +43,8 @@ struct GoodFile {
   std::function<void(Settings&)> expected;  // what the file changes in the defaults
 };
 
+void PrintTo(const GoodFile& file, std::ostream* out) { *out << file.toml; }
+
 class GoodFileTest : public ::testing::TestWithParam<GoodFile> {};
 
 TEST_P(GoodFileTest, SetsItsKeysAndLeavesTheRestAtTheDefaults) {
@@ -107,6 +109,8 @@ struct BadFile {
   // Each problem's line and text; "{dir}" stands for the settings file's folder.
   std::vector<SettingsFileProblem> problems;
 };
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.what; }
 
 class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 
