@@ -99,8 +99,8 @@ void BM_GeneValues(benchmark::State& state) {
       const auto expression = gene.first(static_cast<std::size_t>(gep::ExpressionLength(gene, table)));
       const gep::GeneKey key = gep::KeyOf(expression);
       if (cache != nullptr) {
-        if (const auto known = cache->Find(key)) {
-          total += known->valid ? known->values[0] : 0.0;
+        if (const gep::GeneValueCache::KnownGene known = cache->Find(key); known.found) {
+          total += known.values != nullptr ? known.values[0] : 0.0;
           continue;
         }
       }
