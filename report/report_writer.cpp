@@ -66,7 +66,8 @@ void ReportWriter::WriteReportHeader() {
   EndReportLine();
   out << "Function and terminal set: ";
   EndReportLine();
-  for (char symbol : s.Symbols().Table()) out << symbol << "  ";
+  const SymbolSet symbols = s.Symbols();  // alive for the loop: Table() is a view into it
+  for (char symbol : symbols.Table()) out << symbol << "  ";
   EndReportLine();
   EndReportLine();
   out << "Population size: " << s.populationSize;
