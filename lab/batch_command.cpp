@@ -74,7 +74,7 @@ int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::
 
   const BatchSummary summary = tally.Summary();
   if (!stopReason.empty()) WriteStopNote(stopReason, options.seeds, summary.runs, out);
-  WriteSummary(summary, out);
+  WriteSummary(summary, settings.MaximumFitness(), out);
   return status;
 }
 
