@@ -28,8 +28,7 @@ inline constexpr int CsvFailureStatus = 2;
 // stop it too. A stopped batch keeps the CSV rows and sums up the runs of the unbroken
 // sequence of seeds from the first that finished, says why it stopped and returns
 // RunFailureStatus after a failed run, CsvFailureStatus when the CSV file cannot be
-// written, and 128 + the
-// signal's number after a signal.
+// written, and 128 + the signal's number after a signal.
 int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace gep::lab
