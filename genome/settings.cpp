@@ -39,6 +39,7 @@ namespace {
 // The largest range a draw can serve in full: raw values stop at 32767.
 constexpr std::int64_t LargestDrawnValue = 32767;
 constexpr std::int32_t LargestGenerationLimit = 1000000;
+constexpr std::int32_t LargestHeadOrGenes = 1000;
 
 std::string Text(double value) {
   std::ostringstream text;
@@ -100,8 +101,12 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
   if (!(s.terminal >= 'a' && s.terminal <= 'z')) {
     problems.Add("terminal", std::string(1, s.terminal), "one lower-case letter");
   }
-  if (s.headLength < 1) problems.Add("head", std::to_string(s.headLength), "at least 1");
-  if (s.geneCount < 1) problems.Add("genes", std::to_string(s.geneCount), "at least 1");
+  // The upper bounds keep every length within 32 bits; the drawable positions of a
+  // population bound them far more tightly below.
+  const bool headValid = s.headLength >= 1 && s.headLength <= LargestHeadOrGenes;
+  const bool genesValid = s.geneCount >= 1 && s.geneCount <= LargestHeadOrGenes;
+  if (!headValid) problems.Add("head", std::to_string(s.headLength), "from 1 to " + std::to_string(LargestHeadOrGenes));
+  if (!genesValid) problems.Add("genes", std::to_string(s.geneCount), "from 1 to " + std::to_string(LargestHeadOrGenes));
   if (s.generationLimit < 1 || s.generationLimit > LargestGenerationLimit) {
     problems.Add("generations", std::to_string(s.generationLimit),
                  "from 1 to " + std::to_string(LargestGenerationLimit));
@@ -135,7 +140,7 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
       rateValid(s.mutationRate) && rateValid(s.onePointRecombinationRate) && rateValid(s.twoPointRecombinationRate) &&
       rateValid(s.geneRecombinationRate) && rateValid(s.geneTranspositionRate) && rateValid(s.isTranspositionRate) &&
       rateValid(s.risTranspositionRate);
-  if (!functionsValid || s.headLength < 1 || s.geneCount < 1) return problems.Take();
+  if (!functionsValid || !headValid || !genesValid) return problems.Take();
   const std::int64_t positions = std::int64_t{s.populationSize} * s.ChromosomeLength();
   if (s.populationSize < 2 || positions > LargestDrawnValue) {
     problems.Add("population", std::to_string(s.populationSize),

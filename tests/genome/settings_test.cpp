@@ -193,9 +193,16 @@ constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     BadSettings, ValidateSettingsTest,
     ::testing::Values(
-        ValidationCase{"HeadZero", [](Settings& s) { s.headLength = 0; }, {{"head", "0", "at least 1"}}},
-        ValidationCase{"HeadNegative", [](Settings& s) { s.headLength = -3; }, {{"head", "-3", "at least 1"}}},
-        ValidationCase{"GenesZero", [](Settings& s) { s.geneCount = 0; }, {{"genes", "0", "at least 1"}}},
+        ValidationCase{"HeadZero", [](Settings& s) { s.headLength = 0; }, {{"head", "0", "from 1 to 1000"}}},
+        ValidationCase{"HeadNegative", [](Settings& s) { s.headLength = -3; }, {{"head", "-3", "from 1 to 1000"}}},
+        // Lengths beyond 32 bits are refused before any length is computed from them.
+        ValidationCase{"HeadAndGenesHuge",
+                       [](Settings& s) {
+                         s.headLength = 2000000000;
+                         s.geneCount = 2000000000;
+                       },
+                       {{"head", "2000000000", "from 1 to 1000"}, {"genes", "2000000000", "from 1 to 1000"}}},
+        ValidationCase{"GenesZero", [](Settings& s) { s.geneCount = 0; }, {{"genes", "0", "from 1 to 1000"}}},
         ValidationCase{"NoFunctions", [](Settings& s) { s.functions = ""; }, {{"functions", "\"\"", KnownFunctions}}},
         ValidationCase{"UnknownFunction", [](Settings& s) { s.functions = "*+x"; },
                        {{"functions", "\"*+x\"", KnownFunctions}}},
@@ -277,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.mutationRate = 2.0;
                        },
                        {{"functions", "\"*+#\"", KnownFunctions},
-                        {"head", "0", "at least 1"},
+                        {"head", "0", "from 1 to 1000"},
                         {"generations", "0", "from 1 to 1000000"},
                         {"cases", "none", "at least one fitness case"},
                         {"mutation_rate", "2", RateAllowed}}}),
