@@ -39,6 +39,7 @@ namespace {
 // The largest range a draw can serve in full: raw values stop at 32767.
 constexpr std::int64_t LargestDrawnValue = 32767;
 constexpr std::int32_t LargestGenerationLimit = 1000000;
+constexpr std::int32_t LargestHeadOrGenes = 1000;
 
 std::string Text(double value) {
   std::ostringstream text;
@@ -100,8 +101,12 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
   if (!(s.terminal >= 'a' && s.terminal <= 'z')) {
     problems.Add("terminal", std::string(1, s.terminal), "one lower-case letter");
   }
-  if (s.headLength < 1) problems.Add("head", std::to_string(s.headLength), "at least 1");
-  if (s.geneCount < 1) problems.Add("genes", std::to_string(s.geneCount), "at least 1");
+  // The upper bounds keep every length within 32 bits; the drawable positions of a
+  // population bound them far more tightly below.
+  const bool headValid = s.headLength >= 1 && s.headLength <= LargestHeadOrGenes;
+  const bool genesValid = s.geneCount >= 1 && s.geneCount <= LargestHeadOrGenes;
+  if (!headValid) problems.Add("head", std::to_string(s.headLength), "from 1 to " + std::to_string(LargestHeadOrGenes));
+  if (!genesValid) problems.Add("genes", std::to_string(s.geneCount), "from 1 to " + std::to_string(LargestHeadOrGenes));
   if (s.generationLimit < 1 || s.generationLimit > LargestGenerationLimit) {
     problems.Add("generations", std::to_string(s.generationLimit),
                  "from 1 to " + std::to_string(LargestGenerationLimit));
@@ -128,8 +133,14 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
   problems.Rate("is_transposition_rate", s.isTranspositionRate);
   problems.Rate("ris_transposition_rate", s.risTranspositionRate);
 
-  // The rest depends on lengths that are only meaningful for a usable shape.
-  if (!functionsValid || s.headLength < 1 || s.geneCount < 1) return problems.Take();
+  // The rest depends on lengths and counts that are only meaningful for a usable shape
+  // and rates from 0 to 1.
+  const auto rateValid = [](double rate) { return rate >= 0.0 && rate <= 1.0; };
+  const bool ratesValid =
+      rateValid(s.mutationRate) && rateValid(s.onePointRecombinationRate) && rateValid(s.twoPointRecombinationRate) &&
+      rateValid(s.geneRecombinationRate) && rateValid(s.geneTranspositionRate) && rateValid(s.isTranspositionRate) &&
+      rateValid(s.risTranspositionRate);
+  if (!functionsValid || !headValid || !genesValid) return problems.Take();
   const std::int64_t positions = std::int64_t{s.populationSize} * s.ChromosomeLength();
   if (s.populationSize < 2 || positions > LargestDrawnValue) {
     problems.Add("population", std::to_string(s.populationSize),
@@ -137,16 +148,20 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
                      ") at most " + std::to_string(LargestDrawnValue));
     return problems.Take();
   }
+  if (!ratesValid) return problems.Take();
   const OperatorCounts counts = CountsOf(s);
-  const std::int32_t largestPick =
-      std::max({counts.risTransposition, counts.isTransposition, counts.geneTransposition,
-                counts.onePointRecombination, counts.twoPointRecombination, counts.geneRecombination});
-  if (largestPick > s.populationSize) {
-    problems.Add("population", std::to_string(s.populationSize),
-                 "at least " + std::to_string(largestPick) + ", the most chromosomes an operator picks");
-  }
   if (counts.geneTransposition > 0 && s.geneCount < 2) {
     problems.Add("genes", std::to_string(s.geneCount), "at least 2 for gene transposition (or its rate 0)");
+  }
+  // A cut needs a position after it: one-point cuts before one of positions 1 ... last,
+  // two-point cuts twice with the last position always outside the stretch.
+  if (counts.onePointRecombination > 0 && s.ChromosomeLength() < 2) {
+    problems.Add("genes", std::to_string(s.geneCount),
+                 "a chromosome of at least 2 symbols for one-point recombination (or its rate 0)");
+  }
+  if (counts.twoPointRecombination > 0 && s.ChromosomeLength() < 3) {
+    problems.Add("genes", std::to_string(s.geneCount),
+                 "a chromosome of at least 3 symbols for two-point recombination (or its rate 0)");
   }
   // RIS scans from the second to the last-but-one head position for a function.
   if (counts.risTransposition > 0 && s.headLength < 3) {

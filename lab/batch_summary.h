@@ -1,5 +1,6 @@
 #pragma once
-// The figures that sum up a batch of runs, and its per-seed table as CSV.
+// The figures that sum up a batch of runs, gathered run by run, and its per-seed table
+// as CSV.
 
 #include <cstdint>
 #include <optional>
@@ -26,18 +27,35 @@ struct BatchSummary {
   std::uint64_t runs = 0;
   std::uint64_t successes = 0;
   Interval successInterval;
-  // Generation numbers in which fitness 200 was reached, over the successful runs.
+  // Generation numbers in which the maximum fitness was reached, over the successful runs.
   std::optional<std::int32_t> successGenerationMin, successGenerationMax;
   std::optional<double> successGenerationMedian;
   double meanBestFitness = 0.0;
   double medianBestFitness = 0.0;
 };
 
-BatchSummary Summarize(std::span<const SeedResult> results);
-void WriteSummary(const BatchSummary& summary, std::ostream& out);
+// The figures of the runs added so far; keeps two numbers per run, for the medians.
+class BatchTally {
+ public:
+  void Add(const SeedResult& result);
+  BatchSummary Summary() const;
 
-// A header line, then one row per result: seed, generations, final best fitness (exact
-// shortest form), success (1 or 0), generation of success (empty without one), program.
+ private:
+  std::uint64_t successes_ = 0;
+  std::vector<double> bestFitnesses_;
+  std::vector<double> successGenerations_;
+  std::optional<std::int32_t> successGenerationMin_, successGenerationMax_;
+};
+
+BatchSummary Summarize(std::span<const SeedResult> results);
+// `maximumFitness`: the target of the runs' settings (200 for gep's), named in the text.
+void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostream& out);
+
+// The CSV table: a header line, then one row per result: seed, generations, final best
+// fitness (exact shortest form), success (1 or 0), generation of success (empty without
+// one), program.
+void WriteCsvHeader(std::ostream& out);
+void WriteCsvRow(const SeedResult& result, std::ostream& out);
 void WriteCsv(std::span<const SeedResult> results, std::ostream& out);
 
 }  // namespace gep::lab

@@ -1,6 +1,8 @@
 #include "lab/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -14,6 +16,7 @@
 #include "lab/output_file.h"
 #include "lab/run_command.h"
 #include "lab/seed_arguments.h"
+#include "lab/settings_file.h"
 #include "lab/show_command.h"
 
 namespace gep::lab {
@@ -26,7 +29,8 @@ constexpr const char* ExitStatuses =
     "Exit statuses:\n"
     "  0  done\n"
     "  1  run: memory ran out (as gep); batch: a run failed\n"
-    "  2  a malformed command line; an output file that must not or cannot be written;\n"
+    "  2  a malformed command line; an unusable settings file; an output file that must\n"
+    "     not or cannot be written;\n"
     "     run: the report could not be completely written (as gep);\n"
     "     show: a report that cannot be read or has a damaged run, or no such run";
 
@@ -40,6 +44,7 @@ struct Given {
 
 struct Arguments {
   Given seed, report, seeds, jobs, csv, showRun, plot;
+  Given runSettings, batchSettings;  // one option of each subcommand
   std::string showFile;
   bool quiet = false;
 };
@@ -50,6 +55,11 @@ CLI::Option* AddOption(CLI::App* command, const std::string& name, Given& given,
   return given.option;
 }
 
+// The settings of --settings, read before anything runs; gep's own without it.
+Settings SettingsOf(const Given& settingsFile) {
+  return settingsFile.present() ? ReadSettingsFile(settingsFile.value) : Settings{};
+}
+
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   const std::uint32_t seed = ParseSeed(arguments.seed.value);
   if (!IsTypableFileName(arguments.report.value)) {
@@ -58,20 +68,22 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   }
   CheckOutputFile({"--report", arguments.report.value, true}, {});
   IgnoreOutputSignals();  // as gep: the report is finished whatever happens to the console
-  return RunSeed(seed, arguments.report.value, arguments.quiet, out, errors);
+  const Settings settings = SettingsOf(arguments.runSettings);
+  return RunSeed(settings, seed, arguments.report.value, arguments.quiet, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   BatchOptions options;
+  const Settings settings = SettingsOf(arguments.batchSettings);
   options.seeds = ParseSeedRange(arguments.seeds.value);
   options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
   if (arguments.csv.present()) {
     CheckOutputFile({"--csv", arguments.csv.value}, {});
     options.csvFile = arguments.csv.value;
   }
-  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere (ProgressBar).
-  options.progressBar = &errors == &std::cerr;
-  return RunBatchCommand(options, out, errors);
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return RunBatchCommand(settings, options, out, errors);
 }
 
 int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
@@ -107,11 +119,13 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
       ->required();
   AddOption(run, "--report", arguments.report, "FILE", "Report file to append to")->required();
   run->add_flag("--quiet", arguments.quiet, "Leave out the progress lines");
+  AddOption(run, "--settings", arguments.runSettings, "FILE", "Settings file in TOML (default: gep's own settings)");
 
   CLI::App* batch = app.add_subcommand("batch", "One full run per seed, without a report file, and a summary.");
   AddOption(batch, "--seeds", arguments.seeds, "A..B", "Range of seeds A..B")->required();
-  AddOption(batch, "--jobs", arguments.jobs, "N", "Worker processes, 1 ... 256 (default: all cores)");
-  AddOption(batch, "--csv", arguments.csv, "FILE", "Write one row per seed to this CSV file");
+  AddOption(batch, "--jobs", arguments.jobs, "N", "Worker threads, 1 ... 256 (default: one per core)");
+  AddOption(batch, "--csv", arguments.csv, "FILE", "Write one row per seed to this CSV file, as runs finish");
+  AddOption(batch, "--settings", arguments.batchSettings, "FILE", "Settings file in TOML (default: gep's own settings)");
 
   CLI::App* show = app.add_subcommand("show", "What the runs of a report file reached, and their best programs.");
   show->add_option("REPORT", arguments.showFile, "Report file written by gep")->required()->type_name("FILE");
@@ -141,6 +155,9 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     return UsageStatus;
   } catch (const OutputFileError& error) {
     errors << "gep-lab: " << error.what() << '\n';
+    return UsageStatus;
+  } catch (const SettingsFileError& error) {
+    errors << error.what() << '\n';  // one "file:line: problem" a line
     return UsageStatus;
   }
 }

@@ -66,7 +66,8 @@ void ReportWriter::WriteReportHeader() {
   EndReportLine();
   out << "Function and terminal set: ";
   EndReportLine();
-  for (char symbol : s.Symbols().Table()) out << symbol << "  ";
+  const SymbolSet symbols = s.Symbols();  // the table lives in the set: keep it for the loop
+  for (char symbol : symbols.Table()) out << symbol << "  ";
   EndReportLine();
   EndReportLine();
   out << "Population size: " << s.populationSize;

@@ -193,9 +193,16 @@ constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(
     BadSettings, ValidateSettingsTest,
     ::testing::Values(
-        ValidationCase{"HeadZero", [](Settings& s) { s.headLength = 0; }, {{"head", "0", "at least 1"}}},
-        ValidationCase{"HeadNegative", [](Settings& s) { s.headLength = -3; }, {{"head", "-3", "at least 1"}}},
-        ValidationCase{"GenesZero", [](Settings& s) { s.geneCount = 0; }, {{"genes", "0", "at least 1"}}},
+        ValidationCase{"HeadZero", [](Settings& s) { s.headLength = 0; }, {{"head", "0", "from 1 to 1000"}}},
+        ValidationCase{"HeadNegative", [](Settings& s) { s.headLength = -3; }, {{"head", "-3", "from 1 to 1000"}}},
+        // Lengths beyond 32 bits are refused before any length is computed from them.
+        ValidationCase{"HeadAndGenesHuge",
+                       [](Settings& s) {
+                         s.headLength = 2000000000;
+                         s.geneCount = 2000000000;
+                       },
+                       {{"head", "2000000000", "from 1 to 1000"}, {"genes", "2000000000", "from 1 to 1000"}}},
+        ValidationCase{"GenesZero", [](Settings& s) { s.geneCount = 0; }, {{"genes", "0", "from 1 to 1000"}}},
         ValidationCase{"NoFunctions", [](Settings& s) { s.functions = ""; }, {{"functions", "\"\"", KnownFunctions}}},
         ValidationCase{"UnknownFunction", [](Settings& s) { s.functions = "*+x"; },
                        {{"functions", "\"*+x\"", KnownFunctions}}},
@@ -237,10 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 361 x 91 = 32851 positions: more than a draw over the population can reach.
         ValidationCase{"PopulationBeyondTheDrawRange", [](Settings& s) { s.populationSize = 361; },
                        {{"population", "361", PopulationAllowed}}},
-        // Pairs for 1.5 x 50 chromosomes: more than there are to pick from.
-        ValidationCase{"PopulationTooSmallForThePicks", [](Settings& s) { s.onePointRecombinationRate = 1.5; },
-                       {{"one_point_recombination_rate", "1.5", RateAllowed},
-                        {"population", "50", "at least 74, the most chromosomes an operator picks"}}},
+        // Rates from 0 to 1 never pick more chromosomes than there are; a rate above 1 is
+        // reported alone, and nothing is counted from it.
+        ValidationCase{"PairsBeyondThePopulation", [](Settings& s) { s.onePointRecombinationRate = 1.5; },
+                       {{"one_point_recombination_rate", "1.5", RateAllowed}}},
+        // Functions of one argument, a head of 1 and one gene: chromosomes of 2 symbols.
+        ValidationCase{"ChromosomeTooShortForTwoPointRecombination",
+                       [](Settings& s) {
+                         s.functions = "Q";
+                         s.headLength = 1;
+                         s.geneCount = 1;
+                         s.risTranspositionRate = s.isTranspositionRate = s.geneTranspositionRate = 0;
+                       },
+                       {{"genes", "1", "a chromosome of at least 3 symbols for two-point recombination (or its rate 0)"}}},
         ValidationCase{"OneGeneWithGeneTransposition", [](Settings& s) { s.geneCount = 1; },
                        {{"genes", "1", "at least 2 for gene transposition (or its rate 0)"}}},
         ValidationCase{"HeadTooShortForTranspositions", [](Settings& s) { s.headLength = 2; },
@@ -268,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.mutationRate = 2.0;
                        },
                        {{"functions", "\"*+#\"", KnownFunctions},
-                        {"head", "0", "at least 1"},
+                        {"head", "0", "from 1 to 1000"},
                         {"generations", "0", "from 1 to 1000000"},
                         {"cases", "none", "at least one fitness case"},
                         {"mutation_rate", "2", RateAllowed}}}),
