@@ -8,8 +8,10 @@
 
 #include "lab/batch_command.h"
 #include "lab/batch_runner.h"
+#include "lab/calendar_time.h"
 #include "lab/run_command.h"
 #include "lab/seed_arguments.h"
+#include "lab/seed_command.h"
 #include "lab/show_command.h"
 
 namespace gep::lab {
@@ -27,6 +29,11 @@ struct Arguments {
   std::string showFile;
   std::string showRun;
   std::string plot;
+  std::string seedFile;
+  std::string seedRun;
+  std::string seedJobs;
+  std::string near;
+  std::string seedRange;
 };
 
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
@@ -58,6 +65,23 @@ int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   return ShowReport(options, out, errors);
 }
 
+int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  SeedOptions options;
+  options.reportFile = arguments.seedFile;
+  if (!arguments.seedRun.empty()) options.run = ParseSeed(arguments.seedRun);  // the same strict whole number
+  options.jobs = arguments.seedJobs.empty() ? AvailableCores() : ParseJobs(arguments.seedJobs);
+  if (!arguments.near.empty()) {
+    options.near = ParseCalendarTime(arguments.near);
+    if (!options.near) {
+      throw ArgumentError("invalid time '" + arguments.near +
+                          "': expected a UTC time such as 2026-12-13T10:00:00Z, 1970 ... 2106");
+    }
+  }
+  if (!arguments.seedRange.empty()) options.seeds = ParseSeedRange(arguments.seedRange, std::uint64_t{1} << 32);
+  options.progressBar = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return FindSeedCommand(options, out, errors);
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
@@ -82,6 +106,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   show->add_option("--run", arguments.showRun, "Only run K of the file (counted from 1)");
   show->add_option("--plot", arguments.plot, "Write the run's best and average fitness as an SVG chart");
 
+  CLI::App* seed = app.add_subcommand(
+      "seed", "The seeds (calendar seconds) whose run is a run of a report, each with its UTC time.");
+  seed->add_option("REPORT", arguments.seedFile, "Report file written by gep")->required();
+  seed->add_option("--run", arguments.seedRun, "Run K of the file (counted from 1; default: the last)");
+  seed->add_option("--jobs", arguments.seedJobs, "Search threads (default: all cores)");
+  auto* near = seed->add_option("--near", arguments.near,
+                                "Search one day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
+  seed->add_option("--seeds", arguments.seedRange, "Search only the seeds A..B (and those 2^31 apart)")
+      ->excludes(near);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -92,6 +126,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
   try {
     if (run->parsed()) return Run(arguments, out, errors);
     if (batch->parsed()) return Batch(arguments, out, errors);
+    if (seed->parsed()) return Seed(arguments, out, errors);
     return Show(arguments, out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';

@@ -15,7 +15,7 @@ void ProgressBar::Show(std::uint64_t done, std::uint64_t total) {
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count();
   terminal_ << "\r[" << std::string(filled, '#') << std::string(BarWidth - filled, '.') << "] " << done << '/'
-            << total << " runs, " << elapsed << " s";
+            << total << ' ' << unit_ << ", " << elapsed << " s";
   if (done == total) terminal_ << '\n';
   terminal_.flush();
 }

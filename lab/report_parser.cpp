@@ -54,7 +54,7 @@ const std::vector<std::string>& ExpectedHeader() {
 // once it is reached.
 class Lines {
  public:
-  explicit Lines(std::string_view bytes) {
+  explicit Lines(std::string_view bytes) : bytes_(bytes) {
     std::size_t start = 0;
     while (start < bytes.size()) {
       const auto end = bytes.find('\n', start);
@@ -73,6 +73,10 @@ class Lines {
   bool AtEnd() const { return next_ >= lines_.size(); }
   std::size_t NextNumber() const { return next_ + 1; }
   std::size_t LastNumber() const { return next_; }
+  // The byte offset at which the next line starts (the size of the text at its end).
+  std::size_t NextOffset() const {
+    return AtEnd() ? bytes_.size() : static_cast<std::size_t>(lines_[next_].data() - bytes_.data());
+  }
 
   // The next line, or nothing at the end of the file.
   std::optional<std::string_view> Peek() const {
@@ -95,6 +99,7 @@ class Lines {
   }
 
  private:
+  std::string_view bytes_;
   std::vector<std::string_view> lines_;
   std::size_t next_ = 0;
   bool cutOff_ = false;
@@ -217,6 +222,7 @@ bool ReadListing(Lines& lines, std::string_view title, std::size_t number, Repor
   run.bestFitness = record.bestFitness;
   run.bestIndex = bestIndex;
   run.bestProgram = read.programs[bestIndex];
+  if (expected == 0) run.firstPopulation = read.programs;
   listing = std::move(read);
   return true;
 }
@@ -239,10 +245,7 @@ void ReadHeader(Lines& lines, bool firstRun) {
   }
 }
 
-ReportRun ReadRun(Lines& lines, bool firstRun) {
-  ReportRun run;
-  run.firstLine = lines.NextNumber();
-  ReadHeader(lines, firstRun);
+void ReadRunBody(Lines& lines, ReportRun& run) {
   Listing listing;
   while (!lines.RunCutOff()) {
     const std::string_view line = lines.Take();
@@ -250,23 +253,32 @@ ReportRun ReadRun(Lines& lines, bool firstRun) {
     const bool ended = !run.generations.empty() && EndsTheRun(run.generations.back());
     if (line.starts_with(GenerationPrefix)) {
       if (ended) Fail(number, "a generation follows generation " + std::to_string(run.generations.back().number) + ", which ended the run");
-      if (!ReadListing(lines, line, number, run, listing)) return run;
+      if (!ReadListing(lines, line, number, run, listing)) return;
     } else if (line == BestOfRunLine) {
       if (!ended) Fail(number, "a best-of-run block before the run reached fitness 200 or generation 99");
-      if (lines.RunCutOff()) return run;
+      if (lines.RunCutOff()) return;
       const std::string_view bestLine = lines.Take();
       ReadBestOfRunLine(bestLine, lines.LastNumber(), listing, run);
       run.ending = run.bestFitness == MaximumFitness ? ReportEnding::MaximumFitness : ReportEnding::GenerationLimit;
-      return run;
+      return;
     } else if (line == ExtinctionLine) {
       if (run.generations.empty() || ended) Fail(number, "the extinction message cannot follow " + std::string(run.generations.empty() ? "the header" : "the run's last generation"));
       if (!lines.RunCutOff() && !lines.Take().empty()) Fail(lines.LastNumber(), "expected the empty line after the extinction message");
       run.ending = ReportEnding::Extinction;
-      return run;
+      return;
     } else {
       Fail(number, "expected a generation listing, \"Best of run: \" or the extinction message, found " + Excerpt(line));
     }
   }
+}
+
+ReportRun ReadRun(Lines& lines, bool firstRun) {
+  ReportRun run;
+  run.firstLine = lines.NextNumber();
+  ReadHeader(lines, firstRun);
+  run.listingsBegin = lines.NextOffset();
+  ReadRunBody(lines, run);
+  run.end = lines.NextOffset();
   return run;
 }
 
@@ -293,7 +305,9 @@ std::vector<ReportRun> ParseReport(std::string_view bytes) {
   return runs;
 }
 
-std::vector<ReportRun> ReadReportFile(const std::filesystem::path& path) {
+std::vector<ReportRun> ReadReportFile(const std::filesystem::path& path) { return ParseReport(ReadReportText(path)); }
+
+std::string ReadReportText(const std::filesystem::path& path) {
   std::error_code ignored;
   if (std::filesystem::is_directory(path, ignored)) throw ReportFormatError(0, "this is a folder, not a report file");
   std::ifstream in(path, std::ios::binary);
@@ -301,7 +315,7 @@ std::vector<ReportRun> ReadReportFile(const std::filesystem::path& path) {
   std::ostringstream content;
   content << in.rdbuf();
   if (in.bad()) throw ReportFormatError(0, "cannot read the file");
-  return ParseReport(content.str());
+  return content.str();
 }
 
 }  // namespace gep::lab

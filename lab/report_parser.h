@@ -32,6 +32,12 @@ struct ReportRun {
   std::string bestProgram;
   double bestFitness = 0.0;
   std::int32_t bestIndex = 0;
+  // Generation 0's chromosomes as listed; empty when it is not completely listed.
+  std::vector<std::string> firstPopulation;
+  // Byte offsets within the parsed text: where the lines after the header start, and
+  // where the run ends (the next report or the end of the file).
+  std::size_t listingsBegin = 0;
+  std::size_t end = 0;
 };
 
 // A file that is not a well-formed report; `line` is counted from 1 (0: the file
@@ -51,5 +57,7 @@ class ReportFormatError : public std::runtime_error {
 // ReportFormatError naming the first offending line.
 std::vector<ReportRun> ParseReport(std::string_view bytes);
 std::vector<ReportRun> ReadReportFile(const std::filesystem::path& path);
+// The bytes of a report file; throws ReportFormatError (line 0) when it cannot be read.
+std::string ReadReportText(const std::filesystem::path& path);
 
 }  // namespace gep::lab

@@ -1,0 +1,120 @@
+#include "lab/seed_command.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "genome/settings.h"
+#include "lab/calendar_time.h"
+#include "lab/generator_states.h"
+#include "lab/progress_bar.h"
+#include "lab/report_parser.h"
+#include "lab/seed_finder.h"
+
+namespace gep::lab {
+namespace {
+
+constexpr int NotFoundStatus = 1;
+constexpr int UsageStatus = 2;
+
+// Every seed has a twin 2^31 apart with the same run, so the states below 2^31 with
+// their twins cover every seed.
+constexpr SeedRange WholeRange{0, TwinBit - 1};
+
+// The run as the finder needs it: generation 0 as codes, and the text after the
+// header with the line ends the replay writes.
+ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string_view text) {
+  ListedRun listed;
+  const SymbolSet symbols = settings.Symbols();
+  for (const std::string& chromosome : run.firstPopulation) {
+    for (const char symbol : chromosome) listed.firstPopulation.push_back(symbols.CodeOf(symbol));
+  }
+  const std::string_view listings = text.substr(run.listingsBegin, run.end - run.listingsBegin);
+  listed.text.reserve(listings.size());
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    if (listings[i] == '\r' && i + 1 < listings.size() && listings[i + 1] == '\n') continue;
+    listed.text += listings[i];
+  }
+  listed.complete = run.ending != ReportEnding::Incomplete;
+  return listed;
+}
+
+SeedRange NearWindow(std::uint32_t second) {
+  const std::uint32_t first = second > NearWindowSeconds ? second - NearWindowSeconds : 0;
+  const std::uint32_t last = second < UINT32_MAX - NearWindowSeconds ? second + NearWindowSeconds : UINT32_MAX;
+  return {first, last};
+}
+
+void PrintSeed(const FoundSeed& found, std::ostream& out) {
+  out << found.seed << ' ' << CalendarTime(found.seed);
+  if (found.discardedPopulations == 1) out << " (its first population was discarded: every fitness 0)";
+  if (found.discardedPopulations > 1) {
+    out << " (its first " << found.discardedPopulations << " populations were discarded: every fitness 0)";
+  }
+  out << '\n';
+}
+
+std::string RangeText(SeedRange range) {
+  return std::to_string(range.first) + " ... " + std::to_string(range.last);
+}
+
+}  // namespace
+
+int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream& errors) {
+  std::string text;
+  std::vector<ReportRun> runs;
+  try {
+    text = ReadReportText(options.reportFile);
+    runs = ParseReport(text);
+  } catch (const ReportFormatError& error) {
+    errors << "gep-lab: " << options.reportFile;
+    if (error.line() > 0) errors << ", line " << error.line();
+    errors << ": " << error.what() << '\n';
+    return UsageStatus;
+  }
+  const std::size_t number = options.run.value_or(runs.size());
+  if (number == 0 || number > runs.size()) {
+    errors << "gep-lab: " << options.reportFile << " holds " << runs.size() << (runs.size() == 1 ? " run" : " runs")
+           << ", no run " << number << '\n';
+    return UsageStatus;
+  }
+  const ReportRun& run = runs[number - 1];
+  const std::string which = "run " + std::to_string(number) + " of " + options.reportFile;
+  if (run.firstPopulation.empty()) {
+    out << "No seed can be found for " << which
+        << ": its generation 0 is not completely listed, and the seed is found from it.\n";
+    return NotFoundStatus;
+  }
+
+  const Settings settings;
+  const ListedRun listed = ListedRunOf(settings, run, text);
+  ProgressBar bar(errors, "seed pairs");
+  SearchProgress progress;
+  if (options.progressBar) progress = [&bar](std::uint64_t done, std::uint64_t total) { bar.Show(done, total); };
+
+  std::vector<FoundSeed> found;
+  std::string searched = "0 ... 4294967295";
+  if (options.seeds) {
+    found = FindSeeds(settings, listed, *options.seeds, options.jobs, progress);
+    searched = RangeText(*options.seeds) + " and the seeds 2^31 apart from them";
+  } else {
+    if (options.near) {
+      const SeedRange window = NearWindow(*options.near);
+      found = FindSeeds(settings, listed, window, options.jobs, progress);
+      if (!found.empty()) {
+        errors << "gep-lab: searched the day either side of " << CalendarTime(*options.near)
+               << " and the seeds 2^31 apart; without --near every seed is searched\n";
+      }
+    }
+    if (found.empty()) found = FindSeeds(settings, listed, WholeRange, options.jobs, progress);
+  }
+
+  if (found.empty()) {
+    out << "No seed in " << searched << " produces " << which
+        << ": the report was not written by this gep with this seed, or was edited.\n";
+    return NotFoundStatus;
+  }
+  for (const FoundSeed& seed : found) PrintSeed(seed, out);
+  return 0;
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,32 @@
+#pragma once
+// gep-lab seed: the seeds (calendar seconds) whose run is a run listed in a report, so
+// that the run can be replayed with gep-lab run.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "lab/seed_arguments.h"
+
+namespace gep::lab {
+
+struct SeedOptions {
+  std::string reportFile;
+  std::optional<std::size_t> run;        // counted from 1; the last run when absent
+  unsigned jobs = 1;                     // search threads
+  std::optional<std::uint32_t> near;     // search one day either side of this second first
+  std::optional<SeedRange> seeds;        // search only these seeds (and those 2^31 apart)
+  bool progressBar = false;              // on `errors`, for a terminal
+};
+
+// Half the width of the window that --near searches first: one day.
+inline constexpr std::uint32_t NearWindowSeconds = 86400;
+
+// Prints every seed found, one a line with its calendar time, and returns 0; returns 1
+// with a message when the run has no complete generation 0 or no seed produces it,
+// and 2 for a malformed report or a run number out of range.
+int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream& errors);
+
+}  // namespace gep::lab
