@@ -20,23 +20,10 @@ constexpr int UsageStatus = 2;
 // their twins cover every seed.
 constexpr SeedRange WholeRange{0, TwinBit - 1};
 
-// The run as the finder needs it: generation 0 as codes, and the text after the
-// header with the line ends the replay writes.
-ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string_view text) {
-  ListedRun listed;
-  const SymbolSet symbols = settings.Symbols();
-  for (const std::string& chromosome : run.firstPopulation) {
-    for (const char symbol : chromosome) listed.firstPopulation.push_back(symbols.CodeOf(symbol));
-  }
-  const std::string_view listings = text.substr(run.listingsBegin, run.end - run.listingsBegin);
-  listed.text.reserve(listings.size());
-  for (std::size_t i = 0; i < listings.size(); ++i) {
-    if (listings[i] == '\r' && i + 1 < listings.size() && listings[i + 1] == '\n') continue;
-    listed.text += listings[i];
-  }
-  listed.complete = run.ending != ReportEnding::Incomplete;
-  return listed;
-}
+// Within a range of seeds, seeds whose first one or two populations were discarded
+// (every fitness 0) are looked for too; each such count costs as many populations per
+// seed as it discards, so a run with more is left to the search of every state.
+constexpr std::int32_t MostDiscardedInARange = 2;
 
 SeedRange NearWindow(std::uint32_t second) {
   const std::uint32_t first = second > NearWindowSeconds ? second - NearWindowSeconds : 0;
@@ -58,6 +45,22 @@ std::string RangeText(SeedRange range) {
 }
 
 }  // namespace
+
+ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string_view text) {
+  ListedRun listed;
+  const SymbolSet symbols = settings.Symbols();
+  for (const std::string& chromosome : run.firstPopulation) {
+    for (const char symbol : chromosome) listed.firstPopulation.push_back(symbols.CodeOf(symbol));
+  }
+  const std::string_view listings = text.substr(run.listingsBegin, run.end - run.listingsBegin);
+  listed.text.reserve(listings.size());
+  for (std::size_t i = 0; i < listings.size(); ++i) {
+    if (listings[i] == '\r' && i + 1 < listings.size() && listings[i + 1] == '\n') continue;
+    listed.text += listings[i];
+  }
+  listed.complete = run.ending != ReportEnding::Incomplete;
+  return listed;
+}
 
 int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream& errors) {
   std::string text;
@@ -87,25 +90,25 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
 
   const Settings settings;
   const ListedRun listed = ListedRunOf(settings, run, text);
-  ProgressBar bar(errors, "seed pairs");
+  ProgressBar bar(errors, "generator states");
   SearchProgress progress;
   if (options.progressBar) progress = [&bar](std::uint64_t done, std::uint64_t total) { bar.Show(done, total); };
 
   std::vector<FoundSeed> found;
   std::string searched = "0 ... 4294967295";
   if (options.seeds) {
-    found = FindSeeds(settings, listed, *options.seeds, options.jobs, progress);
-    searched = RangeText(*options.seeds) + " and the seeds 2^31 apart from them";
+    found = FindSeeds(settings, listed, *options.seeds, options.jobs, MostDiscardedInARange, progress);
+    searched = RangeText(*options.seeds) + " (or 2^31 apart)";
   } else {
     if (options.near) {
       const SeedRange window = NearWindow(*options.near);
-      found = FindSeeds(settings, listed, window, options.jobs, progress);
+      found = FindSeeds(settings, listed, window, options.jobs, MostDiscardedInARange, progress);
       if (!found.empty()) {
         errors << "gep-lab: searched the day either side of " << CalendarTime(*options.near)
                << " and the seeds 2^31 apart; without --near every seed is searched\n";
       }
     }
-    if (found.empty()) found = FindSeeds(settings, listed, WholeRange, options.jobs, progress);
+    if (found.empty()) found = FindSeeds(settings, listed, WholeRange, options.jobs, 0, progress);
   }
 
   if (found.empty()) {

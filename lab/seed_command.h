@@ -8,7 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include <string_view>
+
+#include "genome/settings.h"
+#include "lab/report_parser.h"
 #include "lab/seed_arguments.h"
+#include "lab/seed_finder.h"
 
 namespace gep::lab {
 
@@ -23,6 +28,10 @@ struct SeedOptions {
 
 // Half the width of the window that --near searches first: one day.
 inline constexpr std::uint32_t NearWindowSeconds = 86400;
+
+// The run as the finder needs it: generation 0 as codes, and the text after the header
+// (taken from `text`, the report that `run` was parsed from) with "\n" line ends.
+ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string_view text);
 
 // Prints every seed found, one a line with its calendar time, and returns 0; returns 1
 // with a message when the run has no complete generation 0 or no seed produces it,

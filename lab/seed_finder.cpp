@@ -4,8 +4,6 @@
 #include <cmath>
 #include <set>
 
-#include "genome/population_generator.h"
-#include "genome/random_source.h"
 #include "lab/generator_states.h"
 #include "lab/run_replay.h"
 
@@ -19,14 +17,6 @@ constexpr std::int32_t MostDiscardedPopulations = 64;
 // The share of raw values that a draw over 1 ... hi accepts (its digit band is the
 // last digit for hi <= 9, the last two digits up to 99).
 double AcceptedShare(std::int32_t hi) { return hi <= 9 ? hi / 10.0 : hi / 100.0; }
-
-// The state in which generating a population from `state` leaves the generator.
-std::uint32_t StateAfterPopulation(const Settings& settings, std::uint32_t state) {
-  RandomSource random(state);
-  std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
-  GeneratePopulation(settings, random, codes);
-  return random.State();
-}
 
 class SeedCollector {
  public:
@@ -42,6 +32,7 @@ class SeedCollector {
   }
 
   std::vector<FoundSeed> Found() const { return {found_.begin(), found_.end()}; }
+  bool FoundAny() const { return !found_.empty(); }
 
  private:
   // The states from which one population leads exactly to `state`, a seed that
@@ -51,7 +42,7 @@ class SeedCollector {
     if (discarded > MostDiscardedPopulations) return;
     std::uint32_t before = StateBefore(state, window_.fewest);
     for (std::uint64_t steps = window_.fewest; steps <= window_.most; ++steps, before = PreviousState(before)) {
-      if (StateAfterPopulation(settings_, before) != state) continue;
+      if (StateAfterPopulations(settings_, before, 1) != state) continue;
       if (!ReproducesRun(settings_, before, run_)) continue;
       found_.insert(FoundSeed{before, discarded});
       CollectBefore(before, discarded + 1);
@@ -87,12 +78,17 @@ bool ReproducesRun(const Settings& settings, std::uint32_t seed, const ListedRun
   return run.complete ? replayed == run.text : replayed.starts_with(run.text);
 }
 
-std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run, SeedRange states, unsigned jobs,
-                                 const SearchProgress& progress) {
+std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run, SeedRange seeds, unsigned jobs,
+                                 std::int32_t mostDiscarded, const SearchProgress& progress) {
   SeedCollector collector(settings, run);
-  for (const std::uint32_t state : FindGeneratingStates(settings, run.firstPopulation, states, jobs, progress)) {
-    collector.CollectFrom(state);
-    collector.CollectFrom(TwinState(state));
+  for (std::int32_t discarded = 0; discarded <= mostDiscarded; ++discarded) {
+    const auto states = FindGeneratingStates(settings, run.firstPopulation, seeds, jobs, progress, discarded);
+    for (const std::uint32_t seed : states) {
+      const std::uint32_t listed = StateAfterPopulations(settings, seed, discarded);
+      collector.CollectFrom(listed);
+      collector.CollectFrom(TwinState(listed));
+    }
+    if (collector.FoundAny()) break;
   }
   return collector.Found();
 }

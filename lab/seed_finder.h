@@ -28,13 +28,14 @@ struct FoundSeed {
   bool operator==(const FoundSeed&) const = default;
 };
 
-// Every seed whose run reproduces `run`, in increasing order, found from the generator
-// states in `states` that generate its generation 0, each with its twin 2^31 apart
-// (they draw the same values), and from the states a generator passes through before
-// them when the seed's first populations were discarded. Searching 0 ... 2^31 - 1 thus
-// covers every seed.
-std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run, SeedRange states, unsigned jobs,
-                                 const SearchProgress& progress = {});
+// Every seed whose run reproduces `run`, in increasing order. The seeds of `seeds` are
+// tested, those whose first `mostDiscarded` populations may have been discarded too
+// (fewer discarded first: a search stops after the first count that finds a seed); from
+// each state found to generate the listed generation 0, its twin 2^31 apart (they draw
+// the same values) and the states from which discarded populations lead to either
+// are tested as well. Searching 0 ... 2^31 - 1 with none discarded thus finds every seed.
+std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run, SeedRange seeds, unsigned jobs,
+                                 std::int32_t mostDiscarded, const SearchProgress& progress = {});
 
 // True when the run of `seed` is `run`: the same text, or for a run cut off, the same
 // text as far as the report goes.

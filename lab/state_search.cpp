@@ -22,8 +22,10 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(200);
 
 class ChunkedSearch {
  public:
-  ChunkedSearch(const Settings& settings, std::span<const std::int32_t> population, SeedRange states)
-      : settings_(settings), population_(population), filter_(settings, population), states_(states) {}
+  ChunkedSearch(const Settings& settings, std::span<const std::int32_t> population, SeedRange states,
+                std::int32_t discarded)
+      : settings_(settings), population_(population), filter_(settings, population), states_(states),
+        discarded_(discarded) {}
 
   // Takes chunks until the range is used up.
   void Work() {
@@ -34,7 +36,7 @@ class ChunkedSearch {
         const std::uint64_t end = std::min(begin + ChunkSize, states_.Count());
         for (std::uint64_t index = begin; index < end; ++index) {
           const auto state = static_cast<std::uint32_t>(states_.first + index);
-          if (filter_.Passes(state) && GeneratesPopulation(settings_, state, population_)) found.push_back(state);
+          if (Generates(state)) found.push_back(state);
         }
         AddDone(end - begin);
       }
@@ -64,6 +66,11 @@ class ChunkedSearch {
   }
 
  private:
+  bool Generates(std::uint32_t state) const {
+    const std::uint32_t listed = discarded_ == 0 ? state : StateAfterPopulations(settings_, state, discarded_);
+    return filter_.Passes(listed) && GeneratesPopulation(settings_, listed, population_);
+  }
+
   void AddDone(std::uint64_t count) {
     std::lock_guard lock(mutex_);
     done_ += count;
@@ -74,6 +81,7 @@ class ChunkedSearch {
   std::span<const std::int32_t> population_;
   FirstRootsFilter filter_;
   SeedRange states_;
+  std::int32_t discarded_;
   std::atomic<std::uint64_t> nextChunk_{0};
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -91,9 +99,17 @@ bool GeneratesPopulation(const Settings& settings, std::uint32_t state, std::spa
   return std::equal(codes.begin(), codes.end(), population.begin(), population.end());
 }
 
+std::uint32_t StateAfterPopulations(const Settings& settings, std::uint32_t state, std::int32_t count) {
+  RandomSource random(state);
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
+  for (std::int32_t i = 0; i < count; ++i) GeneratePopulation(settings, random, codes);
+  return random.State();
+}
+
 std::vector<std::uint32_t> FindGeneratingStates(const Settings& settings, std::span<const std::int32_t> population,
-                                                SeedRange states, unsigned jobs, const SearchProgress& progress) {
-  ChunkedSearch search(settings, population, states);
+                                                SeedRange states, unsigned jobs, const SearchProgress& progress,
+                                                std::int32_t discarded) {
+  ChunkedSearch search(settings, population, states, discarded);
   {
     std::vector<std::jthread> threads;
     for (unsigned j = 0; j < std::max(jobs, 1u); ++j) threads.emplace_back([&search] { search.Work(); });
