@@ -14,6 +14,11 @@ namespace {
 // whole population with every fitness 0, and already a few in a row are rare.
 constexpr std::int32_t MostDiscardedPopulations = 64;
 
+// How far, in standard deviations of the steps that one population takes, the window
+// of steps looked at reaches either side of their mean. A population 20 standard
+// deviations off the mean is far less likely than 10^-50.
+constexpr double WindowDeviations = 20.0;
+
 // The share of raw values that a draw over 1 ... hi accepts (its digit band is the
 // last digit for hi <= 9, the last two digits up to 99).
 double AcceptedShare(std::int32_t hi) { return hi <= 9 ? hi / 10.0 : hi / 100.0; }
@@ -26,8 +31,9 @@ class SeedCollector {
   // `state` generates the listed population: it is a seed if its run is the listed
   // one, and so is every state whose discarded populations lead to it.
   void CollectFrom(std::uint32_t state) {
-    if (!tried_.insert(state).second || !ReproducesRun(settings_, state, run_)) return;
-    found_.insert(FoundSeed{state, 0});
+    if (!tried_.insert(state).second || !tried_.insert(TwinState(state)).second) return;
+    if (!ReproducesRun(settings_, state, run_)) return;
+    Add(state, 0);
     CollectBefore(state, 1);
   }
 
@@ -35,16 +41,23 @@ class SeedCollector {
   bool FoundAny() const { return !found_.empty(); }
 
  private:
+  // A seed and its twin, which draws the same values (replayed all the same).
+  void Add(std::uint32_t seed, std::int32_t discarded) {
+    found_.insert(FoundSeed{seed, discarded});
+    if (ReproducesRun(settings_, TwinState(seed), run_)) found_.insert(FoundSeed{TwinState(seed), discarded});
+  }
+
   // The states from which one population leads exactly to `state`, a seed that
   // discarded `discarded` - 1 populations: when that population is discarded (every
-  // fitness 0), their runs go on as the run of `state` does.
+  // fitness 0), their runs go on as the run of `state` does. The states before the
+  // twin of `state` are the twins of these.
   void CollectBefore(std::uint32_t state, std::int32_t discarded) {
     if (discarded > MostDiscardedPopulations) return;
     std::uint32_t before = StateBefore(state, window_.fewest);
     for (std::uint64_t steps = window_.fewest; steps <= window_.most; ++steps, before = PreviousState(before)) {
       if (StateAfterPopulations(settings_, before, 1) != state) continue;
       if (!ReproducesRun(settings_, before, run_)) continue;
-      found_.insert(FoundSeed{before, discarded});
+      Add(before, discarded);
       CollectBefore(before, discarded + 1);
     }
   }
@@ -63,13 +76,21 @@ class SeedCollector {
 }  // namespace
 
 StepWindow PopulationStepWindow(const Settings& settings) {
-  const double blocks = static_cast<double>(settings.populationSize) * settings.geneCount;
+  const std::int32_t blocks = settings.populationSize * settings.geneCount;
   const std::int32_t functions = settings.Symbols().FunctionCount();
-  const double meanSteps =
-      blocks * (1.0 / AcceptedShare(functions) + (settings.headLength - 1) / AcceptedShare(functions + 1));
+  // Each draw takes a geometric number of steps: mean 1/p, variance (1 - p)/p^2.
+  double mean = 0.0, variance = 0.0;
+  const auto addDraws = [&](double count, double p) {
+    mean += count / p;
+    variance += count * (1.0 - p) / (p * p);
+  };
+  addDraws(blocks, AcceptedShare(functions));
+  addDraws(static_cast<double>(blocks) * (settings.headLength - 1), AcceptedShare(functions + 1));
+  const double spread = WindowDeviations * std::sqrt(variance);
+  const auto draws = static_cast<std::uint64_t>(blocks) * static_cast<std::uint64_t>(settings.headLength);
   StepWindow window;
-  window.fewest = static_cast<std::uint64_t>(blocks) * static_cast<std::uint64_t>(settings.headLength);
-  window.most = static_cast<std::uint64_t>(std::ceil(2.0 * meanSteps));
+  window.fewest = std::max(draws, static_cast<std::uint64_t>(std::max(0.0, std::floor(mean - spread))));
+  window.most = static_cast<std::uint64_t>(std::ceil(mean + spread));
   return window;
 }
 
@@ -86,7 +107,6 @@ std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run,
     for (const std::uint32_t seed : states) {
       const std::uint32_t listed = StateAfterPopulations(settings, seed, discarded);
       collector.CollectFrom(listed);
-      collector.CollectFrom(TwinState(listed));
     }
     if (collector.FoundAny()) break;
   }

@@ -41,9 +41,9 @@ std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run,
 // text as far as the report goes.
 bool ReproducesRun(const Settings& settings, std::uint32_t seed, const ListedRun& run);
 
-// The fewest and the most generator steps that generating one population may take: each
-// draw takes one step or more, and the most is twice the mean, which no population
-// reaches in practice (its deviation is a few dozen standard deviations above the mean).
+// The generator steps that generating one population may take, as the search for
+// discarded populations steps back over them: the mean 20 standard deviations either
+// side (at least one step for each draw), which no population leaves in practice.
 struct StepWindow {
   std::uint64_t fewest = 0;
   std::uint64_t most = 0;

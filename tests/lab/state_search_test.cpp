@@ -138,13 +138,15 @@ TEST(StateSearchTest, FindsTheTwinOfTheGeneratingState) {
 }
 
 // The chain of discarded populations is followed back over this window: every
-// population of many seeds takes a number of steps inside it.
+// population of many seeds takes a number of steps inside it, and the window is centred
+// on their mean (a wrong mean would put its narrow ends where populations lie).
 TEST(PopulationStepWindowTest, HoldsTheStepsOfEveryPopulationOfManySeeds) {
   const Settings settings;
   const auto window = gep::lab::PopulationStepWindow(settings);
-  EXPECT_EQ(window.fewest, 2100u) << "one step for each of the 2100 draws";
-  std::uint64_t fewest = UINT64_MAX, most = 0;
-  for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+  EXPECT_GE(window.fewest, 2100u) << "at least one step for each of the 2100 draws";
+  std::uint64_t fewest = UINT64_MAX, most = 0, total = 0;
+  constexpr std::uint32_t Seeds = 3000;
+  for (std::uint32_t seed = 0; seed < Seeds; ++seed) {
     RandomSource random(seed * 2654435761u);
     const std::uint32_t start = random.State();
     std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
@@ -153,9 +155,13 @@ TEST(PopulationStepWindowTest, HoldsTheStepsOfEveryPopulationOfManySeeds) {
     for (std::uint32_t state = random.State(); state != start; state = gep::lab::PreviousState(state)) ++steps;
     fewest = std::min(fewest, steps);
     most = std::max(most, steps);
+    total += steps;
   }
   EXPECT_GE(fewest, window.fewest);
   EXPECT_LE(most, window.most);
+  const double centre = (window.fewest + window.most) / 2.0;
+  EXPECT_NEAR(static_cast<double>(total) / Seeds, centre, 10.0);
+  EXPECT_LT(window.most - window.fewest, 3000u) << "narrow enough to step back over quickly";
 }
 
 }  // namespace
