@@ -21,9 +21,15 @@ constexpr int UsageStatus = 2;
 constexpr SeedRange WholeRange{0, TwinBit - 1};
 
 // Within a range of seeds, seeds whose first one or two populations were discarded
-// (every fitness 0) are looked for too; each such count costs as many populations per
-// seed as it discards, so a run with more is left to the search of every state.
+// (every fitness 0) are looked for too, in ranges up to a few days long: each such
+// count costs as many populations per seed as it discards. Other runs are left to the
+// search of every state, which steps back from the listed population.
 constexpr std::int32_t MostDiscardedInARange = 2;
+constexpr std::uint64_t MostSeedsSearchedForDiscards = 1u << 18;
+
+std::int32_t MostDiscardedIn(SeedRange seeds) {
+  return seeds.Count() <= MostSeedsSearchedForDiscards ? MostDiscardedInARange : 0;
+}
 
 SeedRange NearWindow(std::uint32_t second) {
   const std::uint32_t first = second > NearWindowSeconds ? second - NearWindowSeconds : 0;
@@ -97,12 +103,12 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
   std::vector<FoundSeed> found;
   std::string searched = "0 ... 4294967295";
   if (options.seeds) {
-    found = FindSeeds(settings, listed, *options.seeds, options.jobs, MostDiscardedInARange, progress);
+    found = FindSeeds(settings, listed, *options.seeds, options.jobs, MostDiscardedIn(*options.seeds), progress);
     searched = RangeText(*options.seeds) + " (or 2^31 apart)";
   } else {
     if (options.near) {
       const SeedRange window = NearWindow(*options.near);
-      found = FindSeeds(settings, listed, window, options.jobs, MostDiscardedInARange, progress);
+      found = FindSeeds(settings, listed, window, options.jobs, MostDiscardedIn(window), progress);
       if (!found.empty()) {
         errors << "gep-lab: searched the day either side of " << CalendarTime(*options.near)
                << " and the seeds 2^31 apart; without --near every seed is searched\n";
