@@ -3,42 +3,75 @@
 #include <fstream>
 #include <locale>
 
-#include "genome/allocation.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
-#include "evaluation/gene_value_cache.h"
-#include "evaluation/level_grid.h"
+#include "genome/allocation.h"
+#include "genome/population.h"
 #include "genome/population_generator.h"
-#include "genome/random_source.h"
-#include "genome/run_constants.h"
 #include "genome/symbols.h"
 #include "reproduction/reproduction.h"
 #include "reproduction/roulette.h"
 
 namespace gep {
+namespace {
 
-RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::ostream& console) {
-  RandomSource random;
-  Buffer<std::int32_t> numeric = Allocate<std::int32_t>("pCromossomaNumerico", PopulationCodes);
-  Buffer<char> symbolic = Allocate<char>("pCromossomaSimbolico", PopulationCodes);
+// gep opens its report file once more, and closes it again, each time it generates a
+// population; when that fails the console says so again.
+void ReopenReportFile(const std::string& fileName, ReportWriter& writer) {
+  const std::ofstream report(fileName, std::ios::app);
+  if (!report.is_open()) writer.WriteOpenFailure(fileName);
+}
+
+// The text form of the population, as far as it is needed: every chromosome for a
+// listing, else the best one alone for the history.
+void UpdateSymbols(const SymbolSet& symbols, const Population& population, std::int32_t bestIndex, bool all,
+                   std::span<char> symbolic) {
+  if (all) {
+    CodesToSymbols(symbols, population.Codes(), symbolic);
+    return;
+  }
+  const std::size_t length = static_cast<std::size_t>(population.ChromosomeLength());
+  CodesToSymbols(symbols, population.Chromosome(bestIndex), symbolic.subspan(bestIndex * length, length));
+}
+
+// The level grids of the whole population: a grid of head + 1 levels of tail-length
+// columns for every gene.
+std::size_t ParseTreeCells(const Settings& settings) {
+  return std::size_t{1} * settings.populationSize * settings.geneCount * (settings.headLength + 1) *
+         settings.TailLength();
+}
+
+}  // namespace
+
+RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
+                      const std::string* reportFile) {
+  const OperatorCounts counts = CountsOf(settings);
+  const SymbolSet symbols = settings.Symbols();
+  const std::int32_t chromosomeLength = settings.ChromosomeLength();
+  const std::int32_t limit = settings.generationLimit;
+
+  Population population(settings);
+  Buffer<char> symbolic = Allocate<char>(BufferName::pCromossomaSimbolico, settings.PopulationCodes());
   const auto generatePopulation = [&] {
-    GeneratePopulation(fileName, PopulationSize, GeneCount, HeadLength, TailLength, FunctionCount, TerminalCount,
-                       SymbolCodes, std::span<const char>(SymbolTable, SymbolCount), numeric, symbolic, console);
+    if (reportFile != nullptr) ReopenReportFile(*reportFile, writer);
+    GeneratePopulation(settings, random, population.Codes());
   };
   generatePopulation();
 
   RunHistory history;
-  history.bestFitness = Allocate<double>("pArrayMelhorFitness", GenerationLimit);
-  history.averageFitness = Allocate<double>("pArrayAverageFitness", GenerationLimit);
-  history.bestProgram = Allocate<char>("pArrayMelhorPrograma", GenerationLimit * ChromosomeLength);
-  Buffer<char> parseTree = Allocate<char>("pParseTree", ParseTreeCells);
-  GeneValueCache knownGenes;
+  history.bestFitness = Allocate<double>(BufferName::pArrayMelhorFitness, limit);
+  history.averageFitness = Allocate<double>(BufferName::pArrayAverageFitness, limit);
+  history.bestProgram = Allocate<char>(BufferName::pArrayMelhorPrograma, std::size_t{1} * limit * chromosomeLength);
+  // The level grids of every gene were once laid out here; evaluation reads the codes
+  // directly now, but the run still requests the buffer where it always did.
+  Buffer<char> parseTree = Allocate<char>(BufferName::pParseTree, ParseTreeCells(settings));
+  PopulationEvaluator evaluator(settings);
 
   RunOutcome outcome;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
-    ApplyElitism(k, history.bestProgram, numeric, symbolic);
-    GenerationStats stats = EvaluatePopulation(numeric, symbolic, parseTree, knownGenes);
+    ApplyElitism(settings, k, history.bestProgram, population.Codes());
+    GenerationStats stats = evaluator.Evaluate(population.Codes());
 
     if (!(stats.averageFitness > 0.0)) {
       if (k == 0) {
@@ -51,33 +84,38 @@ RunOutcome PerformRun(const std::string& fileName, ReportWriter& writer, std::os
       break;
     }
 
+    UpdateSymbols(symbols, population, stats.bestIndex, writer.WritesReport(), symbolic);
     writer.WriteGenerationListing(k, symbolic, stats.fitnesses);
-    RecordHistory(k, stats, symbolic, history);
+    RecordHistory(settings, k, stats, symbolic, history);
     outcome.generationsListed = k + 1;
     outcome.bestFitness = stats.bestFitness;
-    outcome.bestProgram.assign(symbolic.data() + stats.bestIndex * ChromosomeLength, ChromosomeLength);
-    const bool reachedMaximum = stats.bestFitness == MaximumFitness;
-    if (reachedMaximum || k == GenerationLimit - 1) {
-      writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
-    }
+    outcome.bestProgram.assign(symbolic.data() + std::size_t{1} * stats.bestIndex * chromosomeLength,
+                               static_cast<std::size_t>(chromosomeLength));
+    const bool reachedMaximum = stats.bestFitness == settings.MaximumFitness();
+    if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
 
     // The last generation is still reproduced; its offspring are discarded with the run.
-    Reproduce(stats, numeric, random);
+    Reproduce(settings, counts, stats, population.Codes(), random);
     ++k;
-    CodesToSymbols(numeric, symbolic);
-    if (reachedMaximum || k >= GenerationLimit) {
+    if (reachedMaximum || k >= limit) {
       outcome.ending = reachedMaximum ? RunEnding::MaximumFitness : RunEnding::GenerationLimit;
       break;
     }
   }
 
   parseTree.reset();
-  numeric.reset();
+  population.Release();
   symbolic.reset();
   history.bestFitness.reset();
   history.bestProgram.reset();
   history.averageFitness.reset();
   return outcome;
+}
+
+RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed) {
+  RandomSource random(seed);
+  ReportWriter writer(settings, nullptr, nullptr);
+  return PerformRun(settings, random, writer);
 }
 
 namespace {
@@ -104,12 +142,14 @@ std::string ReadFileName(std::istream& input) {
 }  // namespace
 
 int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, std::ostream& errors) {
-  RandomSource::Seed(seed);
+  RandomSource random(seed);
   console << "Enter file name: " << std::flush;
-  return RunIntoReportFile(ReadFileName(input), console, errors);
+  const Settings settings;
+  return RunIntoReportFile(settings, random, ReadFileName(input), console, errors);
 }
 
-int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::ostream& errors) {
+int RunIntoReportFile(const Settings& settings, RandomSource& random, const std::string& fileName,
+                      std::ostream& console, std::ostream& errors) {
   if (fileName.size() > MaxFileNameLength) {
     console << "File name too long: at most 79 characters.\n" << std::flush;
     return 2;
@@ -117,12 +157,12 @@ int RunIntoReportFile(const std::string& fileName, std::ostream& console, std::o
 
   std::ofstream report(fileName, std::ios::app);
   const bool opened = report.is_open();
-  if (!opened) console << "Unable to open " << fileName << " for appending.\n";
+  ReportWriter writer(settings, &report, &console);
+  if (!opened) writer.WriteOpenFailure(fileName);
 
-  ReportWriter writer(report, console);
   try {
     writer.WriteReportHeader();
-    PerformRun(fileName, writer, console);
+    PerformRun(settings, random, writer, &fileName);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
     report.close();

@@ -1,6 +1,6 @@
 // Runs the benchmarks and ends with the figures that matter for a run: the whole run
-// against the floor of writing its report, and one generation pass against the floor
-// of writing one generation's listing.
+// against the floor of writing its report, one generation pass against the floor of
+// writing one generation's listing, and whole quiet runs per second.
 
 #include <benchmark/benchmark.h>
 
@@ -51,13 +51,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     for (const char* generation : {"0", "50"}) {
       const Figures* pass = Find(std::string("BM_GenerationPass/generation:") + generation);
       if (pass == nullptr) continue;
-      const double nodes = Counter(*pass, "nodes");
-      std::printf("  pass, generation %-2s %9.0f ns  (%.0f), %.0f evaluated nodes: %.2f ns per node\n", generation,
-                  pass->cpu, pass->wall, nodes, pass->cpu / nodes);
+      std::printf("  pass, generation %-2s %9.0f ns  (%.0f)\n", generation, pass->cpu, pass->wall);
       if (listing) {
-        std::printf("    pass / listing    %9.3f     (%.3f)   target <= 0.10\n", pass->cpu / listing->cpu,
-                    pass->wall / listing->wall);
+        std::printf("    pass / listing    %9.3f     (%.3f)\n", pass->cpu / listing->cpu, pass->wall / listing->wall);
       }
+    }
+    if (const Figures* quiet = Find("BM_QuietRuns")) {
+      std::printf("  quiet runs          %9.0f per second on one core, %.1f us per run\n", 1e9 / quiet->cpu,
+                  quiet->cpu / 1e3);
     }
   }
 

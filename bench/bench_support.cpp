@@ -10,13 +10,17 @@
 #include <stdexcept>
 
 #include "app/run_driver.h"
-#include "genome/run_constants.h"
+#include "genome/settings.h"
 #include "genome/symbols.h"
 
 namespace gep::bench {
 namespace {
 
-constexpr std::int32_t ListingLineCount = 1 + PopulationSize + 1;
+const Settings Defaults;
+const std::int32_t PopulationSize = Defaults.populationSize;
+const std::int32_t ChromosomeLength = Defaults.ChromosomeLength();
+const std::int32_t PopulationCodes = Defaults.PopulationCodes();
+const std::int32_t ListingLineCount = 1 + PopulationSize + 1;
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -32,7 +36,7 @@ Population MakeReferencePopulation(std::int32_t k) {
     const std::string& line = listing[1 + c];
     std::copy_n(line.begin(), ChromosomeLength, population.symbolic.begin() + c * ChromosomeLength);
   }
-  SymbolsToCodes(population.symbolic, population.numeric);
+  SymbolsToCodes(Defaults.Symbols(), population.symbolic, population.numeric);
   return population;
 }
 

@@ -12,11 +12,15 @@
 
 #include "app/run_driver.h"
 #include "bench_support.h"
-#include "genome/run_constants.h"
+#include "genome/settings.h"
 #include "report/report_writer.h"
 
 namespace gep::bench {
 namespace {
+
+const Settings Defaults;
+const std::int32_t GenerationLimit = Defaults.generationLimit;
+const std::int32_t PopulationSize = Defaults.populationSize;
 
 // One whole run of the reference seed, exactly as the program performs it, into a
 // fresh report file.
@@ -132,7 +136,7 @@ void BM_ListingFormatting(benchmark::State& state) {
   DiscardingBuffer discard;
   std::ostream report(&discard);
   std::ostringstream console;
-  ReportWriter writer(report, console);
+  ReportWriter writer(Defaults, &report, &console);
   std::int32_t k = 0;
   for (auto _ : state) {
     writer.WriteGenerationListing(k, population.symbolic, fitnesses);
@@ -140,6 +144,18 @@ void BM_ListingFormatting(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListingFormatting)->Unit(benchmark::kMicrosecond);
+
+// Whole runs of consecutive seeds without report or console, as a batch runs them on
+// one core: the runs per second of one worker.
+void BM_QuietRuns(benchmark::State& state) {
+  std::uint32_t seed = 1;
+  for (auto _ : state) {
+    const RunOutcome outcome = RunQuietly(Defaults, seed++);
+    benchmark::DoNotOptimize(outcome.bestFitness);
+  }
+  state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QuietRuns)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 }  // namespace gep::bench

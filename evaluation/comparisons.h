@@ -4,8 +4,7 @@
 // operators > and >= already fail on NaN and are used as they are.
 
 #include <cmath>
-
-#include "genome/run_constants.h"
+#include <limits>
 
 namespace gep {
 
@@ -14,8 +13,9 @@ inline bool EqualOrNan(double x, double y) { return x == y || Unordered(x, y); }
 inline bool LessOrNan(double x, double y) { return x < y || Unordered(x, y); }
 inline bool LessEqualOrNan(double x, double y) { return x <= y || Unordered(x, y); }
 
-// Overflow test of a result: positive infinity, or NaN, which counts as equal.
-inline bool IsOverflow(double v) { return EqualOrNan(v, HugeValue); }
+// Overflow test of a result: equal to HugeValue (positive infinity), or NaN, which
+// counts as equal. Written as one comparison, which the case loops vectorise.
+inline bool IsOverflow(double v) { return !(v < std::numeric_limits<double>::infinity()); }
 
 // A whole number: fmod(v, 1.0) equals 0 (so a NaN remainder counts as whole).
 inline bool IsWholeNumber(double v) { return EqualOrNan(std::fmod(v, 1.0), 0.0); }

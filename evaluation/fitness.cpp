@@ -1,91 +1,111 @@
 #include "evaluation/fitness.h"
 
 #include <algorithm>
-#include <array>
+#include <cassert>
 #include <cmath>
 
 #include "evaluation/comparisons.h"
-#include "genome/run_constants.h"
 
 namespace gep {
 namespace {
 
-Buffer<double> LinkGenes(const EvaluationResults& results, std::span<char> marks) {
-  Buffer<double> sums = Allocate<double>("pResultadosMultigene", PopulationSize * FitnessCaseCount);
-  // A sum that has reached positive infinity or NaN stays there whatever is added to
-  // it, so testing each case's sum once, after all seven genes, marks exactly the
-  // chromosomes that a test after every addition marks; the sums of the others are
-  // the same additions in the same order. Nothing reads the sums of an "E" chromosome.
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+// Links the genes of every chromosome still marked "T"; an overflowing sum marks it "E".
+Buffer<double> LinkGenes(const Settings& settings, std::span<const double> geneValues, std::span<char> marks) {
+  const auto cases = static_cast<std::size_t>(settings.FitnessCaseCount());
+  const std::size_t chromosomeValues = static_cast<std::size_t>(settings.geneCount) * cases;
+  Buffer<double> sums = Allocate<double>(BufferName::pResultadosMultigene, marks.size() * cases);
+  for (std::size_t c = 0; c < marks.size(); ++c) {
     if (marks[c] != ViableMark) continue;
-    double* chromosomeSums = sums.data() + c * FitnessCaseCount;
-    for (std::int32_t g = 0; g < GeneCount; ++g) {
-      const double* geneValues = results.model.data() + (c * GeneCount + g) * FitnessCaseCount;
-      for (std::int32_t i = 0; i < FitnessCaseCount; ++i) chromosomeSums[i] += geneValues[i];
-    }
-    for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
-      if (IsOverflow(chromosomeSums[i])) marks[c] = InvalidMark;
+    if (!LinkByAddition(geneValues.subspan(c * chromosomeValues, chromosomeValues), sums.span().subspan(c * cases, cases))) {
+      marks[c] = InvalidMark;
     }
   }
   return sums;
 }
 
-}  // namespace
-
-double CaseFitness(double m, double t) {
-  // The relative error in percent, clipped to SelectionRange. The absolute value and the
-  // minimum give what the rule's comparisons give (an error of -0 or 0 scores 20, an
-  // infinite error scores 0), without branches, so the ten cases vectorise.
-  const double error = std::min(std::fabs(((m - t) / t) * 100.0), SelectionRange);
-  return EqualOrNan(m, 0.0) ? 0.0 : SelectionRange - error;
+// 0.0 plus the case fitnesses in case order; 0 for a chromosome marked "E".
+double ChromosomeFitness(const Settings& settings, std::span<const double> sums, char mark) {
+  if (mark != ViableMark) return 0.0;
+  double fitness = 0.0;
+  for (std::size_t i = 0; i < sums.size(); ++i) {
+    fitness += CaseFitness(sums[i], settings.fitnessCases[i].target, settings.selectionRange, settings.precision);
+  }
+  return fitness;
 }
 
-GenerationStats ComputeFitness(EvaluationResults results) {
+}  // namespace
+
+bool LinkByAddition(std::span<const double> geneValues, std::span<double> sums) {
+  const std::size_t cases = sums.size();
+  assert(cases > 0 && geneValues.size() % cases == 0);
+  std::fill(sums.begin(), sums.end(), 0.0);
+  for (std::size_t first = 0; first < geneValues.size(); first += cases) {
+    for (std::size_t i = 0; i < cases; ++i) sums[i] += geneValues[first + i];
+  }
+  // A sum that has reached HugeValue or NaN stays so whatever is added to it, so testing
+  // each sum once, after all genes, finds what a test after every addition finds.
+  bool overflow = false;
+  for (double sum : sums) overflow |= IsOverflow(sum);
+  return !overflow;
+}
+
+double CaseFitness(double model, double target, double selectionRange, double precision) {
+  if (EqualOrNan(model, 0.0)) return 0.0;
+  double error = ((model - target) / target) * 100.0;
+  if (error < 0.0) error = -error;
+  if (error > selectionRange) {
+    error = selectionRange;
+  } else if (LessEqualOrNan(error, precision)) {
+    error = 0.0;
+  }
+  return selectionRange - error;
+}
+
+GenerationStats ComputeFitness(const Settings& settings, Buffer<double> geneValues, Buffer<char> marks) {
+  const auto population = static_cast<std::size_t>(settings.populationSize);
+  const auto cases = static_cast<std::size_t>(settings.FitnessCaseCount());
+  assert(marks.size() == population);
   GenerationStats stats;
-  stats.fitnesses = Allocate<double>("pArrayFitnesses", PopulationSize);
+  stats.fitnesses = Allocate<double>(BufferName::pArrayFitnesses, population);
   stats.bestIndex = 0;
-  Buffer<double> sums = LinkGenes(results, results.marks);
-  results.model.reset();
+  Buffer<double> sums = LinkGenes(settings, geneValues, marks);
+  geneValues.reset();
 
   stats.bestFitness = 0.0;
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
-    double fitness = 0.0;
-    if (results.marks[c] == ViableMark) {
-      // The ten terms side by side (their divisions overlap), then added in case order.
-      std::array<double, FitnessCaseCount> terms;
-      for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
-        terms[i] = CaseFitness(sums[c * FitnessCaseCount + i], FitnessCaseTargets[i]);
-      }
-      for (double term : terms) fitness += term;
-    }
+  for (std::size_t c = 0; c < population; ++c) {
+    const double fitness = ChromosomeFitness(settings, sums.span().subspan(c * cases, cases), marks[c]);
     stats.fitnesses[c] = fitness;
-    if (fitness >= stats.bestFitness) {
+    if (fitness >= stats.bestFitness) {  // ties go to the later chromosome
       stats.bestFitness = fitness;
-      stats.bestIndex = c;
+      stats.bestIndex = static_cast<std::int32_t>(c);
     }
   }
-  results.marks.reset();
+  marks.reset();
   sums.reset();
 
   double total = 0.0;
   for (double fitness : stats.fitnesses) total += fitness;
-  stats.averageFitness = total * 0.02;
+  // Multiplied by the reciprocal of the population size, not divided by it: the two
+  // differ in the last bit for some totals, and the runs' bytes follow the product.
+  stats.averageFitness = total * (1.0 / static_cast<double>(population));
 
-  stats.viability = Allocate<double>("pViability", PopulationSize);
+  stats.viability = Allocate<double>(BufferName::pViability, population);
   stats.viabilitySum = 0.0;
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
+  for (std::size_t c = 0; c < population; ++c) {
     stats.viability[c] = stats.fitnesses[c] / stats.averageFitness;
     stats.viabilitySum += stats.viability[c];
   }
   return stats;
 }
 
-void RecordHistory(std::int32_t k, const GenerationStats& stats, std::span<const char> symbolic,
-                   RunHistory& history) {
-  history.bestFitness[k] = stats.bestFitness;
-  history.averageFitness[k] = stats.averageFitness;
-  const auto best = symbolic.subspan(static_cast<std::size_t>(stats.bestIndex) * ChromosomeLength, ChromosomeLength);
-  std::copy(best.begin(), best.end(), history.bestProgram.begin() + k * ChromosomeLength);
+void RecordHistory(const Settings& settings, std::int32_t k, const GenerationStats& stats,
+                   std::span<const char> symbolic, RunHistory& history) {
+  const auto length = static_cast<std::size_t>(settings.ChromosomeLength());
+  const auto row = static_cast<std::size_t>(k);
+  history.bestFitness[row] = stats.bestFitness;
+  history.averageFitness[row] = stats.averageFitness;
+  const auto best = symbolic.subspan(static_cast<std::size_t>(stats.bestIndex) * length, length);
+  std::copy(best.begin(), best.end(), history.bestProgram.begin() + static_cast<std::ptrdiff_t>(row * length));
 }
 
 }  // namespace gep

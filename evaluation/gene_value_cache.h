@@ -1,52 +1,52 @@
 #pragma once
-// The values of genes already evaluated in this run, found by their signatures. After
-// selection most genes of a generation are copies of genes of the generation before,
-// so most genes need no walk at all.
+// The values of genes already evaluated in this run, found by the gene's own codes.
+// After selection most genes of a generation are copies of genes of the generation
+// before, so most genes are looked up rather than evaluated.
 
-#include <array>
 #include <cstdint>
-
-#include "evaluation/parse_tree_builder.h"
-#include "genome/run_constants.h"
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace gep {
 
-using CaseValues = std::array<double, FitnessCaseCount>;
-// Bit i set: an operation failed in fitness case i.
-using CaseFailures = std::uint32_t;
-static_assert(FitnessCaseCount <= 32, "the case mask must fit its integer");
+// The codes an expression uses, 4 bits each, the first in the highest bits used. Codes
+// are 1 ... 15, never 0, so the length is part of the key and different expressions have
+// different keys. 0 (NoGeneKey): an expression of more codes than the key holds.
+using GeneKey = std::uint64_t;
+inline constexpr GeneKey NoGeneKey = 0;
+inline constexpr std::int32_t GeneKeyCodes = 16;
 
-// Each signature has one place; a gene added there replaces whatever gene was there.
-// A generation has about a hundred and fifty different genes, so few replacements
-// occur, and an entry keeps its values beside its signature: one lookup, one read.
+GeneKey KeyOf(std::span<const std::int32_t> expression);
+
+// Each key has one place; a gene added there replaces whatever gene was there. A
+// generation of the default settings has a few hundred different genes at most, so few
+// replacements occur.
 class GeneValueCache {
  public:
-  struct Entry {
-    GeneSignature signature = NoSignature;
-    CaseFailures failures = 0;
-    CaseValues values{};
+  // `caseCount` values per gene.
+  explicit GeneValueCache(std::int32_t caseCount);
+
+  struct KnownGene {
+    bool valid = false;              // whether the gene evaluates without failing
+    std::span<const double> values;  // its value for each case, when valid
   };
 
-  // The entry of a gene with this signature, or null. NoSignature is never found. The
-  // entry stays as it is until the next Add.
-  const Entry* Find(GeneSignature signature) const {
-    const Entry& entry = entries_[PlaceOf(signature)];
-    return entry.signature == signature && signature != NoSignature ? &entry : nullptr;
-  }
+  // The gene of this key, if it is known. NoGeneKey is never found. The values stay as
+  // they are until the next Add.
+  std::optional<KnownGene> Find(GeneKey key) const;
 
-  void Add(GeneSignature signature, const CaseValues& values, CaseFailures failures) {
-    if (signature != NoSignature) entries_[PlaceOf(signature)] = Entry{signature, failures, values};
-  }
+  // `values` are read only when `valid`.
+  void Add(GeneKey key, bool valid, std::span<const double> values);
 
  private:
-  static constexpr std::uint32_t PlaceCount = 1024;
-  static_assert((PlaceCount & (PlaceCount - 1)) == 0);
+  std::size_t PlaceOf(GeneKey key) const;
 
-  static std::uint32_t PlaceOf(GeneSignature signature) {
-    return static_cast<std::uint32_t>((signature * 0x9E3779B97F4A7C15u) >> 54) % PlaceCount;
-  }
-
-  std::array<Entry, PlaceCount> entries_{};
+  std::int32_t caseCount_;
+  std::int32_t placeBits_;
+  std::vector<GeneKey> keys_;
+  std::vector<char> valid_;
+  std::vector<double> values_;  // caseCount_ per place
 };
 
 }  // namespace gep

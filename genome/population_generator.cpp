@@ -2,68 +2,41 @@
 
 #include <algorithm>
 #include <cassert>
-#include <fstream>
 
 #include "genome/allocation.h"
-#include "genome/random_source.h"
 
 namespace gep {
-namespace {
 
-void TouchReportFile(const std::string& fileName, std::ostream& console) {
-  std::ofstream report(fileName, std::ios::app);
-  if (!report.is_open()) console << "Unable to open " << fileName << " for appending.\n";
-}
-
-char SymbolOf(std::int32_t code, std::span<const std::int32_t> symbolCodes, std::span<const char> symbolTable,
-              char previous) {
-  for (std::size_t j = 0; j < symbolCodes.size(); ++j) {
-    if (symbolCodes[j] == code) return symbolTable[j];
-  }
-  return previous;
-}
-
-}  // namespace
-
-void GeneratePopulation(const std::string& fileName, std::int32_t populationSize, std::int32_t geneCount,
-                        std::int32_t headLength, std::int32_t tailLength, std::int32_t functionCount,
-                        std::int32_t terminalCount, std::span<const std::int32_t> symbolCodes,
-                        std::span<const char> symbolTable, std::span<std::int32_t> numericOut,
-                        std::span<char> symbolicOut, std::ostream& console) {
-  TouchReportFile(fileName, console);
-
-  const std::int32_t geneLength = headLength + tailLength;
+void GeneratePopulation(const Settings& settings, RandomSource& random, std::span<std::int32_t> codes) {
+  const std::int32_t populationSize = settings.populationSize;
+  const std::int32_t headLength = settings.headLength;
+  const std::int32_t geneLength = settings.GeneLength();
+  const SymbolSet symbols = settings.Symbols();
+  const std::int32_t functionCount = symbols.FunctionCount();
   const std::size_t batchSize = static_cast<std::size_t>(populationSize) * geneLength;
-  assert(numericOut.size() == batchSize * geneCount && symbolicOut.size() == numericOut.size());
-  const std::size_t symbolCount = static_cast<std::size_t>(functionCount + terminalCount);
-  symbolCodes = symbolCodes.first(symbolCount);
-  symbolTable = symbolTable.first(symbolCount);
+  assert(codes.size() == batchSize * static_cast<std::size_t>(settings.geneCount));
 
-  Buffer<std::int32_t> numericBlocks = Allocate<std::int32_t>("pBlocoNumerico", batchSize);
-  Buffer<char> symbolicBlocks = Allocate<char>("pBlocoSimbolico", batchSize);
-  RandomSource random;
+  // The population is one sequence of gene blocks in memory order; a batch holds
+  // populationSize consecutive blocks, so batches do not follow gene indices.
+  Buffer<std::int32_t> blocks = Allocate<std::int32_t>(BufferName::pBlocoNumerico, batchSize);
+  // The symbols of a batch were once kept beside its codes; the codes are the one form
+  // now, but the buffer is still requested where it always was.
+  const Buffer<char> symbolBlocks = Allocate<char>(BufferName::pBlocoSimbolico, batchSize);
 
-  for (std::int32_t batch = 0; batch < geneCount; ++batch) {
+  for (std::int32_t batch = 0; batch < settings.geneCount; ++batch) {
     for (std::int32_t k = 0; k < populationSize; ++k) {
-      numericBlocks[k * geneLength] = random.RandomInt(1, functionCount, 0);
+      blocks[k * geneLength] = random.RandomInt(1, functionCount);
     }
     for (std::int32_t k = 0; k < populationSize; ++k) {
       for (std::int32_t p = 1; p < headLength; ++p) {
-        numericBlocks[k * geneLength + p] = random.RandomInt(1, functionCount + terminalCount, 0);
+        blocks[k * geneLength + p] = random.RandomInt(1, functionCount + 1);
       }
     }
+    // One terminal: the tail takes no draws.
     for (std::int32_t k = 0; k < populationSize; ++k) {
-      for (std::int32_t p = headLength; p < geneLength; ++p) {
-        numericBlocks[k * geneLength + p] =
-            terminalCount == 1 ? functionCount + 1
-                               : random.RandomInt(functionCount + 1, functionCount + terminalCount, 0);
-      }
+      std::fill_n(blocks.begin() + k * geneLength + headLength, geneLength - headLength, symbols.TerminalCode());
     }
-    for (std::size_t i = 0; i < batchSize; ++i) {
-      symbolicBlocks[i] = SymbolOf(numericBlocks[i], symbolCodes, symbolTable, symbolicBlocks[i]);
-    }
-    std::copy(numericBlocks.begin(), numericBlocks.end(), numericOut.begin() + batch * batchSize);
-    std::copy(symbolicBlocks.begin(), symbolicBlocks.end(), symbolicOut.begin() + batch * batchSize);
+    std::copy(blocks.begin(), blocks.end(), codes.begin() + batch * static_cast<std::ptrdiff_t>(batchSize));
   }
 }
 

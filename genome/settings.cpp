@@ -14,7 +14,8 @@ std::vector<FitnessCase> DefaultFitnessCases() {
 
 std::int32_t Settings::TailLength() const {
   // A function set of one-argument functions only still needs one terminal per gene.
-  const std::int32_t largestArity = std::max<std::int32_t>(Symbols().LargestArity(), 1);
+  std::int32_t largestArity = 1;
+  for (char function : functions) largestArity = std::max(largestArity, ArityOfFunction(function));
   return headLength * (largestArity - 1) + 1;
 }
 

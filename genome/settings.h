@@ -45,7 +45,9 @@ struct Settings {
 
   bool operator==(const Settings&) const = default;
 
+  // The symbol set with its codes; building it costs a table, so stages build it once.
   SymbolSet Symbols() const { return SymbolSet(functions, terminal); }
+  std::int32_t SymbolCount() const { return static_cast<std::int32_t>(functions.size()) + 1; }
   // Enough terminals that every head reads as a complete expression.
   std::int32_t TailLength() const;
   std::int32_t GeneLength() const { return headLength + TailLength(); }

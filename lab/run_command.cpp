@@ -16,11 +16,12 @@ bool IsTypableFileName(const std::string& name) {
 
 int RunSeed(std::uint32_t seed, const std::string& reportFile, bool quiet, std::ostream& console,
             std::ostream& errors) {
-  RandomSource::Seed(seed);
-  if (!quiet) return RunIntoReportFile(reportFile, console, errors);
+  const Settings settings;
+  RandomSource random(seed);
+  if (!quiet) return RunIntoReportFile(settings, random, reportFile, console, errors);
   ProgressLineFilter filter(console);
   std::ostream filtered(&filter);
-  const int status = RunIntoReportFile(reportFile, filtered, errors);
+  const int status = RunIntoReportFile(settings, random, reportFile, filtered, errors);
   filtered.flush();
   return status;
 }

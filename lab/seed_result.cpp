@@ -30,13 +30,7 @@ std::optional<std::int32_t> SeedResult::SuccessGeneration() const {
   return outcome.generationsListed - 1;
 }
 
-SeedResult RunSeedQuietly(std::uint32_t seed) {
-  NullStream report;
-  NullStream console;
-  ReportWriter writer(report, console);
-  RandomSource::Seed(seed);
-  return SeedResult{seed, PerformRun("", writer, console)};
-}
+SeedResult RunSeedQuietly(std::uint32_t seed) { return SeedResult{seed, RunQuietly(Settings{}, seed)}; }
 
 std::string EncodeSeedResult(const SeedResult& result) {
   char fitness[32];

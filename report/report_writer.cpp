@@ -4,20 +4,19 @@
 #include <array>
 #include <charconv>
 #include <iomanip>
+#include <string>
 #include <string_view>
-
-#include "genome/run_constants.h"
-#include "genome/symbols.h"
+#include <vector>
 
 namespace gep {
 namespace {
 
 // "População excluída!" in Latin-1, as the report has always been written.
 constexpr std::string_view ExtinctionMessage = "Popula\xE7\xE3o exclu\xED" "da!";
-constexpr std::streamsize ListingPrecision = 7;
+constexpr int ListingPrecision = 7;
 
-std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c) {
-  return {symbolic.data() + static_cast<std::size_t>(c) * ChromosomeLength, ChromosomeLength};
+std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c, std::int32_t length) {
+  return {symbolic.data() + static_cast<std::size_t>(c) * length, static_cast<std::size_t>(length)};
 }
 
 // A listing line with its line end: the symbols, "-[", the index right-aligned in a
@@ -25,121 +24,140 @@ std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c) 
 // std::to_chars in general format with a precision gives the "%.7g" text that the
 // report stream itself writes at that precision, without the printf machinery, and the
 // whole line reaches the file in one write.
-static_assert(PopulationSize <= 100, "listing indices are written in two digits");
-
-std::string_view ComposeListingLine(std::array<char, 128>& line, std::string_view chromosome, std::int32_t c,
+std::string_view ComposeListingLine(std::string& line, std::string_view chromosome, std::int32_t c,
                                     double fitness) {
-  char* out = std::copy(chromosome.begin(), chromosome.end(), line.data());
-  *out++ = '-';
-  *out++ = '[';
-  *out++ = c < 10 ? ' ' : static_cast<char>('0' + c / 10);
-  *out++ = static_cast<char>('0' + c % 10);
-  for (char ch : std::string_view("] = ")) *out++ = ch;
-  out = std::to_chars(out, line.data() + line.size() - 1, fitness, std::chars_format::general,
-                      static_cast<int>(ListingPrecision))
-            .ptr;
-  *out++ = '\n';
-  return {line.data(), static_cast<std::size_t>(out - line.data())};
+  line.assign(chromosome);
+  line += "-[";
+  if (c < 10) line += ' ';
+  line += std::to_string(c);
+  line += "] = ";
+  std::array<char, 32> number;
+  const auto end = std::to_chars(number.data(), number.data() + number.size(), fitness,
+                                 std::chars_format::general, ListingPrecision)
+                       .ptr;
+  line.append(number.data(), end);
+  line += '\n';
+  return line;
+}
+
+void WriteList(std::ostream& out, const std::vector<std::int32_t>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) out << (i == 0 ? "" : ", ") << values[i];
 }
 
 }  // namespace
 
-void ReportWriter::EndReportLine() { report_ << '\n' << std::flush; }
+ReportWriter::ReportWriter(const Settings& settings, std::ostream* report, std::ostream* console)
+    : settings_(settings), report_(report), console_(console) {}
+
+void ReportWriter::EndReportLine() { *report_ << '\n' << std::flush; }
 
 void ReportWriter::WriteReportHeader() {
-  std::ostream& out = report_;
+  if (report_ == nullptr) return;
+  std::ostream& out = *report_;
+  const Settings& s = settings_;
   out << "Fitness cases: ";
   EndReportLine();
-  out << "terminal a     " << "f(a)";
+  out << "terminal " << s.terminal << "     " << "f(" << s.terminal << ")";
   EndReportLine();
-  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {
-    out << std::setw(7) << FitnessCaseInputs[i] << "\t" << "  " << FitnessCaseTargets[i];
+  for (const FitnessCase& fitnessCase : s.fitnessCases) {
+    out << std::setw(7) << fitnessCase.input << "\t" << "  " << fitnessCase.target;
     EndReportLine();
   }
   EndReportLine();
   out << "Function and terminal set: ";
   EndReportLine();
-  for (std::int32_t j = 0; j < SymbolCount; ++j) out << SymbolTable[j] << "  ";
+  for (char symbol : s.Symbols().Table()) out << symbol << "  ";
   EndReportLine();
   EndReportLine();
-  out << "Population size: " << PopulationSize;
+  out << "Population size: " << s.populationSize;
   EndReportLine();
-  out << "Number of generations: " << GenerationLimit;
+  out << "Number of generations: " << s.generationLimit;
   EndReportLine();
-  out << "Head length: " << HeadLength;
+  out << "Head length: " << s.headLength;
   EndReportLine();
-  out << "Gene length: " << GeneLength;
+  out << "Gene length: " << s.GeneLength();
   EndReportLine();
-  out << "Number of genes: " << GeneCount;
+  out << "Number of genes: " << s.geneCount;
   EndReportLine();
   out << "Linking function: addition";
   EndReportLine();
-  out << "Chromosome length: " << ChromosomeLength;
+  out << "Chromosome length: " << s.ChromosomeLength();
   EndReportLine();
   EndReportLine();
-  out << "Mutation rate: " << MutationRate;
+  out << "Mutation rate: " << s.mutationRate;
   EndReportLine();
-  out << "One-point recombination rate: " << OnePointRecombinationRate;
+  out << "One-point recombination rate: " << s.onePointRecombinationRate;
   EndReportLine();
-  out << "Two-point recombination rate: " << TwoPointRecombinationRate;
+  out << "Two-point recombination rate: " << s.twoPointRecombinationRate;
   EndReportLine();
-  out << "Gene recombination rate: " << GeneRecombinationRate;
+  out << "Gene recombination rate: " << s.geneRecombinationRate;
   EndReportLine();
-  out << "Gene transposition rate: " << GeneTranspositionRate;
+  out << "Gene transposition rate: " << s.geneTranspositionRate;
   EndReportLine();
-  out << "IS transposition rate: " << IsTranspositionRate;
+  out << "IS transposition rate: " << s.isTranspositionRate;
   EndReportLine();
-  out << "Lengths of IS elements: " << IsElementLengths[0] << ", " << IsElementLengths[1] << ", "
-      << IsElementLengths[2];
+  out << "Lengths of IS elements: ";
+  WriteList(out, s.isElementLengths);
   EndReportLine();
-  out << "RIS transposition rate: " << RisTranspositionRate;
+  out << "RIS transposition rate: " << s.risTranspositionRate;
   EndReportLine();
-  out << "Lengths of RIS elements: " << RisElementLengths[0] << ", " << RisElementLengths[1] << ", "
-      << RisElementLengths[2];
+  out << "Lengths of RIS elements: ";
+  WriteList(out, s.risElementLengths);
   EndReportLine();
   EndReportLine();
-  out << "Number of fitness cases: " << FitnessCaseCount;
+  out << "Number of fitness cases: " << s.FitnessCaseCount();
   EndReportLine();
   out << "Error type: relative";
   EndReportLine();
-  out << "Selection range: " << SelectionRange << "%";
+  out << "Selection range: " << s.selectionRange << "%";
   EndReportLine();
-  out << "Precision: " << Precision << "%";
+  out << "Precision: " << s.precision << "%";
   EndReportLine();
-  out << "Maximum fitness: " << MaximumFitness;
+  out << "Maximum fitness: " << s.MaximumFitness();
   EndReportLine();
   EndReportLine();
 }
 
-void ReportWriter::WriteProgressLine(std::int32_t k) { console_ << "Gen. N: " << k << std::endl; }
+void ReportWriter::WriteProgressLine(std::int32_t k) {
+  if (console_ != nullptr) *console_ << "Gen. N: " << k << std::endl;
+}
+
+void ReportWriter::WriteOpenFailure(const std::string& fileName) {
+  if (console_ != nullptr) *console_ << "Unable to open " << fileName << " for appending.\n";
+}
 
 void ReportWriter::WriteGenerationListing(std::int32_t k, std::span<const char> symbolic,
                                           std::span<const double> fitnesses) {
-  report_ << "Generation N: " << k;
+  if (report_ == nullptr) return;
+  *report_ << "Generation N: " << k;
   EndReportLine();
-  report_ << std::setprecision(ListingPrecision);
-  std::array<char, 128> line;
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
-    report_ << ComposeListingLine(line, ChromosomeText(symbolic, c), c, fitnesses[c]) << std::flush;
+  *report_ << std::setprecision(ListingPrecision);
+  const std::int32_t length = settings_.ChromosomeLength();
+  std::string line;
+  for (std::int32_t c = 0; c < settings_.populationSize; ++c) {
+    *report_ << ComposeListingLine(line, ChromosomeText(symbolic, c, length), c, fitnesses[c]) << std::flush;
   }
   EndReportLine();
 }
 
 void ReportWriter::WriteBestOfRun(std::int32_t bestIndex, std::span<const char> symbolic,
                                   std::span<const double> fitnesses) {
-  report_ << "Best of run: ";
+  if (report_ == nullptr) return;
+  *report_ << "Best of run: ";
   EndReportLine();
-  const std::string_view best = ChromosomeText(symbolic, bestIndex);
-  for (std::int32_t g = 0; g < GeneCount; ++g) {
-    if (g > 0) report_ << "  ";
-    report_ << best.substr(static_cast<std::size_t>(GeneStart(g)), GeneLength);
+  const std::int32_t geneLength = settings_.GeneLength();
+  const std::string_view best = ChromosomeText(symbolic, bestIndex, settings_.ChromosomeLength());
+  for (std::int32_t g = 0; g < settings_.geneCount; ++g) {
+    if (g > 0) *report_ << "  ";
+    *report_ << best.substr(static_cast<std::size_t>(g * geneLength), static_cast<std::size_t>(geneLength));
   }
-  report_ << "-[" << bestIndex << "]" << " = " << fitnesses[bestIndex];
+  *report_ << "-[" << bestIndex << "]" << " = " << fitnesses[bestIndex];
   EndReportLine();
 }
 
 void ReportWriter::WriteExtinctionMessage() {
-  report_ << ExtinctionMessage;
+  if (report_ == nullptr) return;
+  *report_ << ExtinctionMessage;
   EndReportLine();
   EndReportLine();
 }

@@ -1,32 +1,31 @@
 #include "reproduction/mutation.h"
 
-#include <array>
-
-#include "genome/run_constants.h"
-#include "genome/symbols.h"
+#include <vector>
 
 namespace gep {
 
-static_assert(GeneLength == 13 && HeadLength == 6, "IsHeadPlace assumes genes of 13 with heads of 6");
-
-void MutatePosition(std::span<std::int32_t> numeric, std::int32_t v, RandomSource& random) {
-  const std::int32_t chromosome = (v - 1) / ChromosomeLength;
-  const std::int32_t place = (v - 1) % ChromosomeLength;
-  if (!IsHeadPlace(place)) return;
-  std::int32_t& code = numeric[chromosome * ChromosomeLength + place];
-  std::int32_t symbol = random.RandomInt(1, SymbolCount, 0);
-  while (symbol == code) symbol = random.RandomInt(1, SymbolCount, 0);
+void MutatePosition(const Settings& settings, std::span<std::int32_t> population, std::int32_t v,
+                    RandomSource& random) {
+  const std::int32_t chromosomeLength = settings.ChromosomeLength();
+  const std::int32_t place = (v - 1) % chromosomeLength;
+  if (place % settings.GeneLength() >= settings.headLength) return;
+  const std::int32_t symbolCount = settings.SymbolCount();
+  std::int32_t& code = population[static_cast<std::size_t>(v - 1)];
+  std::int32_t symbol = random.RandomInt(1, symbolCount);
+  while (symbol == code) symbol = random.RandomInt(1, symbolCount);
   code = symbol;
 }
 
-void PointMutation(std::span<std::int32_t> numeric, RandomSource& random) {
-  std::array<std::int32_t, MutationPoints> positions{};
+void PointMutation(const Settings& settings, std::int32_t points, std::span<std::int32_t> population,
+                   RandomSource& random) {
+  std::vector<std::int32_t> positions(static_cast<std::size_t>(points));
+  const auto populationCodes = static_cast<std::int32_t>(population.size());
   std::int32_t previous = 0;
   for (std::int32_t& v : positions) {
-    v = random.RandomInt(1, PopulationCodes, previous);
+    v = random.RandomInt(1, populationCodes, previous);
     previous = v;
   }
-  for (std::int32_t v : positions) MutatePosition(numeric, v, random);
+  for (std::int32_t v : positions) MutatePosition(settings, population, v, random);
 }
 
 }  // namespace gep

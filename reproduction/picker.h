@@ -1,23 +1,22 @@
 #pragma once
 // Chooses N different chromosomes at random, in draw order.
 
-#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "genome/random_source.h"
-#include "genome/run_constants.h"
 
 namespace gep {
 
 class PickList {
  public:
-  explicit PickList(std::int32_t size) : size_(size) {}
+  explicit PickList(std::int32_t size) : entries_(static_cast<std::size_t>(size), 0) {}
 
-  std::int32_t size() const { return size_; }
+  std::int32_t size() const { return static_cast<std::int32_t>(entries_.size()); }
   std::int32_t count() const { return count_; }
-  std::int32_t operator[](std::int32_t t) const { return entries_[t]; }
-  std::span<const std::int32_t> entries() const { return {entries_.data(), static_cast<std::size_t>(size_)}; }
+  std::int32_t operator[](std::int32_t t) const { return entries_[static_cast<std::size_t>(t)]; }
+  std::span<const std::int32_t> entries() const { return entries_; }
 
   // True when chromosome c equals one of the N entries.
   bool Contains(std::int32_t c) const;
@@ -27,13 +26,12 @@ class PickList {
   bool Offer(std::int32_t draw);
 
  private:
-  std::array<std::int32_t, PopulationSize> entries_{};
-  std::int32_t size_;
+  std::vector<std::int32_t> entries_;
   std::int32_t count_ = 0;
 };
 
-// Draws over 0 ... 49 (each with the previous draw as fallback) until N distinct
-// chromosomes are chosen. N lies in 1 ... 50.
-PickList PickDistinctChromosomes(RandomSource& random, std::int32_t n);
+// Draws over 0 ... populationSize - 1 (each with the previous draw as fallback) until
+// N distinct chromosomes are chosen. N lies in 1 ... populationSize.
+PickList PickDistinctChromosomes(RandomSource& random, std::int32_t populationSize, std::int32_t n);
 
 }  // namespace gep

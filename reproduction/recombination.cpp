@@ -1,10 +1,28 @@
 #include "reproduction/recombination.h"
 
+#include <algorithm>
+
 #include "genome/allocation.h"
 #include "reproduction/picker.h"
 #include "reproduction/staging.h"
 
 namespace gep {
+
+void ExchangeStretch(std::span<const std::int32_t> origA, std::span<const std::int32_t> origB,
+                     std::span<std::int32_t> outA, std::span<std::int32_t> outB, std::int32_t first,
+                     std::int32_t last) {
+  for (std::size_t j = 0; j < origA.size(); ++j) {
+    const bool exchanged = static_cast<std::int32_t>(j) >= first && static_cast<std::int32_t>(j) <= last;
+    outA[j] = exchanged ? origB[j] : origA[j];
+    outB[j] = exchanged ? origA[j] : origB[j];
+  }
+}
+
+std::int32_t LastTwoPointStart(const Settings& settings) {
+  const std::int32_t length = settings.ChromosomeLength();
+  return std::max(1, std::min(length - settings.TailLength(), length - 2));
+}
+
 namespace {
 
 struct Stretch {
@@ -12,47 +30,56 @@ struct Stretch {
   std::int32_t last;
 };
 
-// Picks `picks` chromosomes, pairs consecutive entries, draws each pair's stretch with
-// `drawStretch` and exchanges it in the staging buffer `bufferName`.
+// Picks the chromosomes, pairs consecutive entries, draws each pair's stretch with
+// `drawStretch` and exchanges it in the operator's staging buffer.
 template <class DrawStretch>
-void Recombine(const char* bufferName, std::int32_t pickCount, std::span<std::int32_t> numeric,
-               RandomSource& random, DrawStretch drawStretch) {
-  Buffer<std::uint16_t> staging = AllocateForWriting<std::uint16_t>(bufferName, PopulationCodes);
-  const PickList picks = PickDistinctChromosomes(random, pickCount);
+void Recombine(BufferName stagingName, const Settings& settings, std::int32_t pickCount,
+               std::span<std::int32_t> population, RandomSource& random, DrawStretch drawStretch) {
+  const std::int32_t length = settings.ChromosomeLength();
+  Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
+  const PickList picks = PickDistinctChromosomes(random, settings.populationSize, pickCount);
+  const std::span<const std::int32_t> orig = population;
   for (std::int32_t pair = 0; pair < pickCount / 2; ++pair) {
     const std::int32_t a = picks[2 * pair];
     const std::int32_t b = picks[2 * pair + 1];
     const Stretch stretch = drawStretch();
-    ExchangeStretch(ChromosomeOf<const std::int32_t>(numeric, a), ChromosomeOf<const std::int32_t>(numeric, b),
-                    ChromosomeOf<std::uint16_t>(staging, a), ChromosomeOf<std::uint16_t>(staging, b), stretch.first,
-                    stretch.last);
+    ExchangeStretch(ChromosomeOf(orig, a, length), ChromosomeOf(orig, b, length),
+                    ChromosomeOf<std::int32_t>(staging, a, length), ChromosomeOf<std::int32_t>(staging, b, length),
+                    stretch.first, stretch.last);
   }
-  CopyBackPicked<std::uint16_t>(picks, numeric, staging);
+  CopyBackPicked(picks, population, staging, length);
 }
 
 }  // namespace
 
-void OnePointRecombination(std::span<std::int32_t> numeric, RandomSource& random) {
+void OnePointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random) {
+  const std::int32_t length = settings.ChromosomeLength();
   std::int32_t previousPoint = 0;
-  Recombine("pCromossomaPosRec", PointRecombinationPicks, numeric, random, [&] {
-    const std::int32_t point = random.RandomInt(1, ChromosomeLength - 1, previousPoint);
+  Recombine(BufferName::pCromossomaPosRec, settings, picks, population, random, [&] {
+    const std::int32_t point = random.RandomInt(1, length - 1, previousPoint);
     previousPoint = point;
-    return Stretch{point, ChromosomeLength - 1};
+    return Stretch{point, length - 1};
   });
 }
 
-void TwoPointRecombination(std::span<std::int32_t> numeric, RandomSource& random) {
-  Recombine("pCromPosRec2P", PointRecombinationPicks, numeric, random, [&] {
-    const std::int32_t first = random.RandomInt(1, 84, 0);
-    const std::int32_t second = random.RandomInt(first + 1, ChromosomeLength - 1, 0);
+void TwoPointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random) {
+  const std::int32_t length = settings.ChromosomeLength();
+  const std::int32_t lastStart = LastTwoPointStart(settings);
+  Recombine(BufferName::pCromPosRec2P, settings, picks, population, random, [&] {
+    const std::int32_t first = random.RandomInt(1, lastStart);
+    const std::int32_t second = random.RandomInt(first + 1, length - 1);
     return Stretch{first, second - 1};
   });
 }
 
-void GeneRecombination(std::span<std::int32_t> numeric, RandomSource& random) {
-  Recombine("pCromPosGeneRec", GeneRecombinationPicks, numeric, random, [&] {
-    const std::int32_t g = random.RandomInt(0, GeneCount - 1, 0);
-    return Stretch{GeneStart(g), GeneStart(g) + GeneLength - 1};
+void GeneRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                       RandomSource& random) {
+  const std::int32_t geneLength = settings.GeneLength();
+  Recombine(BufferName::pCromPosGeneRec, settings, picks, population, random, [&] {
+    const std::int32_t g = random.RandomInt(0, settings.geneCount - 1);
+    return Stretch{g * geneLength, g * geneLength + geneLength - 1};
   });
 }
 

@@ -5,24 +5,26 @@
 #include <span>
 
 #include "genome/random_source.h"
-#include "genome/run_constants.h"
+#include "genome/settings.h"
 
 namespace gep {
 
 // Writes both chromosomes of a pair: positions first ... last (inclusive) exchanged,
 // every other position kept.
-template <class Code>
-void ExchangeStretch(std::span<const std::int32_t> origA, std::span<const std::int32_t> origB, std::span<Code> outA,
-                     std::span<Code> outB, std::int32_t first, std::int32_t last) {
-  for (std::int32_t j = 0; j < ChromosomeLength; ++j) {
-    const bool exchanged = j >= first && j <= last;
-    outA[j] = static_cast<Code>(exchanged ? origB[j] : origA[j]);
-    outB[j] = static_cast<Code>(exchanged ? origA[j] : origB[j]);
-  }
-}
+void ExchangeStretch(std::span<const std::int32_t> origA, std::span<const std::int32_t> origB,
+                     std::span<std::int32_t> outA, std::span<std::int32_t> outB, std::int32_t first,
+                     std::int32_t last);
 
-void OnePointRecombination(std::span<std::int32_t> numeric, RandomSource& random);
-void TwoPointRecombination(std::span<std::int32_t> numeric, RandomSource& random);
-void GeneRecombination(std::span<std::int32_t> numeric, RandomSource& random);
+// The highest first point of two-point recombination: the stretch never begins in the
+// last tail's worth of positions, and always leaves the last position outside.
+std::int32_t LastTwoPointStart(const Settings& settings);
+
+// Each operator pairs `picks` distinct chromosomes: entries 0 and 1, 2 and 3, ...
+void OnePointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random);
+void TwoPointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random);
+void GeneRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                       RandomSource& random);
 
 }  // namespace gep

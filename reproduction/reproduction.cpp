@@ -7,15 +7,25 @@
 
 namespace gep {
 
-void Reproduce(const GenerationStats& stats, std::span<std::int32_t> numeric, RandomSource& random) {
-  RouletteSelect(stats.fitnesses, stats.averageFitness, stats.viabilitySum, numeric, random);
-  RisTransposition(numeric, random);
-  IsTransposition(numeric, random);
-  PointMutation(numeric, random);
-  GeneTransposition(numeric, random);
-  OnePointRecombination(numeric, random);
-  TwoPointRecombination(numeric, random);
-  GeneRecombination(numeric, random);
+void Reproduce(const Settings& settings, const OperatorCounts& counts, const GenerationStats& stats,
+               std::span<std::int32_t> population, RandomSource& random) {
+  RouletteSelect(settings, stats.fitnesses, stats.averageFitness, stats.viabilitySum, population, random);
+  using Operator = void (*)(const Settings&, std::int32_t, std::span<std::int32_t>, RandomSource&);
+  const struct {
+    Operator apply;
+    std::int32_t count;
+  } operators[] = {
+      {RisTransposition, counts.risTransposition},
+      {IsTransposition, counts.isTransposition},
+      {PointMutation, counts.mutationPoints},
+      {GeneTransposition, counts.geneTransposition},
+      {OnePointRecombination, counts.onePointRecombination},
+      {TwoPointRecombination, counts.twoPointRecombination},
+      {GeneRecombination, counts.geneRecombination},
+  };
+  for (const auto& op : operators) {
+    if (op.count > 0) op.apply(settings, op.count, population, random);
+  }
 }
 
 }  // namespace gep

@@ -6,9 +6,12 @@
 
 #include "evaluation/fitness.h"
 #include "genome/random_source.h"
+#include "genome/settings.h"
 
 namespace gep {
 
-void Reproduce(const GenerationStats& stats, std::span<std::int32_t> numeric, RandomSource& random);
+// An operator whose count is 0 is left out: it requests no buffer and draws nothing.
+void Reproduce(const Settings& settings, const OperatorCounts& counts, const GenerationStats& stats,
+               std::span<std::int32_t> population, RandomSource& random);
 
 }  // namespace gep

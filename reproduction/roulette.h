@@ -5,6 +5,7 @@
 #include <span>
 
 #include "genome/random_source.h"
+#include "genome/settings.h"
 
 namespace gep {
 
@@ -19,13 +20,15 @@ void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, 
 // ComputeSliceEnds makes them.
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin);
 
-// Replaces the population by the chromosomes hit by 50 spins, in the order of the spins.
-// Precondition: averageFitness > 0.
-void RouletteSelect(std::span<const double> fitnesses, double averageFitness, double viabilitySum,
-                    std::span<std::int32_t> numeric, RandomSource& random);
+// Replaces the population by the chromosomes hit by one spin per chromosome, in the
+// order of the spins. Precondition: averageFitness > 0.
+void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
+                    double viabilitySum, std::span<std::int32_t> population, RandomSource& random);
 
-// For k >= 1, puts row k - 1 of the best programs into chromosome 0 in both forms.
-void ApplyElitism(std::int32_t k, std::span<const char> bestProgram, std::span<std::int32_t> numeric,
-                  std::span<char> symbolic);
+// For k >= 1, puts row k - 1 of the best programs (symbols) into chromosome 0 of the
+// population, converting each symbol to its code (a symbol outside the set leaves
+// the code as it was).
+void ApplyElitism(const Settings& settings, std::int32_t k, std::span<const char> bestProgram,
+                  std::span<std::int32_t> population);
 
 }  // namespace gep

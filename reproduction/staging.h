@@ -7,26 +7,24 @@
 #include <cstdint>
 #include <span>
 
-#include "genome/run_constants.h"
 #include "reproduction/picker.h"
 
 namespace gep {
 
 template <class Code>
-std::span<Code> ChromosomeOf(std::span<Code> population, std::int32_t c) {
-  return population.subspan(static_cast<std::size_t>(c) * ChromosomeLength, ChromosomeLength);
+std::span<Code> ChromosomeOf(std::span<Code> population, std::int32_t c, std::int32_t chromosomeLength) {
+  return population.subspan(static_cast<std::size_t>(c) * chromosomeLength, chromosomeLength);
 }
 
 // Copies the picked chromosomes, the only ones an operator rewrites, from the staging
-// buffer back over the population (16-bit codes are zero-extended). Every chromosome
-// that nobody picked would come back from a carried-over copy unchanged, so it is left
-// in place: the population ends exactly as if the whole staging buffer had been filled
-// and copied back, without moving the unchanged chromosomes there and back.
-template <class Code>
-void CopyBackPicked(const PickList& picks, std::span<std::int32_t> population, std::span<Code> staging) {
+// buffer back over the population. Every chromosome that nobody picked would come back
+// from a carried-over copy unchanged, so it is left in place: the population ends
+// exactly as if the whole staging buffer had been filled and copied back.
+inline void CopyBackPicked(const PickList& picks, std::span<std::int32_t> population,
+                           std::span<const std::int32_t> staging, std::int32_t chromosomeLength) {
   for (std::int32_t c : picks.entries()) {
-    const auto from = ChromosomeOf(staging, c);
-    std::copy(from.begin(), from.end(), ChromosomeOf<std::int32_t>(population, c).begin());
+    const auto from = ChromosomeOf(staging, c, chromosomeLength);
+    std::copy(from.begin(), from.end(), ChromosomeOf(population, c, chromosomeLength).begin());
   }
 }
 

@@ -1,15 +1,41 @@
 #include "reproduction/transposition.h"
 
+#include <algorithm>
+
 #include "genome/allocation.h"
-#include "genome/symbols.h"
 #include "reproduction/picker.h"
 #include "reproduction/staging.h"
 
 namespace gep {
 
-std::int32_t FindRisStart(std::span<const std::int32_t> chromosome, std::int32_t g, std::int32_t start) {
-  for (std::int32_t i = start; i <= GeneStart(g) + HeadLength - 2; ++i) {
-    if (!IsTerminalCode(chromosome[i])) return i;
+void InsertAtRoot(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
+                  std::int32_t g, std::int32_t start, std::int32_t length) {
+  const std::int32_t root = shape.GeneStart(g);
+  std::copy(orig.begin(), orig.end(), out.begin());
+  for (std::int32_t j = 0; j < length; ++j) out[root + j] = orig[start + j];
+  for (std::int32_t j = 0; j <= shape.headLength - 1 - length; ++j) out[root + length + j] = orig[root + j];
+}
+
+void InsertInHead(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
+                  std::int32_t g, std::int32_t source, std::int32_t site, std::int32_t length) {
+  const std::int32_t headEnd = shape.GeneStart(g) + shape.headLength - 1;
+  std::copy(orig.begin(), orig.end(), out.begin());
+  for (std::int32_t j = 0; j < length; ++j) out[site + j] = orig[source + j];
+  for (std::int32_t j = 0; j <= headEnd - site - length; ++j) out[site + length + j] = orig[site + j];
+}
+
+void MoveGeneToFront(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
+                     std::int32_t g) {
+  const std::int32_t moved = shape.GeneStart(g);
+  std::copy_n(orig.begin() + moved, shape.geneLength, out.begin());
+  std::copy_n(orig.begin(), moved, out.begin() + shape.geneLength);
+  std::copy(orig.begin() + moved + shape.geneLength, orig.end(), out.begin() + moved + shape.geneLength);
+}
+
+std::int32_t FindRisStart(const GeneShape& shape, const SymbolSet& symbols, std::span<const std::int32_t> chromosome,
+                          std::int32_t g, std::int32_t start) {
+  for (std::int32_t i = start; i <= shape.GeneStart(g) + shape.headLength - 2; ++i) {
+    if (!symbols.IsTerminalCode(chromosome[i])) return i;
   }
   return -1;
 }
@@ -17,47 +43,63 @@ std::int32_t FindRisStart(std::span<const std::int32_t> chromosome, std::int32_t
 namespace {
 
 // Draws the pick list of a transposition and lets `transpose(orig, out)` write each
-// picked chromosome into the staging buffer `bufferName`, in pick order.
-template <class Code, class Transpose>
-void TransposePicked(const char* bufferName, std::span<std::int32_t> numeric, RandomSource& random,
-                     Transpose transpose) {
-  Buffer<Code> staging = AllocateForWriting<Code>(bufferName, PopulationCodes);
-  const PickList picks = PickDistinctChromosomes(random, TranspositionPicks);
+// picked chromosome into the operator's staging buffer, in pick order.
+template <class Transpose>
+void TransposePicked(BufferName stagingName, const Settings& settings, std::int32_t pickCount,
+                     std::span<std::int32_t> population, RandomSource& random, Transpose transpose) {
+  const std::int32_t length = settings.ChromosomeLength();
+  Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
+  const PickList picks = PickDistinctChromosomes(random, settings.populationSize, pickCount);
   for (std::int32_t c : picks.entries()) {
-    transpose(ChromosomeOf<const std::int32_t>(numeric, c), ChromosomeOf<Code>(staging, c));
+    transpose(ChromosomeOf<const std::int32_t>(population, c, length), ChromosomeOf<std::int32_t>(staging, c, length));
   }
-  CopyBackPicked<Code>(picks, numeric, staging);
+  CopyBackPicked(picks, population, staging, length);
+}
+
+// An element length: an entry of the table, drawn by its position from 1 on.
+std::int32_t DrawElementLength(const std::vector<std::int32_t>& lengths, RandomSource& random) {
+  return lengths[static_cast<std::size_t>(random.RandomInt(1, static_cast<std::int32_t>(lengths.size())) - 1)];
 }
 
 }  // namespace
 
-void RisTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
-  TransposePicked<std::int32_t>("pCromossomaPosTransp", numeric, random, [&](auto orig, auto out) {
-    const std::int32_t g = random.RandomInt(0, GeneCount - 1, 0);
-    const std::int32_t scanStart = random.RandomInt(GeneStart(g) + 1, GeneStart(g) + HeadLength - 2, 0);
-    const std::int32_t start = FindRisStart(orig, g, scanStart);
+void RisTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                      RandomSource& random) {
+  const GeneShape shape = GeneShape::Of(settings);
+  const SymbolSet symbols = settings.Symbols();
+  TransposePicked(BufferName::pCromossomaPosTransp, settings, picks, population, random, [&](auto orig, auto out) {
+    const std::int32_t g = random.RandomInt(0, settings.geneCount - 1);
+    const std::int32_t root = shape.GeneStart(g);
+    const std::int32_t scanStart = random.RandomInt(root + 1, root + shape.headLength - 2);
+    const std::int32_t start = FindRisStart(shape, symbols, orig, g, scanStart);
     if (start < 0) {
       std::copy(orig.begin(), orig.end(), out.begin());
       return;
     }
-    const std::int32_t length = RisElementLengths[random.RandomInt(1, 3, 0) - 1];
-    InsertAtRoot(orig, out, g, start, length);
+    InsertAtRoot(shape, orig, out, g, start, DrawElementLength(settings.risElementLengths, random));
   });
 }
 
-void IsTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
-  TransposePicked<std::int32_t>("pCromossomaPosInser", numeric, random, [&](auto orig, auto out) {
-    const std::int32_t g = random.RandomInt(0, GeneCount - 1, 0);
-    const std::int32_t source = random.RandomInt(0, ChromosomeLength - 4, 0);
-    const std::int32_t site = random.RandomInt(GeneStart(g) + 1, GeneStart(g) + 2, 0);
-    const std::int32_t length = IsElementLengths[random.RandomInt(1, 3, 0) - 1];
-    InsertInHead(orig, out, g, source, site, length);
+void IsTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                     RandomSource& random) {
+  const GeneShape shape = GeneShape::Of(settings);
+  const auto& lengths = settings.isElementLengths;
+  const std::int32_t longest = *std::max_element(lengths.begin(), lengths.end());
+  TransposePicked(BufferName::pCromossomaPosInser, settings, picks, population, random, [&](auto orig, auto out) {
+    const std::int32_t g = random.RandomInt(0, settings.geneCount - 1);
+    const std::int32_t root = shape.GeneStart(g);
+    // Every element fits from any source, and leaves an old head symbol after it.
+    const std::int32_t source = random.RandomInt(0, shape.chromosomeLength - 1 - longest);
+    const std::int32_t site = random.RandomInt(root + 1, root + shape.headLength - 1 - longest);
+    InsertInHead(shape, orig, out, g, source, site, DrawElementLength(lengths, random));
   });
 }
 
-void GeneTransposition(std::span<std::int32_t> numeric, RandomSource& random) {
-  TransposePicked<std::uint16_t>("pCromPosGenTransp", numeric, random, [&](auto orig, auto out) {
-    MoveGeneToFront(orig, out, random.RandomInt(1, GeneCount - 1, 0));
+void GeneTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                       RandomSource& random) {
+  const GeneShape shape = GeneShape::Of(settings);
+  TransposePicked(BufferName::pCromPosGenTransp, settings, picks, population, random, [&](auto orig, auto out) {
+    MoveGeneToFront(shape, orig, out, random.RandomInt(1, settings.geneCount - 1));
   });
 }
 

@@ -35,7 +35,10 @@ TEST_P(ReferenceRunTest, WritesTheReferenceConsoleAndReport) {
                                   << std::mismatch(actual.begin(), actual.end(), expected.begin()).first - actual.begin();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ReferenceRunTest, ::testing::Values(1u, 15u, 42u),
+// Seed 225 tells the average fitness taken as the total times 0.02 from the total
+// divided by 50: the two differ in the last bit in one of its generations, and with it
+// the course of the run.
+INSTANTIATE_TEST_SUITE_P(Seeds, ReferenceRunTest, ::testing::Values(1u, 15u, 42u, 225u),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace

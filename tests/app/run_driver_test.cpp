@@ -16,8 +16,11 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "genome/allocation.h"
+#include "genome/buffer_names.h"
 #include "flush_revealing_buffer.h"
 #include "test_files.h"
 
@@ -264,19 +267,70 @@ TEST_P(AllocationFailureTest, StopsWithTheMessageAndKeepsTheReportWrittenSoFar) 
 
 // Run-level buffers fail before any generation; the working buffers of evaluation
 // fail during generation 0 before its listing, those of reproduction after it.
-INSTANTIATE_TEST_SUITE_P(
-    Buffers, AllocationFailureTest,
-    ::testing::Values(FailingBuffer{"pCromossomaNumerico", false, 40}, FailingBuffer{"pCromossomaSimbolico", false, 40},
-                      FailingBuffer{"pArrayMelhorFitness", false, 40}, FailingBuffer{"pArrayAverageFitness", false, 40},
-                      FailingBuffer{"pArrayMelhorPrograma", false, 40}, FailingBuffer{"pParseTree", false, 40},
-                      FailingBuffer{"pParseTreeNumerica", true, 40}, FailingBuffer{"pResultadosModelo", true, 40},
-                      FailingBuffer{"pResultadosSimbolicos", true, 40}, FailingBuffer{"pArrayFitnesses", true, 40},
-                      FailingBuffer{"pResultadosMultigene", true, 40}, FailingBuffer{"pViability", true, 40},
-                      FailingBuffer{"pFatiaRoleta", true, 92}, FailingBuffer{"pArrayResultadosRoleta", true, 92},
-                      FailingBuffer{"pIndicesCromSort", true, 92}, FailingBuffer{"pCromossomaSorteado", true, 92},
-                      FailingBuffer{"pCromossomaPosTransp", true, 92}, FailingBuffer{"pCromossomaPosInser", true, 92},
-                      FailingBuffer{"pCromPosGenTransp", true, 92}, FailingBuffer{"pCromossomaPosRec", true, 92},
-                      FailingBuffer{"pCromPosRec2P", true, 92}, FailingBuffer{"pCromPosGeneRec", true, 92}),
-    [](const auto& info) { return std::string(info.param.name); });
+const FailingBuffer FailingBuffers[] = {
+    {"pCromossomaNumerico", false, 40},   {"pCromossomaSimbolico", false, 40},  {"pBlocoNumerico", false, 40},
+    {"pBlocoSimbolico", false, 40},       {"pArrayMelhorFitness", false, 40},   {"pArrayAverageFitness", false, 40},
+    {"pArrayMelhorPrograma", false, 40},  {"pParseTree", false, 40},            {"pParseTreeNumerica", true, 40},
+    {"pResultadosModelo", true, 40},      {"pResultadosSimbolicos", true, 40},  {"pArrayFitnesses", true, 40},
+    {"pResultadosMultigene", true, 40},   {"pViability", true, 40},             {"pFatiaRoleta", true, 92},
+    {"pArrayResultadosRoleta", true, 92}, {"pIndicesCromSort", true, 92},       {"pCromossomaSorteado", true, 92},
+    {"pCromossomaPosTransp", true, 92},   {"pCromossomaPosInser", true, 92},    {"pCromPosGenTransp", true, 92},
+    {"pCromossomaPosRec", true, 92},      {"pCromPosRec2P", true, 92},          {"pCromPosGeneRec", true, 92},
+};
+
+INSTANTIATE_TEST_SUITE_P(Buffers, AllocationFailureTest, ::testing::ValuesIn(FailingBuffers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every buffer a run requests has its row above, in the order of the first requests.
+TEST(AllocationFailureTableTest, CoversEveryNamedBufferInRequestOrder) {
+  ASSERT_EQ(std::size(FailingBuffers), gep::BufferRequests.size());
+  for (std::size_t i = 0; i < gep::BufferRequests.size(); ++i) {
+    EXPECT_EQ(FailingBuffers[i].name, gep::BufferRequests[i].name);
+  }
+}
+
+// Runs are values: runs of different seeds in threads of one process each write what
+// they write alone.
+TEST(RunDriverTest, RunsInParallelThreadsWriteTheirReferenceBytes) {
+  const TempDir dir;
+  const unsigned seeds[] = {1, 15, 42, 225};
+  struct Result {
+    int status = -1;
+    std::string console;
+  };
+  std::vector<Result> results(std::size(seeds));
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < std::size(seeds); ++i) {
+    threads.emplace_back([&, i] {
+      const gep::Settings settings;
+      gep::RandomSource random(seeds[i]);
+      std::ostringstream console, errors;
+      console << Prompt;
+      const std::string name = (dir / ("report-" + std::to_string(seeds[i]) + ".txt")).string();
+      results[i].status = gep::RunIntoReportFile(settings, random, name, console, errors);
+      results[i].console = console.str();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < std::size(seeds); ++i) {
+    EXPECT_EQ(results[i].status, 0) << "seed " << seeds[i];
+    EXPECT_TRUE(results[i].console == ReferenceConsole(seeds[i])) << "seed " << seeds[i];
+    EXPECT_TRUE(ReadFile(dir / ("report-" + std::to_string(seeds[i]) + ".txt")) == ReferenceReport(seeds[i]))
+        << "seed " << seeds[i];
+  }
+}
+
+// A quiet run formats nothing but reaches what the reported run reaches.
+TEST(RunDriverTest, QuietRunReachesWhatTheReportedRunReaches) {
+  for (unsigned seed : {1u, 15u, 42u}) {
+    const gep::Settings settings;
+    gep::RandomSource random(seed);
+    std::ostringstream report, console;
+    gep::ReportWriter writer(settings, &report, &console);
+    const gep::RunOutcome reported = gep::PerformRun(settings, random, writer);
+    EXPECT_EQ(gep::RunQuietly(settings, seed), reported) << "seed " << seed;
+    EXPECT_EQ(reported.bestProgram.size(), 91u);
+  }
+}
 
 }  // namespace

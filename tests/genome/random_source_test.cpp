@@ -1,4 +1,4 @@
-// The process-wide generator and the digit-band draws made from it. Expected values
+// The generator of a run and the digit-band draws made from it. Expected values
 // come from a generator replayed here from its published recurrence, never from
 // RandomSource itself.
 
@@ -40,26 +40,47 @@ class ReplayedGenerator {
 };
 
 TEST(RandomSourceTest, RawValuesFromStateOneFollowTheRecurrence) {
-  RandomSource::Seed(1);
-  RandomSource random;
+  RandomSource random(1);
   const std::array<std::int32_t, 5> expected = {41, 18467, 6334, 26500, 19169};
   for (const std::int32_t value : expected) EXPECT_EQ(random.Rand(), value);
 }
 
-TEST(RandomSourceTest, InstancesShareOneSequence) {
-  RandomSource::Seed(1);
-  RandomSource first;
-  RandomSource second;
-  EXPECT_EQ(first.Rand(), 41);
-  EXPECT_EQ(second.Rand(), 18467);
-  EXPECT_EQ(first.Rand(), 6334);
+TEST(RandomSourceTest, EachSourceOwnsItsState) {
+  // Two sources from one seed give the same values however their draws interleave,
+  // and a third from another seed disturbs neither.
+  RandomSource first(1);
+  RandomSource second(1);
+  RandomSource other(2);
+  ReplayedGenerator replay(1);
+  std::vector<std::int32_t> expected;
+  for (int i = 0; i < 6; ++i) expected.push_back(replay.Next());
+
+  std::vector<std::int32_t> fromFirst;
+  std::vector<std::int32_t> fromSecond;
+  fromFirst.push_back(first.Rand());
+  fromFirst.push_back(first.Rand());
+  other.Rand();
+  fromSecond.push_back(second.Rand());
+  fromFirst.push_back(first.Rand());
+  for (int i = 0; i < 5; ++i) fromSecond.push_back(second.Rand());
+  other.RandomInt(1, 4);
+  for (int i = 0; i < 3; ++i) fromFirst.push_back(first.Rand());
+  EXPECT_EQ(fromFirst, expected);
+  EXPECT_EQ(fromSecond, expected);
+}
+
+TEST(RandomSourceTest, ASourceBuiltFromTheStateContinuesTheSequence) {
+  RandomSource random(20240611);
+  for (int i = 0; i < 17; ++i) random.RandomInt(1, 5);
+  RandomSource continued(random.State());
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(continued.Rand(), random.Rand()) << "value " << i;
+  EXPECT_EQ(RandomSource(7).State(), 7u);
 }
 
 TEST(RandomSourceTest, DrawsOverOneToFourFromStateOne) {
-  RandomSource::Seed(1);
-  RandomSource random;
-  EXPECT_EQ(random.RandomInt(1, 4, 0), 1);  // raw 41 reduces to 1
-  EXPECT_EQ(random.RandomInt(1, 4, 0), 4);  // raw 18467 reduces to 7 and is rejected; raw 6334 gives 4
+  RandomSource random(1);
+  EXPECT_EQ(random.RandomInt(1, 4), 1);  // raw 41 reduces to 1
+  EXPECT_EQ(random.RandomInt(1, 4), 4);  // raw 18467 reduces to 7 and is rejected; raw 6334 gives 4
   EXPECT_EQ(random.Rand(), 26500);          // exactly three generator steps were used
 }
 
@@ -77,11 +98,10 @@ class RandomIntBandTest : public ::testing::TestWithParam<BandCase> {};
 TEST_P(RandomIntBandTest, ReducesRawValuesByTheBandOfHi) {
   const auto [hi, modulus] = GetParam();
   constexpr std::uint32_t Seed = 20240611;
-  RandomSource::Seed(Seed);
-  RandomSource random;
+  RandomSource random(Seed);
   ReplayedGenerator replay(Seed);
   for (int draw = 0; draw < 300; ++draw) {
-    ASSERT_EQ(random.RandomInt(0, hi, -1), replay.Draw(0, hi, modulus)) << "draw " << draw;
+    ASSERT_EQ(random.RandomInt(0, hi), replay.Draw(0, hi, modulus)) << "draw " << draw;
   }
   EXPECT_EQ(random.Rand(), replay.Next());
 }
@@ -97,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(BandLimits, RandomIntBandTest,
 // and the generator is left exactly where one-at-a-time drawing leaves it.
 TEST(RandomSourceTest, DrawsOverAnyRangeMatchTheReplayAndLeaveItsState) {
   constexpr std::uint32_t Seed = 77;
-  RandomSource::Seed(Seed);
-  RandomSource random;
+  RandomSource random(Seed);
   ReplayedGenerator replay(Seed);
   ReplayedGenerator ranges(12345);
   for (int draw = 0; draw < 20000; ++draw) {
@@ -107,7 +126,7 @@ TEST(RandomSourceTest, DrawsOverAnyRangeMatchTheReplayAndLeaveItsState) {
     // Widths from one value up to the whole band, and a few ranges starting below zero.
     const std::int32_t width = 1 + ranges.Next() % (ranges.Next() % 4 == 0 ? hi + 1 : 3);
     const std::int32_t lo = draw % 50 == 0 ? -5 : std::max(0, hi - width + 1);
-    ASSERT_EQ(random.RandomInt(lo, hi, -1), replay.Draw(lo, hi, modulus))
+    ASSERT_EQ(random.RandomInt(lo, hi), replay.Draw(lo, hi, modulus))
         << "draw " << draw << " over " << lo << " ... " << hi;
     if (draw % 100 == 0) {
       ASSERT_EQ(random.Rand(), replay.Next()) << "state after draw " << draw;
@@ -118,18 +137,16 @@ TEST(RandomSourceTest, DrawsOverAnyRangeMatchTheReplayAndLeaveItsState) {
 TEST(RandomSourceTest, HiAboveTheLastBandReturnsTheFallbackWithoutDrawing) {
   const std::array<std::array<std::int32_t, 3>, 3> cases = {{{5, 40000, 17}, {0, 32769, -3}, {40000, 32769, 8}}};
   for (const auto& [lo, hi, fallback] : cases) {
-    RandomSource::Seed(1);
-    RandomSource random;
+    RandomSource random(1);
     EXPECT_EQ(random.RandomInt(lo, hi, fallback), fallback) << lo << " ... " << hi;
     EXPECT_EQ(random.Rand(), 41) << "the generator advanced for " << lo << " ... " << hi;
   }
 }
 
 TEST(RandomSourceTest, HiOf32768NeverReturns32768) {
-  RandomSource::Seed(7);
-  RandomSource random;
+  RandomSource random(7);
   for (int draw = 0; draw < 2000; ++draw) {
-    const std::int32_t value = random.RandomInt(32700, 32768, 0);
+    const std::int32_t value = random.RandomInt(32700, 32768);
     ASSERT_GE(value, 32700);
     ASSERT_LE(value, 32767);
   }
@@ -139,14 +156,13 @@ TEST(RandomSourceTest, NegativeLoAcceptsTheSameValuesAsZero) {
   constexpr std::uint32_t Seed = 99;
   const std::array<std::int32_t, 3> upperBounds = {1, 4, 49};
   for (const std::int32_t hi : upperBounds) {
-    RandomSource::Seed(Seed);
-    RandomSource random;
+    RandomSource negative(Seed);
     std::vector<std::int32_t> withNegativeLo;
-    for (int draw = 0; draw < 500; ++draw) withNegativeLo.push_back(random.RandomInt(-7, hi, 0));
+    for (int draw = 0; draw < 500; ++draw) withNegativeLo.push_back(negative.RandomInt(-7, hi));
 
-    RandomSource::Seed(Seed);
+    RandomSource zero(Seed);
     std::vector<std::int32_t> withZeroLo;
-    for (int draw = 0; draw < 500; ++draw) withZeroLo.push_back(random.RandomInt(0, hi, 0));
+    for (int draw = 0; draw < 500; ++draw) withZeroLo.push_back(zero.RandomInt(0, hi));
 
     EXPECT_EQ(withNegativeLo, withZeroLo) << "hi " << hi;
     EXPECT_NE(std::find(withNegativeLo.begin(), withNegativeLo.end(), 0), withNegativeLo.end())
@@ -155,28 +171,25 @@ TEST(RandomSourceTest, NegativeLoAcceptsTheSameValuesAsZero) {
 }
 
 TEST(RandomSourceTest, SingleValueRangeReturnsThatValue) {
-  RandomSource::Seed(1);
-  RandomSource random;
-  for (int draw = 0; draw < 20; ++draw) ASSERT_EQ(random.RandomInt(3, 3, 0), 3);
+  RandomSource random(1);
+  for (int draw = 0; draw < 20; ++draw) ASSERT_EQ(random.RandomInt(3, 3), 3);
 }
 
 TEST(RandomSourceTest, ImpossibleRangesThrowInsteadOfLooping) {
   const std::array<std::array<std::int32_t, 2>, 6> ranges = {
       {{0, -1}, {-5, -2}, {5, 4}, {100, 50}, {32768, 32768}, {40000, 10000}}};
-  RandomSource::Seed(1);
-  RandomSource random;
+  RandomSource random(1);
   for (const auto& [lo, hi] : ranges) {
-    EXPECT_THROW(random.RandomInt(lo, hi, 0), std::domain_error) << lo << " ... " << hi;
+    EXPECT_THROW(random.RandomInt(lo, hi), std::domain_error) << lo << " ... " << hi;
   }
 }
 
 TEST(RandomSourceTest, DrawsOverOneToFourStayInRangeAndAreRoughlyUniform) {
-  RandomSource::Seed(12345);
-  RandomSource random;
+  RandomSource random(12345);
   constexpr int Draws = 40000;
   std::array<int, 10> counts{};
   for (int draw = 0; draw < Draws; ++draw) {
-    const std::int32_t value = random.RandomInt(1, 4, 0);
+    const std::int32_t value = random.RandomInt(1, 4);
     ASSERT_GE(value, 1);
     ASSERT_LE(value, 4);
     ++counts[static_cast<std::size_t>(value)];

@@ -1,4 +1,5 @@
-// The two encodings of the symbol set and the conversions between them.
+// The symbol set of a run: the codes in order of the function set and then the
+// terminal, the arity of each symbol, and the conversions between codes and characters.
 
 #include "genome/symbols.h"
 
@@ -6,72 +7,113 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct SymbolPair {
-  char symbol;
-  std::int32_t code;
-  bool terminal;
+using gep::SymbolSet;
+
+struct SetCase {
+  std::string functions;
+  char terminal;
+  std::string table;  // characters in code order, from code 1
+  std::vector<std::int32_t> arities;
+  std::int32_t largestArity;
 };
 
-constexpr std::array<SymbolPair, 5> SymbolSet = {
-    {{'*', 1, false}, {'+', 2, false}, {'-', 3, false}, {'/', 4, false}, {'a', 5, true}}};
+void PrintTo(const SetCase& c, std::ostream* out) { *out << '"' << c.functions << "\" and " << c.terminal; }
 
-TEST(SymbolsTest, TablesHoldTheFiveSymbolsInOrder) {
-  EXPECT_EQ(std::string(gep::SymbolTable), "*+-/a");
-  for (std::size_t j = 0; j < SymbolSet.size(); ++j) {
-    EXPECT_EQ(gep::SymbolTable[j], SymbolSet[j].symbol);
-    EXPECT_EQ(gep::SymbolCodes[j], SymbolSet[j].code);
+class SymbolSetTest : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(SymbolSetTest, CodesFollowTheFunctionSetThenTheTerminal) {
+  const SetCase& c = GetParam();
+  const SymbolSet set(c.functions, c.terminal);
+  EXPECT_EQ(set.Table(), c.table);
+  const auto count = static_cast<std::int32_t>(c.table.size());
+  EXPECT_EQ(set.SymbolCount(), count);
+  EXPECT_EQ(set.FunctionCount(), count - 1);
+  EXPECT_EQ(set.TerminalCode(), count);
+  EXPECT_EQ(set.LargestArity(), c.largestArity);
+  for (std::int32_t code = 1; code <= count; ++code) {
+    const char symbol = c.table[static_cast<std::size_t>(code - 1)];
+    EXPECT_EQ(set.SymbolOf(code), symbol) << "code " << code;
+    EXPECT_EQ(set.CodeOf(symbol), code) << "symbol " << symbol;
+    EXPECT_EQ(set.ArityOfCode(code), c.arities[static_cast<std::size_t>(code - 1)]) << "code " << code;
+    EXPECT_EQ(set.IsTerminalCode(code), code == count) << "code " << code;
   }
-  EXPECT_EQ(gep::TerminalCode, 5);
+  for (const std::int32_t other : {0, -1, count + 1, 100}) {
+    EXPECT_EQ(set.SymbolOf(other), '\0') << "value " << other;
+    EXPECT_FALSE(set.IsTerminalCode(other)) << "value " << other;
+  }
 }
 
-TEST(SymbolsTest, EachCodeAndCharacterConvertBothWays) {
-  for (const auto& [symbol, code, terminal] : SymbolSet) {
-    std::array<char, 1> symbols = {'?'};
-    gep::CodesToSymbols(std::array<std::int32_t, 1>{code}, symbols);
-    EXPECT_EQ(symbols[0], symbol) << "code " << code;
+INSTANTIATE_TEST_SUITE_P(Sets, SymbolSetTest,
+                         ::testing::Values(SetCase{"*+-/", 'a', "*+-/a", {2, 2, 2, 2, 0}, 2},
+                                           SetCase{"/-", 'x', "/-x", {2, 2, 0}, 2},
+                                           SetCase{"QE*", 'b', "QE*b", {1, 1, 2, 0}, 2},
+                                           SetCase{"LT", 'a', "LTa", {1, 1, 0}, 1},
+                                           SetCase{"QFTEL*/%P+-", 'z', "QFTEL*/%P+-z",
+                                                   {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0}, 2}));
 
-    std::array<std::int32_t, 1> codes = {-99};
-    gep::SymbolsToCodes(std::array<char, 1>{symbol}, codes);
-    EXPECT_EQ(codes[0], code) << "symbol " << symbol;
-
-    EXPECT_EQ(gep::IsTerminalCode(code), terminal) << "code " << code;
+TEST(SymbolSet, CharactersOutsideTheSetHaveNoCode) {
+  const SymbolSet set("*+-/", 'a');
+  for (const char symbol : {'b', 'Q', '%', '#', '\0', static_cast<char>(0xE9)}) {
+    EXPECT_EQ(set.CodeOf(symbol), 0) << "character " << static_cast<int>(symbol);
   }
 }
 
-TEST(SymbolsTest, WholeSequencesConvertPositionByPosition) {
+TEST(ArityOfFunction, OneForTheFirstFiveOfTheRepertoireTwoForTheRest) {
+  for (const char symbol : std::string("QFTEL")) EXPECT_EQ(gep::ArityOfFunction(symbol), 1) << symbol;
+  for (const char symbol : std::string("*/%P+-")) EXPECT_EQ(gep::ArityOfFunction(symbol), 2) << symbol;
+  for (const char symbol : std::string("aqx#\0", 5)) EXPECT_EQ(gep::ArityOfFunction(symbol), 0) << symbol;
+}
+
+TEST(SymbolConversions, WholeSequencesConvertPositionByPosition) {
+  const SymbolSet set("*+-/", 'a');
   const std::string text = "a/-+*aa*+";
   const std::vector<std::int32_t> expectedCodes = {5, 4, 3, 2, 1, 5, 5, 1, 2};
 
   std::vector<std::int32_t> codes(text.size(), 0);
-  gep::SymbolsToCodes(text, codes);
+  gep::SymbolsToCodes(set, text, codes);
   EXPECT_EQ(codes, expectedCodes);
 
   std::string back(text.size(), '#');
-  gep::CodesToSymbols(codes, back);
+  gep::CodesToSymbols(set, codes, back);
   EXPECT_EQ(back, text);
+  EXPECT_EQ(gep::SymbolText(set, codes), text);
 }
 
-TEST(SymbolsTest, UnknownValuesLeaveTheirTargetUnchanged) {
+TEST(SymbolConversions, TheSameCodesReadAsTheSymbolsOfTheirOwnSet) {
+  const std::vector<std::int32_t> codes = {1, 2, 3, 4, 5};
+  EXPECT_EQ(gep::SymbolText(SymbolSet("*+-/", 'a'), codes), "*+-/a");
+  EXPECT_EQ(gep::SymbolText(SymbolSet("Q*E", 'x'), codes), "Q*Ex?");
+}
+
+TEST(SymbolConversions, ValuesOutsideTheSetLeaveTheirTargetUnchanged) {
   // Known and unknown values mixed, so that a conversion that stops early or shifts
   // positions is caught as well.
+  const SymbolSet set("*+-/", 'a');
   const std::vector<std::int32_t> codes = {0, 1, 6, -1, 5, 42, 2};
   std::string symbols = "ABCDEFG";
-  gep::CodesToSymbols(codes, symbols);
+  gep::CodesToSymbols(set, codes, symbols);
   EXPECT_EQ(symbols, "A*CDaF+");
 
   const std::string text = std::string("x*A") + '\0' + "a#-";
   std::vector<std::int32_t> target = {10, 20, 30, 40, 50, 60, 70};
-  gep::SymbolsToCodes(text, target);
+  gep::SymbolsToCodes(set, text, target);
   EXPECT_EQ(target, (std::vector<std::int32_t>{10, 1, 30, 40, 5, 60, 3}));
+
+  // A symbol of the repertoire that the set leaves out is no code of it either.
+  std::array<std::int32_t, 3> fromOtherSet = {7, 8, 9};
+  gep::SymbolsToCodes(SymbolSet("Q+", 'b'), std::string("*+a"), fromOtherSet);
+  EXPECT_EQ(fromOtherSet, (std::array<std::int32_t, 3>{7, 2, 9}));
 }
 
-TEST(SymbolsTest, OnlyTheTerminalCodeIsATerminal) {
-  for (const std::int32_t code : {0, -5, 6, 100}) EXPECT_FALSE(gep::IsTerminalCode(code)) << "code " << code;
+TEST(SymbolConversions, TextShowsCodesOutsideTheSetAsQuestionMarks) {
+  EXPECT_EQ(gep::SymbolText(SymbolSet("*+-/", 'a'), std::vector<std::int32_t>{5, 0, 1, 6}), "a?*?");
+  EXPECT_EQ(gep::SymbolText(SymbolSet("*+-/", 'a'), std::vector<std::int32_t>{}), "");
 }
 
 }  // namespace

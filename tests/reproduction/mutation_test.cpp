@@ -1,5 +1,5 @@
 // Point mutation: which population positions are heads, the redraw until the code
-// differs, and the 100 positions of one generation.
+// differs, and the positions of one generation, for several shapes.
 
 #include "reproduction/mutation.h"
 
@@ -8,86 +8,104 @@
 #include <cstdint>
 #include <map>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "genome/random_source.h"
-#include "genome/run_constants.h"
+#include "genome/settings.h"
+#include "settings_shapes.h"
 #include "valid_population.h"
 
 namespace {
 
-using gep::ChromosomeLength;
-using gep::GeneLength;
-using gep::HeadLength;
-using gep::PopulationCodes;
-
+using gep::RandomSource;
+using gep::Settings;
+using gep::testing::NamedSettings;
 using gep::testing::RandomValidPopulation;
-constexpr std::int32_t Terminal = gep::testing::TerminalCodeOfA;
 
-// The raw value that follows the generator state left by the code under test,
-// compared against a reference course.
-std::int32_t NextRaw() {
-  gep::RandomSource random;
-  return random.Rand();
+Settings Head4Genes3() {
+  Settings settings;
+  settings.headLength = 4;
+  settings.geneCount = 3;
+  settings.isElementLengths = {1, 2};
+  return settings;
+}
+
+Settings OneArgumentFunctions() {
+  Settings settings;
+  settings.functions = "QLE";
+  settings.headLength = 5;
+  settings.geneCount = 2;
+  settings.risElementLengths = {1, 2};
+  return settings;
 }
 
 struct PositionCase {
-  std::int32_t v;       // population position, counted from 1
-  std::int32_t index;   // its element in the population buffer
+  std::string name;
+  Settings settings;
+  std::int32_t v;  // population position, counted from 1
   bool head;
 };
 
-void PrintTo(const PositionCase& c, std::ostream* os) { *os << "v = " << c.v; }
+void PrintTo(const PositionCase& c, std::ostream* os) { *os << c.name; }
 
 class MutatePositionTest : public ::testing::TestWithParam<PositionCase> {};
 
 TEST_P(MutatePositionTest, HeadPlacesChangeAndTailPlacesDrawNothing) {
   const PositionCase& c = GetParam();
+  const std::size_t index = static_cast<std::size_t>(c.v - 1);
   for (std::uint32_t seed : {1u, 2u, 3u, 500u}) {
-    const std::vector<std::int32_t> before = RandomValidPopulation(seed);
+    const std::vector<std::int32_t> before = RandomValidPopulation(seed, c.settings);
     std::vector<std::int32_t> after = before;
-    gep::RandomSource::Seed(seed);
-    gep::RandomSource random;
-    gep::MutatePosition(after, c.v, random);
+    RandomSource random(seed);
+    gep::MutatePosition(c.settings, after, c.v, random);
 
     std::vector<std::int32_t> othersBefore = before, othersAfter = after;
-    othersBefore.erase(othersBefore.begin() + c.index);
-    othersAfter.erase(othersAfter.begin() + c.index);
-    EXPECT_EQ(othersAfter, othersBefore) << "a position other than " << c.index << " changed";
+    othersBefore.erase(othersBefore.begin() + static_cast<std::ptrdiff_t>(index));
+    othersAfter.erase(othersAfter.begin() + static_cast<std::ptrdiff_t>(index));
+    EXPECT_EQ(othersAfter, othersBefore) << "a position other than " << index << " changed";
     if (c.head) {
-      EXPECT_NE(after[c.index], before[c.index]);
-      EXPECT_GE(after[c.index], 1);
-      EXPECT_LE(after[c.index], 5);
+      EXPECT_NE(after[index], before[index]);
+      EXPECT_GE(after[index], 1);
+      EXPECT_LE(after[index], c.settings.SymbolCount());
     } else {
-      EXPECT_EQ(after[c.index], before[c.index]);
-      const std::int32_t next = NextRaw();
-      gep::RandomSource::Seed(seed);
-      EXPECT_EQ(next, NextRaw()) << "a tail position consumed generator values";
+      EXPECT_EQ(after[index], before[index]);
+      EXPECT_EQ(random.State(), seed) << "a tail position consumed generator values";
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Positions, MutatePositionTest,
-                         ::testing::Values(PositionCase{1, 0, true},        // chromosome 0, root of gene 0
-                                           PositionCase{91, 90, false},     // chromosome 0, last place
-                                           PositionCase{92, 91, true},      // chromosome 1, place 0
-                                           PositionCase{97, 96, true},      // chromosome 1, place 5
-                                           PositionCase{98, 97, false},     // chromosome 1, place 6
-                                           PositionCase{84, 83, true},      // chromosome 0, place 83 = 13*6 + 5
-                                           PositionCase{85, 84, false},     // chromosome 0, place 84
-                                           PositionCase{4550, 4549, false}  // chromosome 49, place 90
-                                           ),
-                         [](const auto& info) { return "Position" + std::to_string(info.param.v); });
+INSTANTIATE_TEST_SUITE_P(
+    Positions, MutatePositionTest,
+    ::testing::Values(PositionCase{"DefaultRootOfGene0", Settings{}, 1, true},
+                      PositionCase{"DefaultLastPlace", Settings{}, 91, false},
+                      PositionCase{"DefaultChromosome1Place0", Settings{}, 92, true},
+                      PositionCase{"DefaultChromosome1Place5", Settings{}, 97, true},
+                      PositionCase{"DefaultChromosome1Place6", Settings{}, 98, false},
+                      PositionCase{"DefaultPlace83", Settings{}, 84, true},  // 13 x 6 + 5
+                      PositionCase{"DefaultPlace84", Settings{}, 85, false},
+                      PositionCase{"DefaultLastOfThePopulation", Settings{}, 4550, false},
+                      // Genes of 9: head 0 ... 3, tail 4 ... 8; chromosomes of 27.
+                      PositionCase{"Head4Place3", Head4Genes3(), 4, true},
+                      PositionCase{"Head4Place4", Head4Genes3(), 5, false},
+                      PositionCase{"Head4Place21", Head4Genes3(), 22, true},
+                      PositionCase{"Head4Place22", Head4Genes3(), 23, false},
+                      PositionCase{"Head4Chromosome1Place0", Head4Genes3(), 28, true},
+                      PositionCase{"Head4LastOfThePopulation", Head4Genes3(), 1350, false},
+                      // Genes of 6 with a tail of one position; chromosomes of 12.
+                      PositionCase{"OneArgumentPlace4", OneArgumentFunctions(), 5, true},
+                      PositionCase{"OneArgumentPlace5", OneArgumentFunctions(), 6, false},
+                      PositionCase{"OneArgumentPlace10", OneArgumentFunctions(), 11, true},
+                      PositionCase{"OneArgumentPlace11", OneArgumentFunctions(), 12, false},
+                      PositionCase{"OneArgumentChromosome1Place0", OneArgumentFunctions(), 13, true}),
+    [](const auto& info) { return info.param.name; });
 
 // The first seed whose draws over 1 ... 5 begin with `draws`.
 std::uint32_t SeedWithDraws(const std::vector<std::int32_t>& draws) {
   for (std::uint32_t seed = 1;; ++seed) {
-    gep::RandomSource::Seed(seed);
-    gep::RandomSource random;
+    RandomSource random(seed);
     bool match = true;
-    for (std::int32_t d : draws) match = match && random.RandomInt(1, 5, 0) == d;
+    for (std::int32_t d : draws) match = match && random.RandomInt(1, 5) == d;
     if (match) return seed;
   }
 }
@@ -95,26 +113,38 @@ std::uint32_t SeedWithDraws(const std::vector<std::int32_t>& draws) {
 TEST(MutatePosition, RedrawsUntilTheCodeDiffers) {
   // Code 3 at the drawn place, symbol draws 3, 3, 1: the code becomes 1 after three draws.
   const std::uint32_t seed = SeedWithDraws({3, 3, 1});
-  gep::RandomSource random;
-  const std::int32_t nextAfterThreeDraws = random.Rand();
+  RandomSource afterThreeDraws(seed);
+  for (int draw = 0; draw < 3; ++draw) afterThreeDraws.RandomInt(1, 5);
 
-  std::vector<std::int32_t> numeric(PopulationCodes, 3);
-  gep::RandomSource::Seed(seed);
-  gep::MutatePosition(numeric, 2, random);
-  EXPECT_EQ(numeric[1], 1);
-  EXPECT_EQ(random.Rand(), nextAfterThreeDraws);
+  std::vector<std::int32_t> codes(gep::testing::DefaultPopulationCodes, 3);
+  RandomSource random(seed);
+  gep::MutatePosition(Settings{}, codes, 2, random);
+  EXPECT_EQ(codes[1], 1);
+  EXPECT_EQ(random.State(), afterThreeDraws.State());
 }
 
-TEST(MutatePosition, AlwaysWritesADifferentCode) {
-  for (std::int32_t code = 1; code <= 5; ++code) {
+class MutationShapeTest : public ::testing::TestWithParam<NamedSettings> {};
+
+TEST_P(MutationShapeTest, AlwaysWritesADifferentCodeOfTheSet) {
+  const Settings& settings = GetParam().settings;
+  const std::int32_t symbolCount = settings.SymbolCount();
+  // The last head place of the last gene of the second chromosome.
+  const std::int32_t index = settings.ChromosomeLength() + settings.GeneStart(settings.geneCount - 1) +
+                             settings.headLength - 1;
+  for (std::int32_t code = 1; code <= symbolCount; ++code) {
+    std::vector<std::int32_t> seen(static_cast<std::size_t>(symbolCount) + 1);
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-      std::vector<std::int32_t> numeric(PopulationCodes, code);
-      gep::RandomSource::Seed(seed);
-      gep::RandomSource random;
-      gep::MutatePosition(numeric, 1 + 91 * 7 + 13 * 2 + 4, random);
-      const std::int32_t mutated = numeric[91 * 7 + 13 * 2 + 4];
+      std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), code);
+      RandomSource random(seed);
+      gep::MutatePosition(settings, codes, index + 1, random);
+      const std::int32_t mutated = codes[static_cast<std::size_t>(index)];
       ASSERT_NE(mutated, code) << "seed " << seed;
-      ASSERT_TRUE(mutated >= 1 && mutated <= 5) << "seed " << seed;
+      ASSERT_TRUE(mutated >= 1 && mutated <= symbolCount) << "seed " << seed << ": " << mutated;
+      ++seen[static_cast<std::size_t>(mutated)];
+    }
+    for (std::int32_t other = 1; other <= symbolCount; ++other) {
+      if (other == code) continue;
+      EXPECT_GT(seen[static_cast<std::size_t>(other)], 0) << code << " never became " << other;
     }
   }
 }
@@ -122,51 +152,51 @@ TEST(MutatePosition, AlwaysWritesADifferentCode) {
 TEST(MutatePosition, SecondMutationDiffersFromTheFirst) {
   bool backToTheStart = false;
   for (std::uint32_t seed = 1; seed <= 100; ++seed) {
-    std::vector<std::int32_t> numeric = RandomValidPopulation(seed);
-    const std::int32_t original = numeric[300];
-    gep::RandomSource::Seed(seed);
-    gep::RandomSource random;
-    gep::MutatePosition(numeric, 301, random);
-    const std::int32_t first = numeric[300];
-    gep::MutatePosition(numeric, 301, random);
-    EXPECT_NE(numeric[300], first) << "seed " << seed;
-    backToTheStart = backToTheStart || numeric[300] == original;
+    std::vector<std::int32_t> codes = RandomValidPopulation(seed);
+    const std::int32_t original = codes[300];
+    RandomSource random(seed);
+    gep::MutatePosition(Settings{}, codes, 301, random);
+    const std::int32_t first = codes[300];
+    gep::MutatePosition(Settings{}, codes, 301, random);
+    EXPECT_NE(codes[300], first) << "seed " << seed;
+    backToTheStart = backToTheStart || codes[300] == original;
   }
   EXPECT_TRUE(backToTheStart) << "a twice-drawn position can return to its code of before";
 }
 
-TEST(PointMutation, ChangesOnlyHeadPositionsAmongThe100Drawn) {
+TEST_P(MutationShapeTest, ChangesOnlyHeadPositionsAmongThoseDrawn) {
+  const Settings& settings = GetParam().settings;
+  const std::int32_t points = gep::CountsOf(settings).mutationPoints;
+  const std::int32_t populationCodes = settings.PopulationCodes();
   for (std::uint32_t seed : {1u, 15u, 42u, 2024u, 65535u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    // The 100 positions come first, each with the previous one as fallback.
-    gep::RandomSource::Seed(seed);
-    gep::RandomSource random;
+    // The positions come first, over the whole population.
+    RandomSource replay(seed);
     std::map<std::int32_t, int> timesDrawn;  // population element -> draws
-    std::int32_t previous = 0;
-    for (int m = 0; m < 100; ++m) {
-      previous = random.RandomInt(1, PopulationCodes, previous);
-      ++timesDrawn[previous - 1];
-    }
+    for (int m = 0; m < points; ++m) ++timesDrawn[replay.RandomInt(1, populationCodes) - 1];
 
-    const std::vector<std::int32_t> before = RandomValidPopulation(seed);
+    const std::vector<std::int32_t> before = RandomValidPopulation(seed, settings);
     std::vector<std::int32_t> after = before;
-    gep::RandomSource::Seed(seed);
-    gep::PointMutation(after, random);
+    RandomSource random(seed);
+    gep::PointMutation(settings, points, after, random);
 
-    for (std::int32_t i = 0; i < PopulationCodes; ++i) {
+    ASSERT_TRUE(gep::testing::FollowsHeadTailRule(settings, after));
+    int changed = 0;
+    for (std::int32_t i = 0; i < populationCodes; ++i) {
       const auto drawn = timesDrawn.find(i);
-      const bool head = (i % ChromosomeLength) % GeneLength < HeadLength;
+      const bool head = (i % settings.ChromosomeLength()) % settings.GeneLength() < settings.headLength;
       if (drawn == timesDrawn.end() || !head) {
         EXPECT_EQ(after[i], before[i]) << "element " << i << " was not mutable";
       } else if (drawn->second == 1) {
         EXPECT_NE(after[i], before[i]) << "head element " << i << " drawn once";
       }
-      EXPECT_TRUE(after[i] >= 1 && after[i] <= 5);
-      if (!head) {
-        EXPECT_EQ(after[i], Terminal);
-      }
+      changed += after[i] != before[i];
     }
+    EXPECT_GT(changed, 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MutationShapeTest, ::testing::ValuesIn(gep::testing::SettingsShapes()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "genome/random_source.h"
-#include "genome/run_constants.h"
 
 namespace {
 
@@ -45,44 +45,60 @@ TEST(PickList, ContainsReadsOnlyItsNEntries) {
   EXPECT_TRUE(withZero.Contains(49));
 }
 
-// The picker's course written out independently: draws over 0 ... 49 until n
-// distinct values came up.
-std::vector<std::int32_t> DistinctDrawsFromSeed(std::uint32_t seed, std::int32_t n) {
-  gep::RandomSource::Seed(seed);
-  gep::RandomSource random;
+struct ReplayedPicks {
+  std::vector<std::int32_t> chosen;
+  std::uint32_t stateAfter;
+};
+
+// The picker's course written out independently: draws over 0 ... populationSize - 1
+// until n distinct values came up.
+ReplayedPicks ReplayPicks(std::uint32_t seed, std::int32_t populationSize, std::int32_t n) {
+  gep::RandomSource random(seed);
   std::vector<std::int32_t> chosen;
   while (static_cast<std::int32_t>(chosen.size()) < n) {
-    const std::int32_t d = random.RandomInt(0, 49, 0);
+    const std::int32_t d = random.RandomInt(0, populationSize - 1);
     if (std::find(chosen.begin(), chosen.end(), d) == chosen.end()) chosen.push_back(d);
   }
-  return chosen;
+  return {chosen, random.State()};
 }
 
-class PickDistinctChromosomesTest : public ::testing::TestWithParam<std::int32_t> {};
+struct PickCase {
+  std::int32_t populationSize;
+  std::int32_t n;
+};
+
+void PrintTo(const PickCase& c, std::ostream* out) { *out << c.n << " of " << c.populationSize; }
+
+class PickDistinctChromosomesTest : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(PickDistinctChromosomesTest, DistinctIndicesInDrawOrderAndNoExtraDraws) {
-  const std::int32_t n = GetParam();
+  const auto [populationSize, n] = GetParam();
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const std::vector<std::int32_t> expected = DistinctDrawsFromSeed(seed, n);
-    gep::RandomSource random;
-    const std::int32_t nextAfterReference = random.Rand();
+    const ReplayedPicks expected = ReplayPicks(seed, populationSize, n);
 
-    gep::RandomSource::Seed(seed);
-    const gep::PickList picks = gep::PickDistinctChromosomes(random, n);
+    gep::RandomSource random(seed);
+    const gep::PickList picks = gep::PickDistinctChromosomes(random, populationSize, n);
     ASSERT_EQ(picks.size(), n);
     ASSERT_EQ(picks.count(), n);
     const std::vector<std::int32_t> entries = EntriesOf(picks);
     EXPECT_EQ(std::set<std::int32_t>(entries.begin(), entries.end()).size(), static_cast<std::size_t>(n));
-    EXPECT_TRUE(std::all_of(entries.begin(), entries.end(), [](std::int32_t c) { return c >= 0 && c <= 49; }));
-    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(std::all_of(entries.begin(), entries.end(),
+                            [&](std::int32_t c) { return c >= 0 && c < populationSize; }));
+    EXPECT_EQ(entries, expected.chosen);
     // The picker stops drawing as soon as the list is full.
-    EXPECT_EQ(random.Rand(), nextAfterReference);
+    EXPECT_EQ(random.State(), expected.stateAfter);
   }
 }
 
-// 50 picks make a permutation of 0 ... 49.
-INSTANTIATE_TEST_SUITE_P(Counts, PickDistinctChromosomesTest, ::testing::Values(1, 4, 5, 14, 50),
-                         [](const auto& info) { return "Picks" + std::to_string(info.param); });
+// Picks of the whole population make a permutation of it.
+INSTANTIATE_TEST_SUITE_P(Counts, PickDistinctChromosomesTest,
+                         ::testing::Values(PickCase{50, 1}, PickCase{50, 4}, PickCase{50, 5}, PickCase{50, 14},
+                                           PickCase{50, 50}, PickCase{2, 2}, PickCase{20, 6}, PickCase{101, 10},
+                                           PickCase{360, 36}),
+                         [](const auto& info) {
+                           return "Picks" + std::to_string(info.param.n) + "Of" +
+                                  std::to_string(info.param.populationSize);
+                         });
 
 }  // namespace

@@ -9,16 +9,20 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "genome/random_source.h"
-#include "genome/run_constants.h"
+#include "genome/settings.h"
+#include "settings_shapes.h"
 
 namespace {
 
-using gep::ChromosomeLength;
-using gep::PopulationCodes;
-using gep::PopulationSize;
+using gep::RandomSource;
+using gep::Settings;
+using gep::testing::NamedSettings;
+
+constexpr std::int32_t PopulationSize = gep::testing::DefaultPopulationSize;
 
 using Fitnesses = std::array<double, PopulationSize>;
 using SliceEnds = std::array<std::int32_t, PopulationSize>;
@@ -31,19 +35,21 @@ SliceEnds SliceEndsOf(const Fitnesses& fitnesses, double averageFitness, double 
 
 // A population in which every position of chromosome c holds the marker 1000 + c,
 // so a copied chromosome tells where it came from.
-std::vector<std::int32_t> MarkedPopulation() {
-  std::vector<std::int32_t> numeric(PopulationCodes);
-  for (std::int32_t c = 0; c < PopulationSize; ++c) {
-    for (std::int32_t j = 0; j < ChromosomeLength; ++j) numeric[c * ChromosomeLength + j] = 1000 + c;
+std::vector<std::int32_t> MarkedPopulation(const Settings& settings) {
+  const std::int32_t length = settings.ChromosomeLength();
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
+  for (std::int32_t c = 0; c < settings.populationSize; ++c) {
+    for (std::int32_t j = 0; j < length; ++j) codes[c * length + j] = 1000 + c;
   }
-  return numeric;
+  return codes;
 }
 
-// The chromosome whose marker fills all 91 positions of slot j, or -1 if the slot is mixed.
-std::int32_t SourceOfSlot(const std::vector<std::int32_t>& numeric, std::int32_t j) {
-  const std::int32_t marker = numeric[j * ChromosomeLength];
-  for (std::int32_t i = 1; i < ChromosomeLength; ++i) {
-    if (numeric[j * ChromosomeLength + i] != marker) return -1;
+// The chromosome whose marker fills every position of slot j, or -1 if the slot is mixed.
+std::int32_t SourceOfSlot(const Settings& settings, const std::vector<std::int32_t>& codes, std::int32_t j) {
+  const std::int32_t length = settings.ChromosomeLength();
+  const std::int32_t marker = codes[j * length];
+  for (std::int32_t i = 1; i < length; ++i) {
+    if (codes[j * length + i] != marker) return -1;
   }
   return marker - 1000;
 }
@@ -133,34 +139,51 @@ TEST(OwnerOfSpin, ZeroFitnessAtIndexZeroIsNeverHit) {
 TEST(RouletteSelect, SingleFitChromosomeFillsThePopulation) {
   Fitnesses fitnesses{};
   fitnesses[7] = 200.0;
-  std::vector<std::int32_t> numeric = MarkedPopulation();
-  gep::RandomSource::Seed(2024);
-  gep::RandomSource random;
-  gep::RouletteSelect(fitnesses, 4.0, 50.0, numeric, random);
-  for (std::int32_t j = 0; j < PopulationSize; ++j) EXPECT_EQ(SourceOfSlot(numeric, j), 7) << "slot " << j;
+  const Settings settings;
+  std::vector<std::int32_t> codes = MarkedPopulation(settings);
+  RandomSource random(2024);
+  gep::RouletteSelect(settings, fitnesses, 4.0, 50.0, codes, random);
+  for (std::int32_t j = 0; j < PopulationSize; ++j) EXPECT_EQ(SourceOfSlot(settings, codes, j), 7) << "slot " << j;
 }
 
-TEST(RouletteSelect, SlotsFollowTheSpinsInOrder) {
-  // Equal fitnesses: slice ends 10, 20, ... 500, so spin x belongs to chromosome (x - 1) / 10.
-  Fitnesses fitnesses;
-  fitnesses.fill(100.0);
+Settings Population20Head3Genes2() {
+  Settings settings;
+  settings.populationSize = 20;
+  settings.headLength = 3;
+  settings.geneCount = 2;
+  return settings;
+}
+
+class RouletteShapeTest : public ::testing::TestWithParam<NamedSettings> {};
+
+TEST_P(RouletteShapeTest, SlotsFollowTheSpinsInOrder) {
+  // Equal fitnesses: every slice has 500 / population positions, so spin x belongs to
+  // chromosome (x - 1) / that width.
+  const Settings& settings = GetParam().settings;
+  const std::int32_t n = settings.populationSize;
+  const std::int32_t width = 500 / n;
+  ASSERT_EQ(width * n, 500);
+  const std::vector<double> fitnesses(static_cast<std::size_t>(n), 100.0);
   for (std::uint32_t seed : {1u, 77u, 31337u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::vector<std::int32_t> numeric = MarkedPopulation();
-    gep::RandomSource::Seed(seed);
-    gep::RandomSource random;
-    gep::RouletteSelect(fitnesses, 100.0, 50.0, numeric, random);
+    std::vector<std::int32_t> codes = MarkedPopulation(settings);
+    RandomSource random(seed);
+    gep::RouletteSelect(settings, fitnesses, 100.0, n, codes, random);
 
-    // The 50 spins over 1 ... 500, each with the previous spin as fallback.
-    gep::RandomSource::Seed(seed);
-    std::int32_t previous = 0;
-    for (std::int32_t j = 0; j < PopulationSize; ++j) {
-      const std::int32_t spin = random.RandomInt(1, 500, previous);
-      previous = spin;
-      EXPECT_EQ(SourceOfSlot(numeric, j), (spin - 1) / 10) << "slot " << j;
+    // One spin over 1 ... 500 per chromosome, in slot order.
+    RandomSource replay(seed);
+    for (std::int32_t j = 0; j < n; ++j) {
+      const std::int32_t spin = replay.RandomInt(1, 500);
+      EXPECT_EQ(SourceOfSlot(settings, codes, j), (spin - 1) / width) << "slot " << j;
     }
+    EXPECT_EQ(random.State(), replay.State());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, RouletteShapeTest,
+                         ::testing::Values(NamedSettings{"Defaults", Settings{}},
+                                           NamedSettings{"Population20Head3Genes2", Population20Head3Genes2()}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(RouletteSelect, OnlyChromosomesWithASliceAreSelected) {
   // Fitness only at odd indices; even ones have empty slices and must never appear.
@@ -173,67 +196,73 @@ TEST(RouletteSelect, OnlyChromosomesWithASliceAreSelected) {
   const double average = sum * 0.02;
   double viabilitySum = 0.0;
   for (double f : fitnesses) viabilitySum += f / average;
-  std::vector<std::int32_t> numeric = MarkedPopulation();
-  gep::RandomSource::Seed(99);
-  gep::RandomSource random;
-  gep::RouletteSelect(fitnesses, average, viabilitySum, numeric, random);
+  const Settings settings;
+  std::vector<std::int32_t> codes = MarkedPopulation(settings);
+  RandomSource random(99);
+  gep::RouletteSelect(settings, fitnesses, average, viabilitySum, codes, random);
   for (std::int32_t j = 0; j < PopulationSize; ++j) {
-    const std::int32_t source = SourceOfSlot(numeric, j);
+    const std::int32_t source = SourceOfSlot(settings, codes, j);
     ASSERT_GE(source, 0) << "slot " << j << " is not a whole chromosome of the old population";
     EXPECT_EQ(source % 2, 1) << "slot " << j << " holds chromosome " << source;
   }
 }
 
-class ApplyElitismTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Three rows of best programs; row r has gene heads of one symbol each.
-    bestProgram.assign(3 * ChromosomeLength, 'a');
-    const std::string heads = "*+-/a";
-    for (std::int32_t row = 0; row < 3; ++row) {
-      for (std::int32_t g = 0; g < gep::GeneCount; ++g) {
-        for (std::int32_t i = 0; i < gep::HeadLength; ++i) {
-          bestProgram[row * ChromosomeLength + gep::GeneStart(g) + i] = heads[(row + g) % 5];
-        }
+// Three rows of best programs; in row r, gene g's head is one symbol of the set each.
+std::string BestProgramRows(const Settings& settings) {
+  const std::int32_t length = settings.ChromosomeLength();
+  const gep::SymbolSet symbols = settings.Symbols();
+  const std::string_view table = symbols.Table();
+  std::string rows(3 * static_cast<std::size_t>(length), table.back());
+  for (std::int32_t row = 0; row < 3; ++row) {
+    for (std::int32_t g = 0; g < settings.geneCount; ++g) {
+      for (std::int32_t i = 0; i < settings.headLength; ++i) {
+        rows[static_cast<std::size_t>(row * length + settings.GeneStart(g) + i)] =
+            table[static_cast<std::size_t>(row + g) % table.size()];
       }
     }
-    numeric.assign(PopulationCodes, 3);
-    symbolic.assign(PopulationCodes, '-');
   }
-
-  std::string bestProgram;
-  std::vector<std::int32_t> numeric;
-  std::string symbolic;
-};
-
-TEST_F(ApplyElitismTest, GenerationZeroChangesNothing) {
-  gep::ApplyElitism(0, bestProgram, numeric, symbolic);
-  EXPECT_EQ(numeric, std::vector<std::int32_t>(PopulationCodes, 3));
-  EXPECT_EQ(symbolic, std::string(PopulationCodes, '-'));
+  return rows;
 }
 
-TEST_F(ApplyElitismTest, WritesThePreviousRowIntoChromosomeZeroInBothForms) {
+class ApplyElitismTest : public ::testing::TestWithParam<NamedSettings> {};
+
+TEST_P(ApplyElitismTest, GenerationZeroChangesNothing) {
+  const Settings& settings = GetParam().settings;
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 3);
+  gep::ApplyElitism(settings, 0, BestProgramRows(settings), codes);
+  EXPECT_EQ(codes, std::vector<std::int32_t>(codes.size(), 3));
+}
+
+TEST_P(ApplyElitismTest, WritesTheCodesOfThePreviousRowIntoChromosomeZero) {
+  const Settings& settings = GetParam().settings;
+  const std::int32_t length = settings.ChromosomeLength();
+  const gep::SymbolSet symbols = settings.Symbols();
+  const std::string bestProgram = BestProgramRows(settings);
   for (std::int32_t k = 1; k <= 3; ++k) {
-    SetUp();
-    const std::string row = bestProgram.substr((k - 1) * ChromosomeLength, ChromosomeLength);
-    gep::ApplyElitism(k, bestProgram, numeric, symbolic);
-    EXPECT_EQ(symbolic.substr(0, ChromosomeLength), row) << "k = " << k;
-    for (std::int32_t j = 0; j < ChromosomeLength; ++j) {
-      const std::int32_t code = static_cast<std::int32_t>(std::string("*+-/a").find(row[j])) + 1;
-      EXPECT_EQ(numeric[j], code) << "k = " << k << ", position " << j;
+    std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 3);
+    const std::string row = bestProgram.substr(static_cast<std::size_t>((k - 1) * length), static_cast<std::size_t>(length));
+    gep::ApplyElitism(settings, k, bestProgram, codes);
+    for (std::int32_t j = 0; j < length; ++j) {
+      const auto code = static_cast<std::int32_t>(symbols.Table().find(row[static_cast<std::size_t>(j)])) + 1;
+      EXPECT_EQ(codes[static_cast<std::size_t>(j)], code) << "k = " << k << ", position " << j;
     }
-    EXPECT_EQ(symbolic.substr(ChromosomeLength), std::string(PopulationCodes - ChromosomeLength, '-'));
-    EXPECT_EQ(std::vector<std::int32_t>(numeric.begin() + ChromosomeLength, numeric.end()),
-              std::vector<std::int32_t>(PopulationCodes - ChromosomeLength, 3));
+    EXPECT_EQ(std::vector<std::int32_t>(codes.begin() + length, codes.end()),
+              std::vector<std::int32_t>(codes.size() - static_cast<std::size_t>(length), 3))
+        << "k = " << k;
   }
 }
 
-TEST_F(ApplyElitismTest, UnknownSymbolKeepsItsCode) {
+INSTANTIATE_TEST_SUITE_P(Shapes, ApplyElitismTest, ::testing::ValuesIn(gep::testing::SettingsShapes()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ApplyElitism, UnknownSymbolKeepsItsCode) {
+  const Settings settings;
+  std::string bestProgram = BestProgramRows(settings);
   bestProgram[4] = '#';
-  gep::ApplyElitism(1, bestProgram, numeric, symbolic);
-  EXPECT_EQ(symbolic[4], '#');
-  EXPECT_EQ(numeric[4], 3);
-  EXPECT_EQ(numeric[3], 1);  // the '*' beside it is still converted
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 3);
+  gep::ApplyElitism(settings, 1, bestProgram, codes);
+  EXPECT_EQ(codes[4], 3);
+  EXPECT_EQ(codes[3], 1);  // the '*' beside it is still converted
 }
 
 }  // namespace

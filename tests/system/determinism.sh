@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The same seed must give byte-identical console output and report whatever the build:
-# runs gep_seeded of every given build folder with the three reference seeds and compares
+# runs gep_seeded of every given build folder with the reference seeds and compares
 # both outputs with tests/data.
 #   determinism.sh DATA_DIR BUILD_DIR...
 set -euo pipefail
@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 
 runs=0 failures=0
 for build in "$@"; do
-  for seed in 1 15 42; do
+  for seed in 1 15 42 225; do
     run="$work/$(basename "$build")-$seed"
     status=0
     echo "$run.report" | "$build/gep_seeded" "$seed" >"$run.console" || status=$?

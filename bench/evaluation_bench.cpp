@@ -1,0 +1,125 @@
+// The evaluation of one generation on populations of the reference run of seed 1 (read
+// from its report in tests/data): generation 0 (random) and generation 50 (evolved), each
+// with the evaluator as the run leaves it after the generation before; the whole run's
+// hundred generations in order; and the genes alone, looked up in the cache or evaluated.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <optional>
+#include <span>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "evaluation/evaluate_population.h"
+#include "evaluation/gene_expression.h"
+#include "evaluation/gene_value_cache.h"
+#include "genome/settings.h"
+#include "genome/symbols.h"
+
+namespace {
+
+// Every population that the reference report lists, as codes, generation by generation.
+const std::vector<std::vector<std::int32_t>>& ReferencePopulations() {
+  static const std::vector<std::vector<std::int32_t>> populations = [] {
+    std::ifstream in(std::string(GEP_BENCH_DATA_DIR) + "/seed-1.report");
+    if (!in) throw std::runtime_error("no reference report");
+    const gep::Settings settings;
+    const gep::SymbolSet symbols = settings.Symbols();
+    std::vector<std::vector<std::int32_t>> listed;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("Generation N: ", 0) != 0) continue;
+      std::vector<std::int32_t> codes;
+      for (int c = 0; c < settings.populationSize && std::getline(in, line); ++c) {
+        for (std::int32_t p = 0; p < settings.ChromosomeLength(); ++p) codes.push_back(symbols.CodeOf(line[static_cast<std::size_t>(p)]));
+      }
+      listed.push_back(std::move(codes));
+    }
+    if (listed.size() != 100) throw std::runtime_error("the reference report lists 100 generations");
+    return listed;
+  }();
+  return populations;
+}
+
+// Generation k, by an evaluator that has evaluated generation k - 1 (nothing for k = 0);
+// each pass starts from a copy of that evaluator, so that it never finds the genes it
+// added itself the pass before.
+void BM_EvaluateGeneration(benchmark::State& state) {
+  const auto k = static_cast<std::size_t>(state.range(0));
+  const gep::Settings settings;
+  gep::PopulationEvaluator before(settings);
+  if (k > 0) before.Evaluate(ReferencePopulations()[k - 1]);
+  const std::vector<std::int32_t>& codes = ReferencePopulations()[k];
+  std::optional<gep::PopulationEvaluator> evaluator;
+  for (auto _ : state) {
+    state.PauseTiming();
+    evaluator.emplace(before);
+    state.ResumeTiming();
+    gep::GenerationStats stats = evaluator->Evaluate(codes);
+    benchmark::DoNotOptimize(stats.averageFitness);
+  }
+}
+BENCHMARK(BM_EvaluateGeneration)->ArgName("generation")->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The hundred generations of the reference run in order, by one evaluator; the time per
+// generation is the figure to read.
+void BM_EvaluateRun(benchmark::State& state) {
+  const gep::Settings settings;
+  const auto& populations = ReferencePopulations();
+  for (auto _ : state) {
+    gep::PopulationEvaluator evaluator(settings);
+    for (const auto& codes : populations) {
+      gep::GenerationStats stats = evaluator.Evaluate(codes);
+      benchmark::DoNotOptimize(stats.averageFitness);
+    }
+  }
+  state.counters["per_generation"] = benchmark::Counter(static_cast<double>(populations.size()),
+                                                        benchmark::Counter::kIsIterationInvariantRate |
+                                                            benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EvaluateRun)->Unit(benchmark::kMicrosecond);
+
+// The values of all 350 genes of generation 50: found in a cache that holds generation 49's
+// genes (evaluating only the genes it lacks), against evaluating every gene. The difference
+// is what the cache saves per generation.
+void BM_GeneValues(benchmark::State& state) {
+  const bool cached = state.range(0) != 0;
+  const gep::Settings settings;
+  const gep::CodeTable table(settings.Symbols());
+  std::vector<double> inputs;
+  for (const gep::FitnessCase& fitnessCase : settings.fitnessCases) inputs.push_back(fitnessCase.input);
+  std::vector<double> nodeValues(static_cast<std::size_t>(settings.GeneLength()) * inputs.size());
+  const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
+  const auto genesOf = [&](std::span<const std::int32_t> codes, gep::GeneValueCache* cache) {
+    double total = 0.0;
+    for (std::size_t first = 0; first < codes.size(); first += geneLength) {
+      const auto gene = codes.subspan(first, geneLength);
+      const auto expression = gene.first(static_cast<std::size_t>(gep::ExpressionLength(gene, table)));
+      const gep::GeneKey key = gep::KeyOf(expression);
+      if (cache != nullptr) {
+        if (const auto known = cache->Find(key)) {
+          total += known->valid ? known->values[0] : 0.0;
+          continue;
+        }
+      }
+      const bool valid = gep::EvaluateExpression(expression, table, inputs, nodeValues);
+      if (cache != nullptr) cache->Add(key, valid, std::span<const double>(nodeValues).first(inputs.size()));
+      total += valid ? nodeValues[0] : 0.0;
+    }
+    return total;
+  };
+  gep::GeneValueCache before(settings.FitnessCaseCount());
+  genesOf(ReferencePopulations()[49], &before);
+  std::optional<gep::GeneValueCache> cache;
+  for (auto _ : state) {
+    state.PauseTiming();
+    cache.emplace(before);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(genesOf(ReferencePopulations()[50], cached ? &*cache : nullptr));
+  }
+}
+BENCHMARK(BM_GeneValues)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

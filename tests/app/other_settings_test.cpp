@@ -1,0 +1,115 @@
+// Whole runs with settings other than gep's: other population sizes, gene counts, head
+// lengths, function sets and fitness cases. Every listed chromosome keeps the head and
+// tail rule, the run ends as the stop rules say, and a seed fixes every byte.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/run_driver.h"
+#include "genome/settings.h"
+
+namespace {
+
+struct OtherSettings {
+  const char* name;
+  gep::Settings settings;
+};
+
+void PrintTo(const OtherSettings& other, std::ostream* out) { *out << other.name; }
+
+gep::Settings Make(std::int32_t population, std::int32_t genes, std::int32_t head, std::string functions,
+                   std::vector<gep::FitnessCase> cases, std::int32_t generations = 60) {
+  gep::Settings settings;
+  settings.populationSize = population;
+  settings.geneCount = genes;
+  settings.headLength = head;
+  settings.functions = std::move(functions);
+  settings.fitnessCases = std::move(cases);
+  settings.generationLimit = generations;
+  settings.isElementLengths = {1};
+  settings.risElementLengths = {1, 2};
+  if (genes == 1) settings.geneTranspositionRate = 0.0;  // a single gene has nowhere to move
+  return settings;
+}
+
+const std::vector<gep::FitnessCase> Square = {{-2, 4}, {-1, 1}, {0.5, 0.25}, {1, 1}, {3, 9}};
+const std::vector<gep::FitnessCase> Kepler = {{0.387, 0.241}, {0.723, 0.615}, {1.0, 1.0},   {1.524, 1.881},
+                                              {5.203, 11.86}, {9.537, 29.46},  {19.19, 84.01}, {30.07, 164.8}};
+
+const OtherSettings Cases[] = {
+    {"SmallPopulationShortGenes", Make(20, 2, 3, "+-*/", Square)},
+    {"EveryFunction", Make(30, 3, 8, "QFTEL*/%P+-", Square)},
+    {"UnaryAndBinary", Make(40, 4, 5, "*Q+", Kepler)},
+    {"OneGeneLongHead", Make(25, 1, 10, "-+/*", Square)},
+};
+
+struct ListedRun {
+  std::vector<std::string> chromosomes;  // of every listed generation, in order
+  std::int32_t generations = 0;
+  bool bestOfRun = false;
+};
+
+ListedRun ReadListing(const std::string& report, std::int32_t chromosomeLength) {
+  ListedRun run;
+  std::istringstream lines(report);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Generation N: ", 0) == 0) {
+      EXPECT_EQ(line, "Generation N: " + std::to_string(run.generations));
+      ++run.generations;
+    } else if (line == "Best of run: ") {
+      run.bestOfRun = true;
+    } else if (run.generations > 0 && !run.bestOfRun && line.find("-[") == static_cast<std::size_t>(chromosomeLength)) {
+      run.chromosomes.push_back(line.substr(0, static_cast<std::size_t>(chromosomeLength)));
+    }
+  }
+  return run;
+}
+
+class OtherSettingsTest : public ::testing::TestWithParam<OtherSettings> {};
+
+TEST_P(OtherSettingsTest, RunsKeepEveryChromosomeValidAndASeedFixesEveryByte) {
+  const gep::Settings& settings = GetParam().settings;
+  ASSERT_TRUE(gep::ValidateSettings(settings).empty()) << gep::ValidateSettings(settings)[0].Message();
+  const std::string symbols = settings.functions + settings.terminal;
+  for (std::uint32_t seed : {3u, 77u}) {
+    std::string reports[2];
+    gep::RunOutcome outcomes[2];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      std::ostringstream report, console;
+      gep::RandomSource random(seed);
+      gep::ReportWriter writer(settings, &report, &console);
+      writer.WriteReportHeader();
+      outcomes[attempt] = gep::PerformRun(settings, random, writer);
+      reports[attempt] = report.str();
+    }
+    EXPECT_TRUE(reports[0] == reports[1]) << "seed " << seed << " gave two different reports";
+    EXPECT_EQ(outcomes[0], outcomes[1]);
+    EXPECT_EQ(gep::RunQuietly(settings, seed), outcomes[0]);
+
+    const ListedRun run = ReadListing(reports[0], settings.ChromosomeLength());
+    EXPECT_EQ(run.generations, outcomes[0].generationsListed);
+    EXPECT_TRUE(run.bestOfRun);
+    const bool reachedMaximum = outcomes[0].bestFitness == settings.MaximumFitness();
+    EXPECT_TRUE(reachedMaximum || run.generations == settings.generationLimit);
+    ASSERT_EQ(run.chromosomes.size(), static_cast<std::size_t>(run.generations) * settings.populationSize);
+    for (const std::string& chromosome : run.chromosomes) {
+      for (std::size_t p = 0; p < chromosome.size(); ++p) {
+        const bool tail = static_cast<std::int32_t>(p) % settings.GeneLength() >= settings.headLength;
+        if (tail) {
+          ASSERT_EQ(chromosome[p], settings.terminal) << chromosome << " position " << p;
+        } else {
+          ASSERT_NE(symbols.find(chromosome[p]), std::string::npos) << chromosome << " position " << p;
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, OtherSettingsTest, ::testing::ValuesIn(Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,313 @@
+// The settings value: what follows from it (lengths, maximum fitness, operator counts),
+// its validation, and the test shapes the other tests rely on.
+
+#include "genome/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "settings_shapes.h"
+
+namespace {
+
+using gep::OperatorCounts;
+using gep::Settings;
+using gep::SettingsProblem;
+
+TEST(Settings, DefaultsHaveTheShapeTheTestsAssume) {
+  const Settings defaults;
+  EXPECT_EQ(defaults.populationSize, gep::testing::DefaultPopulationSize);
+  EXPECT_EQ(defaults.geneCount, gep::testing::DefaultGeneCount);
+  EXPECT_EQ(defaults.headLength, gep::testing::DefaultHeadLength);
+  EXPECT_EQ(defaults.TailLength(), gep::testing::DefaultTailLength);
+  EXPECT_EQ(defaults.GeneLength(), gep::testing::DefaultGeneLength);
+  EXPECT_EQ(defaults.ChromosomeLength(), gep::testing::DefaultChromosomeLength);
+  EXPECT_EQ(defaults.PopulationCodes(), gep::testing::DefaultPopulationCodes);
+  EXPECT_EQ(defaults.Symbols().FunctionCount(), gep::testing::DefaultFunctionCount);
+  EXPECT_EQ(defaults.Symbols().TerminalCode(), gep::testing::DefaultTerminalCode);
+  for (std::int32_t g = 0; g < defaults.geneCount; ++g) EXPECT_EQ(defaults.GeneStart(g), gep::testing::DefaultGeneStart(g));
+}
+
+TEST(Settings, DefaultsAndTheOtherTestShapesAreValid) {
+  for (const auto& [name, settings] : gep::testing::SettingsShapes()) {
+    EXPECT_EQ(gep::ValidateSettings(settings), std::vector<SettingsProblem>{}) << name;
+  }
+}
+
+TEST(Settings, DefaultFitnessCasesAreThePolynomialAtOneToTen) {
+  const std::vector<gep::FitnessCase> cases = gep::DefaultFitnessCases();
+  ASSERT_EQ(cases.size(), 10u);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const double a = static_cast<double>(i + 1);
+    EXPECT_EQ(cases[i].input, a);
+    EXPECT_EQ(cases[i].target, 5 * a * a * a * a + 4 * a * a * a + 3 * a * a + 2 * a + 1) << "a = " << a;
+  }
+  EXPECT_EQ(Settings{}.fitnessCases, cases);
+}
+
+struct ShapeCase {
+  std::string functions;
+  std::int32_t head;
+  std::int32_t genes;
+  std::int32_t tail;
+  std::int32_t geneLength;
+  std::int32_t chromosomeLength;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+  *out << '"' << c.functions << "\", head " << c.head << ", genes " << c.genes;
+}
+
+class SettingsShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+// The tail holds head x (largest arity - 1) + 1 terminals: enough for every head to read
+// as a whole expression, and one even when every function takes a single argument.
+TEST_P(SettingsShapeTest, LengthsFollowFromHeadGenesAndLargestArity) {
+  const ShapeCase& c = GetParam();
+  Settings settings;
+  settings.functions = c.functions;
+  settings.headLength = c.head;
+  settings.geneCount = c.genes;
+  settings.populationSize = 20;
+  EXPECT_EQ(settings.TailLength(), c.tail);
+  EXPECT_EQ(settings.GeneLength(), c.geneLength);
+  EXPECT_EQ(settings.ChromosomeLength(), c.chromosomeLength);
+  EXPECT_EQ(settings.PopulationCodes(), 20 * c.chromosomeLength);
+  EXPECT_EQ(settings.SymbolCount(), static_cast<std::int32_t>(c.functions.size()) + 1);
+  EXPECT_EQ(settings.GeneStart(c.genes - 1), (c.genes - 1) * c.geneLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SettingsShapeTest,
+                         ::testing::Values(ShapeCase{"*+-/", 6, 7, 7, 13, 91}, ShapeCase{"*+-/", 1, 1, 2, 3, 3},
+                                           ShapeCase{"Q", 5, 2, 1, 6, 12}, ShapeCase{"QLE", 4, 3, 1, 5, 15},
+                                           ShapeCase{"Q*", 4, 3, 5, 9, 27}, ShapeCase{"E-", 10, 1, 11, 21, 21}));
+
+TEST(Settings, MaximumFitnessIsTheSelectionRangeForEveryCase) {
+  EXPECT_EQ(Settings{}.MaximumFitness(), 200.0);
+  Settings settings;
+  settings.selectionRange = 50.0;
+  settings.fitnessCases = {{1, 2}, {2, 3}, {3, 4}};
+  EXPECT_EQ(settings.MaximumFitness(), 150.0);
+}
+
+TEST(CountsOf, DefaultRatesGiveTheFixedCountsOfGep) {
+  const OperatorCounts counts = gep::CountsOf(Settings{});
+  EXPECT_EQ(counts.risTransposition, 5);
+  EXPECT_EQ(counts.isTransposition, 5);
+  EXPECT_EQ(counts.mutationPoints, 100);  // 2/91 of 4550, which doubles leave just below 100
+  EXPECT_EQ(counts.geneTransposition, 5);
+  EXPECT_EQ(counts.onePointRecombination, 14);
+  EXPECT_EQ(counts.twoPointRecombination, 14);
+  EXPECT_EQ(counts.geneRecombination, 4);
+}
+
+struct CountCase {
+  std::string name;
+  std::function<void(Settings&)> change;
+  std::int32_t OperatorCounts::*count;
+  std::int32_t expected;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) { *out << c.name; }
+
+class CountsOfTest : public ::testing::TestWithParam<CountCase> {};
+
+// Whole chromosomes (or positions) below rate x units; the recombinations in whole pairs.
+TEST_P(CountsOfTest, RateTimesUnitsRoundedDownToWholeGroups) {
+  const CountCase& c = GetParam();
+  Settings settings;
+  c.change(settings);
+  EXPECT_EQ(gep::CountsOf(settings).*(c.count), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, CountsOfTest,
+    ::testing::Values(
+        CountCase{"OnePointQuarterOf50", [](Settings& s) { s.onePointRecombinationRate = 0.25; },
+                  &OperatorCounts::onePointRecombination, 12},
+        CountCase{"TwoPointRateZero", [](Settings& s) { s.twoPointRecombinationRate = 0.0; },
+                  &OperatorCounts::twoPointRecombination, 0},
+        CountCase{"GeneRecombinationAllOf49",
+                  [](Settings& s) {
+                    s.geneRecombinationRate = 1.0;
+                    s.populationSize = 49;
+                  },
+                  &OperatorCounts::geneRecombination, 48},
+        CountCase{"GeneRecombinationTenthOf30", [](Settings& s) { s.populationSize = 30; },
+                  &OperatorCounts::geneRecombination, 2},
+        CountCase{"RisTenthOf49", [](Settings& s) { s.populationSize = 49; }, &OperatorCounts::risTransposition, 4},
+        CountCase{"IsAllOf50", [](Settings& s) { s.isTranspositionRate = 1.0; }, &OperatorCounts::isTransposition,
+                  50},
+        CountCase{"GeneTranspositionTwentiethOf50", [](Settings& s) { s.geneTranspositionRate = 0.05; },
+                  &OperatorCounts::geneTransposition, 2},
+        CountCase{"MutationHundredthOf4550", [](Settings& s) { s.mutationRate = 0.01; },
+                  &OperatorCounts::mutationPoints, 45},
+        CountCase{"MutationOfAPopulationOf20", [](Settings& s) { s.populationSize = 20; },
+                  &OperatorCounts::mutationPoints, 40},
+        CountCase{"MutationOfAShorterChromosome", [](Settings& s) { s.headLength = 4; },
+                  &OperatorCounts::mutationPoints, 69}),  // 2/91 of 50 x 63 = 69.2
+    [](const auto& info) { return info.param.name; });
+
+TEST(SettingsProblem, MessageNamesTheSettingItsValueAndWhatIsAllowed) {
+  EXPECT_EQ((SettingsProblem{"head", "0", "at least 1"}.Message()), "head = 0: at least 1");
+}
+
+struct ValidationCase {
+  std::string name;
+  std::function<void(Settings&)> change;
+  std::vector<SettingsProblem> problems;
+};
+
+void PrintTo(const ValidationCase& c, std::ostream* out) { *out << c.name; }
+
+class ValidateSettingsTest : public ::testing::TestWithParam<ValidationCase> {};
+
+TEST_P(ValidateSettingsTest, ReportsEveryProblemWithSettingValueAndAllowed) {
+  const ValidationCase& c = GetParam();
+  Settings settings;
+  c.change(settings);
+  EXPECT_EQ(gep::ValidateSettings(settings), c.problems);
+}
+
+const std::string KnownFunctions = "one or more different symbols of \"QFTEL*/%P+-\"";
+const std::string CasesAllowed = "finite numbers and a target other than 0";
+const std::string RateAllowed = "a rate from 0 to 1";
+const std::string PopulationAllowed = "at least 2, and population x chromosome length (91) at most 32767";
+
+std::string LengthsAllowed(int largest) {
+  return "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)";
+}
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    BadSettings, ValidateSettingsTest,
+    ::testing::Values(
+        ValidationCase{"HeadZero", [](Settings& s) { s.headLength = 0; }, {{"head", "0", "at least 1"}}},
+        ValidationCase{"HeadNegative", [](Settings& s) { s.headLength = -3; }, {{"head", "-3", "at least 1"}}},
+        ValidationCase{"GenesZero", [](Settings& s) { s.geneCount = 0; }, {{"genes", "0", "at least 1"}}},
+        ValidationCase{"NoFunctions", [](Settings& s) { s.functions = ""; }, {{"functions", "\"\"", KnownFunctions}}},
+        ValidationCase{"UnknownFunction", [](Settings& s) { s.functions = "*+x"; },
+                       {{"functions", "\"*+x\"", KnownFunctions}}},
+        ValidationCase{"TerminalAsFunction", [](Settings& s) { s.functions = "*a"; },
+                       {{"functions", "\"*a\"", KnownFunctions}}},
+        ValidationCase{"RepeatedFunction", [](Settings& s) { s.functions = "*+-*"; },
+                       {{"functions", "\"*+-*\"", KnownFunctions}}},
+        ValidationCase{"UpperCaseTerminal", [](Settings& s) { s.terminal = 'A'; },
+                       {{"terminal", "A", "one lower-case letter"}}},
+        ValidationCase{"FunctionAsTerminal", [](Settings& s) { s.terminal = '+'; },
+                       {{"terminal", "+", "one lower-case letter"}}},
+        ValidationCase{"NoGenerations", [](Settings& s) { s.generationLimit = 0; },
+                       {{"generations", "0", "from 1 to 1000000"}}},
+        ValidationCase{"TooManyGenerations", [](Settings& s) { s.generationLimit = 1000001; },
+                       {{"generations", "1000001", "from 1 to 1000000"}}},
+        ValidationCase{"NoFitnessCases", [](Settings& s) { s.fitnessCases.clear(); },
+                       {{"cases", "none", "at least one fitness case"}}},
+        ValidationCase{"TargetZero", [](Settings& s) { s.fitnessCases[2].target = 0.0; },
+                       {{"cases", "case 3 (3, 0)", CasesAllowed}}},
+        ValidationCase{"InfiniteInput", [](Settings& s) { s.fitnessCases[0].input = Infinity; },
+                       {{"cases", "case 1 (inf, 15)", CasesAllowed}}},
+        ValidationCase{"TargetNotANumber", [](Settings& s) { s.fitnessCases[9].target = NotANumber; },
+                       {{"cases", "case 10 (10, nan)", CasesAllowed}}},
+        ValidationCase{"RateAboveOne", [](Settings& s) { s.mutationRate = 1.5; },
+                       {{"mutation_rate", "1.5", RateAllowed}}},
+        ValidationCase{"RateBelowZero", [](Settings& s) { s.geneRecombinationRate = -0.1; },
+                       {{"gene_recombination_rate", "-0.1", RateAllowed}}},
+        ValidationCase{"RateNotANumber", [](Settings& s) { s.risTranspositionRate = NotANumber; },
+                       {{"ris_transposition_rate", "nan", RateAllowed}}},
+        ValidationCase{"PrecisionAtTheSelectionRange", [](Settings& s) { s.precision = 20.0; },
+                       {{"precision", "20", "from 0 up to, not including, the selection range"}}},
+        ValidationCase{"NegativePrecision", [](Settings& s) { s.precision = -1.0; },
+                       {{"precision", "-1", "from 0 up to, not including, the selection range"}}},
+        ValidationCase{"SelectionRangeZero", [](Settings& s) { s.selectionRange = 0.0; },
+                       {{"selection_range", "0", "a positive number of per cent"},
+                        {"precision", "0", "from 0 up to, not including, the selection range"}}},
+        ValidationCase{"PopulationOfOne", [](Settings& s) { s.populationSize = 1; },
+                       {{"population", "1", PopulationAllowed}}},
+        // 361 x 91 = 32851 positions: more than a draw over the population can reach.
+        ValidationCase{"PopulationBeyondTheDrawRange", [](Settings& s) { s.populationSize = 361; },
+                       {{"population", "361", PopulationAllowed}}},
+        // Pairs for 1.5 x 50 chromosomes: more than there are to pick from.
+        ValidationCase{"PopulationTooSmallForThePicks", [](Settings& s) { s.onePointRecombinationRate = 1.5; },
+                       {{"one_point_recombination_rate", "1.5", RateAllowed},
+                        {"population", "50", "at least 74, the most chromosomes an operator picks"}}},
+        ValidationCase{"OneGeneWithGeneTransposition", [](Settings& s) { s.geneCount = 1; },
+                       {{"genes", "1", "at least 2 for gene transposition (or its rate 0)"}}},
+        ValidationCase{"HeadTooShortForTranspositions", [](Settings& s) { s.headLength = 2; },
+                       {{"head", "2", "at least 3 for RIS transposition (or its rate 0)"},
+                        {"head", "2", "at least 3 for IS transposition (or its rate 0)"},
+                        {"ris_element_lengths", "[1, 2, 3]", LengthsAllowed(2)}}},
+        // An IS element must leave the root and one old head symbol: at most head - 2.
+        ValidationCase{"IsElementLongerThanTheHeadAllows", [](Settings& s) { s.isElementLengths = {1, 5}; },
+                       {{"is_element_lengths", "[1, 5]", LengthsAllowed(4)}}},
+        ValidationCase{"IsElementOfLengthZero", [](Settings& s) { s.isElementLengths = {0, 1}; },
+                       {{"is_element_lengths", "[0, 1]", LengthsAllowed(4)}}},
+        ValidationCase{"NoIsElementLengths", [](Settings& s) { s.isElementLengths.clear(); },
+                       {{"is_element_lengths", "[]", LengthsAllowed(4)}}},
+        ValidationCase{"RisElementLongerThanTheHead", [](Settings& s) { s.risElementLengths = {7}; },
+                       {{"ris_element_lengths", "[7]", LengthsAllowed(6)}}},
+        // With a tail of one position an RIS element may reach only one position past the head.
+        ValidationCase{"RisElementPastTheGene", [](Settings& s) { s.functions = "QE"; },
+                       {{"ris_element_lengths", "[1, 2, 3]", LengthsAllowed(2)}}},
+        ValidationCase{"SeveralProblems",
+                       [](Settings& s) {
+                         s.functions = "*+#";
+                         s.headLength = 0;
+                         s.generationLimit = 0;
+                         s.fitnessCases.clear();
+                         s.mutationRate = 2.0;
+                       },
+                       {{"functions", "\"*+#\"", KnownFunctions},
+                        {"head", "0", "at least 1"},
+                        {"generations", "0", "from 1 to 1000000"},
+                        {"cases", "none", "at least one fitness case"},
+                        {"mutation_rate", "2", RateAllowed}}}),
+    [](const auto& info) { return info.param.name; });
+
+// The limits themselves are allowed.
+INSTANTIATE_TEST_SUITE_P(
+    SettingsAtTheirLimits, ValidateSettingsTest,
+    ::testing::Values(
+        ValidationCase{"Defaults", [](Settings&) {}, {}},
+        ValidationCase{"PopulationAtTheDrawRange", [](Settings& s) { s.populationSize = 360; }, {}},
+        ValidationCase{"PopulationOfTwo", [](Settings& s) { s.populationSize = 2; }, {}},
+        ValidationCase{"OneGeneWithoutGeneTransposition",
+                       [](Settings& s) {
+                         s.geneCount = 1;
+                         s.geneTranspositionRate = 0.0;
+                       },
+                       {}},
+        ValidationCase{"HeadOfOneWithoutTranspositions",
+                       [](Settings& s) {
+                         s.headLength = 1;
+                         s.risTranspositionRate = 0.0;
+                         s.isTranspositionRate = 0.0;
+                         s.isElementLengths.clear();
+                       },
+                       {}},
+        ValidationCase{"LongestElements",
+                       [](Settings& s) {
+                         s.isElementLengths = {4};
+                         s.risElementLengths = {6};
+                       },
+                       {}},
+        ValidationCase{"RatesZeroAndOne",
+                       [](Settings& s) {
+                         s.mutationRate = 0.0;
+                         s.onePointRecombinationRate = 1.0;
+                       },
+                       {}},
+        ValidationCase{"PrecisionJustBelowTheRange", [](Settings& s) { s.precision = 19.99; }, {}},
+        ValidationCase{"EveryFunctionOfTheRepertoire", [](Settings& s) { s.functions = "QFTEL*/%P+-"; }, {}},
+        ValidationCase{"OtherTerminal", [](Settings& s) { s.terminal = 'z'; }, {}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
