@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "genome/run_constants.h"
+#include "genome/settings.h"
 #include "report/report_writer.h"
 
 namespace gep::lab {
@@ -37,11 +38,12 @@ std::string Excerpt(std::string_view line) {
   return "\"" + text + "\"";
 }
 
-// The header lines exactly as the program writes them.
+// The header lines exactly as gep writes them.
 const std::vector<std::string>& ExpectedHeader() {
   static const std::vector<std::string> lines = [] {
-    std::ostringstream report, console;
-    ReportWriter(report, console).WriteReportHeader();
+    std::ostringstream report;
+    const Settings gep;
+    ReportWriter(gep, &report, nullptr).WriteReportHeader();
     std::vector<std::string> result;
     std::istringstream text(report.str());
     for (std::string line; std::getline(text, line);) result.push_back(line);

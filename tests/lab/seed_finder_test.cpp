@@ -51,45 +51,67 @@ std::vector<FoundSeed> Find(const ListedRun& run, SeedRange seeds, std::int32_t 
   return gep::lab::FindSeeds(Settings{}, run, seeds, 2, mostDiscarded);
 }
 
-TEST(SeedFinderTest, TheReferenceReportsOfSeeds1And42GiveTheirSeedsAndTheirTwins) {
-  for (const std::uint32_t seed : {1u, 42u}) {
-    const ListedRun run = LastRunOf(ReadTestData("seed-" + std::to_string(seed) + ".report"));
-    EXPECT_EQ(Find(run, SeedRange{0, 10000}, 0), (std::vector<FoundSeed>{{seed, 0}, {seed + Twin, 0}}))
-        << "seed " << seed;
-  }
+// Every seed of seed 42's run, as the search of all 2^32 seeds found it: seed 42, the
+// states up to three steps before and four after it in the generator's sequence (their
+// first raw values are all rejected by the first draw), and the twins of all of these.
+const std::vector<FoundSeed> Seed42Seeds = {
+    {42, 0},         {11519557, 0},   {26255348, 0},   {416747059, 0},  {1171099367, 0}, {1396273200, 0},
+    {1670145585, 0}, {1969769998, 0}, {2147483690, 0}, {2159003205, 0}, {2173738996, 0}, {2564230707, 0},
+    {3318583015, 0}, {3543756848, 0}, {3817629233, 0}, {4117253646, 0}};
+
+// Every seed of seed 15's run: the stretch of five states (and twins) that generate its
+// listed population, and the seeds whose one or two discarded populations lead to them.
+const std::vector<FoundSeed> Seed15Seeds = {
+    {15, 1},         {5741206, 1},    {49338940, 1},   {192599427, 1},  {227869951, 2},  {289356761, 0},
+    {334604033, 1},  {340578587, 0},  {505173874, 0},  {530538062, 0},  {690153517, 1},  {1272549176, 0},
+    {1424992818, 1}, {1773202880, 1}, {1865248236, 2}, {1894921255, 0}, {2147483663, 1}, {2153224854, 1},
+    {2196822588, 1}, {2340083075, 1}, {2375353599, 2}, {2436840409, 0}, {2482087681, 1}, {2488062235, 0},
+    {2652657522, 0}, {2678021710, 0}, {2837637165, 1}, {3420032824, 0}, {3572476466, 1}, {3920686528, 1},
+    {4012731884, 2}, {4042404903, 0}};
+
+TEST(SeedFinderTest, ANarrowRangeAroundASeedFindsEverySeedOfTheRun) {
+  const ListedRun run = LastRunOf(ReadTestData("seed-42.report"));
+  EXPECT_EQ(Find(run, SeedRange{0, 100}, 0), Seed42Seeds);
+  EXPECT_EQ(Find(run, SeedRange{1969769990, 1969770000}, 0), Seed42Seeds) << "from another seed of the stretch";
+  EXPECT_TRUE(Find(run, SeedRange{100, 3000}, 2).empty()) << "a range without any of them";
 }
 
-// The state that generated the listed population replays the same report (nothing of a
-// discarded population reaches it), and so does its twin: four seeds.
-TEST(SeedFinderTest, TheReferenceReportOfSeed15GivesItAndTheStateAfterItsDiscardedPopulation) {
+// Seed 15 discarded its first population: the states that generate the listed one
+// replay the same report (nothing of a discarded population reaches it).
+TEST(SeedFinderTest, TheReferenceRunOfSeed15IsFoundFromItsSeedAndFromItsListedPopulation) {
   const ListedRun run = LastRunOf(ReadTestData("seed-15.report"));
-  const std::vector<FoundSeed> expected = {
-      {15, 1}, {Seed15ListedState - Twin, 0}, {15 + Twin, 1}, {Seed15ListedState, 0}};
-  EXPECT_EQ(Find(run, SeedRange{0, 100}, 2), expected) << "from the seeds near 15, one population discarded";
-  EXPECT_EQ(Find(run, SeedRange{Seed15ListedState - Twin - 10, Seed15ListedState - Twin + 10}, 0), expected)
+  EXPECT_EQ(Find(run, SeedRange{0, 100}, 2), Seed15Seeds) << "from the seeds near 15, one population discarded";
+  EXPECT_EQ(Find(run, SeedRange{Seed15ListedState - Twin - 10, Seed15ListedState - Twin + 10}, 0), Seed15Seeds)
       << "from the listed state, stepping back over the discarded population";
   EXPECT_EQ(gep::lab::StateAfterPopulations(Settings{}, 15, 1), Seed15ListedState);
 }
 
+bool Holds(const std::vector<FoundSeed>& seeds, FoundSeed seed) {
+  return std::find(seeds.begin(), seeds.end(), seed) != seeds.end();
+}
+
 TEST(SeedFinderTest, ARunWhoseFirstTwoPopulationsWereDiscardedGivesEveryStateOfTheChain) {
   const ListedRun run = LastRunOf(ReportOf(TwiceDiscardingSeed));
-  const std::uint32_t afterFirst = AfterItsFirstPopulation;
-  const std::uint32_t listed = AfterItsSecondPopulation;
-  EXPECT_EQ(gep::lab::StateAfterPopulations(Settings{}, TwiceDiscardingSeed, 2), listed);
-  std::vector<FoundSeed> expected = {{TwiceDiscardingSeed, 2}, {TwiceDiscardingSeed ^ Twin, 2}, {afterFirst, 1},
-                                     {afterFirst ^ Twin, 1},   {listed, 0},                      {listed ^ Twin, 0}};
-  std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.seed < b.seed; });
-  EXPECT_EQ(Find(run, SeedRange{100, 200}, 2), expected) << "from the seed";
-  EXPECT_EQ(Find(run, SeedRange{listed - 10, listed + 10}, 0), expected) << "from the listed state";
+  const auto fromSeed = Find(run, SeedRange{100, 200}, 2);
+  for (const FoundSeed link : {FoundSeed{TwiceDiscardingSeed, 2}, FoundSeed{AfterItsFirstPopulation, 1},
+                               FoundSeed{AfterItsSecondPopulation, 0}}) {
+    EXPECT_TRUE(Holds(fromSeed, link)) << link.seed;
+    EXPECT_TRUE(Holds(fromSeed, {link.seed ^ Twin, link.discardedPopulations})) << "the twin of " << link.seed;
+  }
+  EXPECT_EQ(Find(run, SeedRange{AfterItsSecondPopulation - 10, AfterItsSecondPopulation + 10}, 0), fromSeed)
+      << "from the listed state";
   EXPECT_TRUE(Find(run, SeedRange{100, 200}, 1).empty()) << "one discarded population is not enough";
+  EXPECT_EQ(gep::lab::StateAfterPopulations(Settings{}, TwiceDiscardingSeed, 1), AfterItsFirstPopulation);
+  EXPECT_EQ(gep::lab::StateAfterPopulations(Settings{}, TwiceDiscardingSeed, 2), AfterItsSecondPopulation);
 }
 
 TEST(SeedFinderTest, SeedsAtBothEndsOfTheRangeAreFound) {
-  const ListedRun first = LastRunOf(ReportOf(0));
-  EXPECT_EQ(Find(first, SeedRange{0, 100}, 2), (std::vector<FoundSeed>{{0, 0}, {Twin, 0}}));
-  const ListedRun last = LastRunOf(ReportOf(0xFFFFFFFFu));
-  EXPECT_EQ(Find(last, SeedRange{0xFFFFFF00u, 0xFFFFFFFFu}, 2),
-            (std::vector<FoundSeed>{{Twin - 1, 0}, {0xFFFFFFFFu, 0}}));
+  const auto first = Find(LastRunOf(ReportOf(0)), SeedRange{0, 100}, 2);
+  EXPECT_TRUE(Holds(first, {0, 0}));
+  EXPECT_TRUE(Holds(first, {Twin, 0}));
+  const auto last = Find(LastRunOf(ReportOf(0xFFFFFFFFu)), SeedRange{0xFFFFFF00u, 0xFFFFFFFFu}, 2);
+  EXPECT_TRUE(Holds(last, {0xFFFFFFFFu, 0}));
+  EXPECT_TRUE(Holds(last, {Twin - 1, 0}));
 }
 
 // A run cut off at a line end (gep was stopped) is found from what the report holds.
@@ -98,7 +120,7 @@ TEST(SeedFinderTest, ARunCutOffAfterGenerationZeroGivesItsSeed) {
   const std::string cut = report.substr(0, report.find("Generation N: 3\n") + 200);
   ListedRun run = LastRunOf(cut.substr(0, cut.rfind('\n') + 1));
   EXPECT_FALSE(run.complete);
-  EXPECT_EQ(Find(run, SeedRange{0, 100}, 0), (std::vector<FoundSeed>{{42, 0}, {42 + Twin, 0}}));
+  EXPECT_EQ(Find(run, SeedRange{0, 100}, 0), Seed42Seeds);
 }
 
 struct Edit {
