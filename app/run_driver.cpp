@@ -34,12 +34,6 @@ void UpdateSymbols(const SymbolSet& symbols, const Population& population, std::
   CodesToSymbols(symbols, population.Chromosome(bestIndex), symbolic.subspan(bestIndex * length, length));
 }
 
-// The level grids of the whole population: a grid of head + 1 levels of tail-length
-// columns for every gene.
-std::size_t ParseTreeCells(const Settings& settings) {
-  return std::size_t{1} * settings.populationSize * settings.geneCount * (settings.headLength + 1) *
-         settings.TailLength();
-}
 
 }  // namespace
 
@@ -64,7 +58,7 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
   history.bestProgram = Allocate<char>(BufferName::pArrayMelhorPrograma, std::size_t{1} * limit * chromosomeLength);
   // The level grids of every gene were once laid out here; evaluation reads the codes
   // directly now, but the run still requests the buffer where it always did.
-  Buffer<char> parseTree = Allocate<char>(BufferName::pParseTree, ParseTreeCells(settings));
+  Buffer<char> parseTree = Allocate<char>(BufferName::pParseTree, LevelGridCells(settings));
   PopulationEvaluator evaluator(settings);
 
   RunOutcome outcome;

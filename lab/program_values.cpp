@@ -1,27 +1,24 @@
 #include "lab/program_values.h"
 
 #include <stdexcept>
-#include <vector>
 
 #include "evaluation/evaluate_population.h"
-#include "genome/settings.h"
 #include "genome/symbols.h"
 
 namespace gep::lab {
 
-std::optional<std::array<double, FitnessCaseCount>> EvaluateProgram(std::string_view chromosome) {
-  if (chromosome.size() != static_cast<std::size_t>(ChromosomeLength)) {
-    throw std::invalid_argument("a chromosome has 91 symbols");
+std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, std::string_view chromosome) {
+  const SymbolSet symbols = settings.Symbols();
+  if (chromosome.size() != static_cast<std::size_t>(settings.ChromosomeLength())) {
+    throw std::invalid_argument("a chromosome has " + std::to_string(settings.ChromosomeLength()) + " symbols");
   }
-  const Settings gep;
   std::vector<std::int32_t> codes(chromosome.size());
-  SymbolsToCodes(gep.Symbols(), chromosome, codes);
-  PopulationEvaluator evaluator(gep);
-  const auto output = evaluator.ModelOutput(codes);
-  if (!output) return std::nullopt;
-  std::array<double, FitnessCaseCount> values{};
-  for (std::int32_t i = 0; i < FitnessCaseCount; ++i) values[i] = (*output)[i];
-  return values;
+  for (std::size_t p = 0; p < chromosome.size(); ++p) {
+    codes[p] = symbols.CodeOf(chromosome[p]);
+    if (codes[p] == 0) throw std::invalid_argument(std::string("no such symbol: ") + chromosome[p]);
+  }
+  PopulationEvaluator evaluator(settings);
+  return evaluator.ModelOutput(codes);
 }
 
 }  // namespace gep::lab

@@ -1,16 +1,17 @@
 #pragma once
-// A chromosome's value at the ten fitness cases, computed by the run's own evaluator.
+// A chromosome's value at the fitness cases, computed by the run's own evaluator.
 
-#include <array>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-#include "genome/run_constants.h"
+#include "genome/settings.h"
 
 namespace gep::lab {
 
-// The sum of the genes' values for each fitness case, as the run computes it; nothing
-// when the run's evaluator marks the chromosome invalid.
-std::optional<std::array<double, FitnessCaseCount>> EvaluateProgram(std::string_view chromosome);
+// The sum of the genes' values for each fitness case of `settings`, as the run computes
+// it; nothing when the run's evaluator marks the chromosome invalid. Throws
+// std::invalid_argument for a text that is not a chromosome of these settings.
+std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, std::string_view chromosome);
 
 }  // namespace gep::lab

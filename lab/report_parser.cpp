@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "genome/run_constants.h"
-#include "genome/settings.h"
 #include "report/report_writer.h"
 
 namespace gep::lab {
@@ -42,8 +41,8 @@ std::string Excerpt(std::string_view line) {
 const std::vector<std::string>& ExpectedHeader() {
   static const std::vector<std::string> lines = [] {
     std::ostringstream report;
-    const Settings gep;
-    ReportWriter(gep, &report, nullptr).WriteReportHeader();
+    const Settings defaults;
+    ReportWriter(defaults, &report, nullptr).WriteReportHeader();
     std::vector<std::string> result;
     std::istringstream text(report.str());
     for (std::string line; std::getline(text, line);) result.push_back(line);

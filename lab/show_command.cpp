@@ -40,7 +40,7 @@ void DescribeProgram(const ReportRun& run, std::ostream& out) {
     out << "  Simplified (GiNaC): not simplified, shown as it stands (" << formula.note << ")\n";
   }
 
-  const auto values = EvaluateProgram(run.bestProgram);
+  const auto values = EvaluateProgram(Settings{}, run.bestProgram);
   out << "  Fitness cases:\n" << "    " << std::setw(4) << "a" << std::setw(10) << "target" << std::setw(18)
       << "program" << '\n';
   for (std::int32_t i = 0; i < FitnessCaseCount; ++i) {

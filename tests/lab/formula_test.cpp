@@ -75,14 +75,14 @@ TEST(AlgebraTest, LeavesAFormulaItCannotSimplifyAsItStandsWithANote) {
   EXPECT_NE(formula.note, "");
   EXPECT_EQ(formula.unsimplified, "a/(a-a)+a+a+a+a+a+a");
   EXPECT_FALSE(gep::lab::EvaluateSimplified(Genes(chromosome), 3));
-  EXPECT_FALSE(gep::lab::EvaluateProgram(chromosome)) << "the run's evaluator marks it invalid too";
+  EXPECT_FALSE(gep::lab::EvaluateProgram(gep::Settings{}, chromosome)) << "the run's evaluator marks it invalid too";
 }
 
 // Over many real runs: the simplified sum has the value the run's evaluator computes.
 TEST(AlgebraTest, AgreesWithTheRunsEvaluatorOnTheBestProgramsOfManyRuns) {
   for (const auto& result : gep::lab::RunBatch({100, 115}, 2)) {
     const auto& program = result.outcome.bestProgram;
-    const auto values = gep::lab::EvaluateProgram(program);
+    const auto values = gep::lab::EvaluateProgram(gep::Settings{}, program);
     ASSERT_TRUE(values) << program;
     const auto formula = gep::lab::SimplifySum(Genes(program));
     ASSERT_TRUE(formula.simplified) << program << ": " << formula.note;
