@@ -3,6 +3,7 @@
 #include <fstream>
 #include <locale>
 
+#include "app/report_file.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
 #include "genome/allocation.h"
@@ -149,8 +150,9 @@ int RunIntoReportFile(const Settings& settings, RandomSource& random, const std:
     return 2;
   }
 
-  std::ofstream report(fileName, std::ios::app);
-  const bool opened = report.is_open();
+  ReportFileBuffer reportFile;
+  const bool opened = reportFile.Open(fileName);
+  std::ostream report(&reportFile);
   ReportWriter writer(settings, &report, &console);
   if (!opened) writer.WriteOpenFailure(fileName);
 
@@ -159,12 +161,11 @@ int RunIntoReportFile(const Settings& settings, RandomSource& random, const std:
     PerformRun(settings, random, writer, &fileName);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
-    report.close();
+    reportFile.Close();
     return 1;
   }
 
-  report.close();
-  if (opened && report.fail()) {
+  if (opened && !reportFile.Close()) {
     errors << "Unable to write " << fileName << "; the report is incomplete.\n" << std::flush;
     return 2;
   }

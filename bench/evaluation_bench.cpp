@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <optional>
 #include <span>
 #include <sstream>
 #include <stdexcept>
@@ -52,12 +51,12 @@ void BM_EvaluateGeneration(benchmark::State& state) {
   gep::PopulationEvaluator before(settings);
   if (k > 0) before.Evaluate(ReferencePopulations()[k - 1]);
   const std::vector<std::int32_t>& codes = ReferencePopulations()[k];
-  std::optional<gep::PopulationEvaluator> evaluator;
+  gep::PopulationEvaluator evaluator = before;
   for (auto _ : state) {
     state.PauseTiming();
-    evaluator.emplace(before);
+    evaluator = before;  // into the same memory: no allocation
     state.ResumeTiming();
-    gep::GenerationStats stats = evaluator->Evaluate(codes);
+    gep::GenerationStats stats = evaluator.Evaluate(codes);
     benchmark::DoNotOptimize(stats.averageFitness);
   }
 }
@@ -99,8 +98,8 @@ void BM_GeneValues(benchmark::State& state) {
       const auto expression = gene.first(static_cast<std::size_t>(gep::ExpressionLength(gene, table)));
       const gep::GeneKey key = gep::KeyOf(expression);
       if (cache != nullptr) {
-        if (const auto known = cache->Find(key)) {
-          total += known->valid ? known->values[0] : 0.0;
+        if (const gep::GeneValueCache::KnownGene known = cache->Find(key); known.found) {
+          total += known.values != nullptr ? known.values[0] : 0.0;
           continue;
         }
       }
@@ -112,12 +111,12 @@ void BM_GeneValues(benchmark::State& state) {
   };
   gep::GeneValueCache before(settings.FitnessCaseCount());
   genesOf(ReferencePopulations()[49], &before);
-  std::optional<gep::GeneValueCache> cache;
+  gep::GeneValueCache cache = before;
   for (auto _ : state) {
     state.PauseTiming();
-    cache.emplace(before);
+    cache = before;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(genesOf(ReferencePopulations()[50], cached ? &*cache : nullptr));
+    benchmark::DoNotOptimize(genesOf(ReferencePopulations()[50], cached ? &cache : nullptr));
   }
 }
 BENCHMARK(BM_GeneValues)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

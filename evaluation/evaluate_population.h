@@ -26,10 +26,13 @@ class PopulationEvaluator {
   explicit PopulationEvaluator(const Settings& settings);
 
   // One generation. `codes`: the population, chromosome-major, ChromosomeLength() codes
-  // each. Requests pParseTreeNumerica, pResultadosModelo and pResultadosSimbolicos
-  // (releasing the grid once every gene is evaluated), then, computing fitness,
-  // pArrayFitnesses, pResultadosMultigene and pViability. A chromosome is viable ("T")
-  // unless one of its genes fails in some case or its linked sum overflows.
+  // each. Requests pParseTreeNumerica, pResultadosModelo, pResultadosSimbolicos,
+  // pArrayFitnesses, pResultadosMultigene and pViability in this order, releasing each
+  // where the stages of the generation always released them. A chromosome is viable
+  // ("T") unless one of its genes fails in some case or its linked sum overflows. Every
+  // value must be a code of the symbol set (checked in debug builds); a gene that breaks
+  // the head and tail rule, so that its expression would need codes beyond the gene,
+  // makes its chromosome invalid.
   GenerationStats Evaluate(std::span<const std::int32_t> codes);
 
   // The model output of one chromosome (its genes linked by addition) for each case, or
@@ -37,11 +40,28 @@ class PopulationEvaluator {
   std::optional<std::vector<double>> ModelOutput(std::span<const std::int32_t> chromosome);
 
  private:
-  // Writes the values of each gene of the chromosome (geneCount x caseCount) into
-  // `values`, gene by gene; stops and returns false at the first gene that fails.
-  bool EvaluateChromosome(std::span<const std::int32_t> chromosome, std::span<double> values);
+  // The key of a gene: a gene of at most GeneKeyCodes codes is keyed by all of them, so
+  // that finding it needs no reading of its expression; a longer one by the codes its
+  // expression uses.
+  GeneKey KeyOfGene(std::span<const std::int32_t> gene) const;
+
+  // The values of one gene for each case, found or evaluated; empty when it fails in
+  // some case or holds no expression.
+  std::span<const double> GeneValues(std::span<const std::int32_t> gene);
+
+  // The chromosome's model output: its genes, found or evaluated, linked by addition one
+  // by one as they come. Stops and returns false at the first gene that fails; false as
+  // well when the output overflows.
+  bool EvaluateChromosome(std::span<const std::int32_t> chromosome, std::span<double> modelOutput);
 
   Settings settings_;
+  // Derived once: each derivation from the settings builds the symbol set anew.
+  std::size_t population_;
+  std::size_t geneCount_;
+  std::size_t geneLength_;
+  std::size_t chromosomeLength_;
+  std::size_t levelGridCells_;
+  std::int32_t codeCount_;
   CodeTable codes_;
   std::vector<double> inputs_;      // the terminal's value in each case
   std::vector<double> nodeValues_;  // every node of one gene, for every case

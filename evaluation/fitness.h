@@ -34,16 +34,26 @@ struct RunHistory {
 // an error of at most `precision` per cent counts as none, and a model value of 0 scores 0.
 double CaseFitness(double model, double target, double selectionRange, double precision);
 
-// The model output of one chromosome for each case: 0.0 plus the values of its genes
-// (`geneValues`: gene by gene, sums.size() values each) added in gene order. Returns
-// false when a sum equals HugeValue or is NaN, which marks the chromosome "E".
-bool LinkByAddition(std::span<const double> geneValues, std::span<double> sums);
+// Linking by addition: adds one gene's value for each case to the chromosome's model
+// output. A chromosome's output starts at 0.0 in every case and takes its genes in gene
+// order.
+inline void LinkGene(std::span<const double> geneValues, std::span<double> modelOutput) {
+  for (std::size_t i = 0; i < modelOutput.size(); ++i) modelOutput[i] += geneValues[i];
+}
 
-// From the gene values (pResultadosModelo: gene g of chromosome c for case i at
-// (c x geneCount + g) x caseCount + i, read only for chromosomes marked "T") and the
-// marks (pResultadosSimbolicos): links the genes, scores every chromosome and computes
-// the statistics. Releases the gene values after linking and the marks after scoring.
-GenerationStats ComputeFitness(const Settings& settings, Buffer<double> geneValues, Buffer<char> marks);
+// Whether a model output equals HugeValue or is NaN in some case, which marks the
+// chromosome "E". Such a sum stays so whatever is added to it, so testing once, after
+// the last gene, finds what a test after every addition finds.
+bool Overflows(std::span<const double> modelOutput);
+
+// The fitness of a viable chromosome from its model output: 0.0 plus the case fitnesses
+// in case order.
+double ChromosomeFitness(const Settings& settings, std::span<const double> modelOutput);
+
+// From the fitnesses in `stats`: the best chromosome (on a tie the later one), the
+// average (the total times the reciprocal of the population size) and each viability
+// (fitness over average, in pViability, which this requests) with their sum.
+void ComputeStatistics(GenerationStats& stats);
 
 // Stores row k of the history: best fitness, average fitness and the best chromosome,
 // taken from `symbolic` (the population as text).

@@ -32,23 +32,26 @@ std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTabl
 bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table,
                         std::span<const double> inputs, std::span<double> nodeValues) {
   const std::size_t cases = inputs.size();
-  assert(nodeValues.size() >= expression.size() * cases);
-  const auto valuesOf = [&](std::size_t node) { return nodeValues.subspan(node * cases, cases); };
+  assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
+  // A terminal's values are the inputs themselves; a function's are in its node's place.
+  const auto valuesOf = [&](std::size_t node) -> std::span<const double> {
+    return table.ArityOf(expression[node]) == 0 ? inputs : nodeValues.subspan(node * cases, cases);
+  };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
   std::size_t childrenEnd = expression.size();
   for (std::size_t node = expression.size(); node-- > 0;) {
     const std::int32_t code = expression[node];
     const auto arity = static_cast<std::size_t>(table.ArityOf(code));
+    if (arity == 0) continue;
     const std::size_t firstChild = childrenEnd - arity;
     assert(arity <= 2 && firstChild > node);
-    if (arity == 0) {
-      std::copy(inputs.begin(), inputs.end(), valuesOf(node).begin());
-    } else {
-      const std::span<const double> y = arity == 2 ? valuesOf(firstChild + 1) : std::span<const double>{};
-      if (!ApplyFunction(table.SymbolOf(code), valuesOf(firstChild), y, valuesOf(node))) return false;
+    const std::span<const double> y = arity == 2 ? valuesOf(firstChild + 1) : std::span<const double>{};
+    if (!ApplyFunction(table.SymbolOf(code), valuesOf(firstChild), y, nodeValues.subspan(node * cases, cases))) {
+      return false;
     }
     childrenEnd = firstChild;
   }
+  if (table.ArityOf(expression[0]) == 0) std::copy(inputs.begin(), inputs.end(), nodeValues.begin());
   return true;
 }
 

@@ -3,21 +3,27 @@
 // After selection most genes of a generation are copies of genes of the generation
 // before, so most genes are looked up rather than evaluated.
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 namespace gep {
 
-// The codes an expression uses, 4 bits each, the first in the highest bits used. Codes
-// are 1 ... 15, never 0, so the length is part of the key and different expressions have
-// different keys. 0 (NoGeneKey): an expression of more codes than the key holds.
+// Codes packed 4 bits each, the first in the highest bits used. Codes are 1 ... 15,
+// never 0, so the length is part of the key and different code sequences have different
+// keys. NoGeneKey: more codes than the key holds.
 using GeneKey = std::uint64_t;
 inline constexpr GeneKey NoGeneKey = 0;
-inline constexpr std::int32_t GeneKeyCodes = 16;
+inline constexpr std::size_t GeneKeyCodes = 16;
 
-GeneKey KeyOf(std::span<const std::int32_t> expression);
+// `codes`: codes of a symbol set, each 1 ... 15.
+inline GeneKey KeyOf(std::span<const std::int32_t> codes) {
+  if (codes.size() > GeneKeyCodes) return NoGeneKey;
+  GeneKey key = 0;
+  for (std::int32_t code : codes) key = key << 4 | static_cast<GeneKey>(code);
+  return key;
+}
 
 // Each key has one place; a gene added there replaces whatever gene was there. A
 // generation of the default settings has a few hundred different genes at most, so few
@@ -28,19 +34,26 @@ class GeneValueCache {
   explicit GeneValueCache(std::int32_t caseCount);
 
   struct KnownGene {
-    bool valid = false;              // whether the gene evaluates without failing
-    std::span<const double> values;  // its value for each case, when valid
+    bool found = false;              // whether the gene is known
+    const double* values = nullptr;  // its value for each case; null for a gene that fails
   };
 
-  // The gene of this key, if it is known. NoGeneKey is never found. The values stay as
+  // What is known of the gene of this key. NoGeneKey is never found. The values stay as
   // they are until the next Add.
-  std::optional<KnownGene> Find(GeneKey key) const;
+  KnownGene Find(GeneKey key) const {
+    const std::size_t place = PlaceOf(key);
+    if (key == NoGeneKey || keys_[place] != key) return {};
+    return {true, valid_[place] != 0 ? values_.data() + place * static_cast<std::size_t>(caseCount_) : nullptr};
+  }
 
   // `values` are read only when `valid`.
   void Add(GeneKey key, bool valid, std::span<const double> values);
 
  private:
-  std::size_t PlaceOf(GeneKey key) const;
+  // Fibonacci hashing: the high bits of the product mix every bit of the key.
+  std::size_t PlaceOf(GeneKey key) const {
+    return placeBits_ == 0 ? 0 : static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - placeBits_));
+  }
 
   std::int32_t caseCount_;
   std::int32_t placeBits_;

@@ -14,11 +14,20 @@ namespace gep {
 // Every function the evaluator knows, each with its number of arguments.
 inline constexpr std::string_view FunctionRepertoire = "QFTEL*/%P+-";
 
-// 1 or 2 for a function of the repertoire, 0 for any other character.
+namespace detail {
+inline constexpr std::array<std::int8_t, 256> FunctionArities = [] {
+  std::array<std::int8_t, 256> arities{};
+  for (std::size_t at = 0; at < FunctionRepertoire.size(); ++at) {
+    arities[static_cast<unsigned char>(FunctionRepertoire[at])] = at < 5 ? 1 : 2;
+  }
+  return arities;
+}();
+}  // namespace detail
+
+// 1 or 2 for a function of the repertoire ("QFTEL" take one argument), 0 for any other
+// character.
 constexpr std::int32_t ArityOfFunction(char symbol) {
-  const auto at = FunctionRepertoire.find(symbol);
-  if (at == std::string_view::npos) return 0;
-  return at < 5 ? 1 : 2;
+  return detail::FunctionArities[static_cast<unsigned char>(symbol)];
 }
 
 class SymbolSet {

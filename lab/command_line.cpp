@@ -1,14 +1,18 @@
 #include "lab/command_line.h"
 
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
+#include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "app/output_signals.h"
 #include "lab/batch_command.h"
 #include "lab/batch_runner.h"
 #include "lab/calendar_time.h"
+#include "lab/output_file.h"
 #include "lab/run_command.h"
 #include "lab/seed_arguments.h"
 #include "lab/seed_command.h"
@@ -18,104 +22,140 @@ namespace gep::lab {
 namespace {
 
 constexpr int UsageStatus = 2;
+constexpr std::array<std::string_view, 4> Subcommands = {"run", "batch", "show", "seed"};
 
-struct Arguments {
-  std::string seed;
-  std::string report;
-  bool quiet = false;
-  std::string seeds;
-  std::string jobs;
-  std::string csv;
-  std::string showFile;
-  std::string showRun;
-  std::string plot;
-  std::string seedFile;
-  std::string seedRun;
-  std::string seedJobs;
-  std::string near;
-  std::string seedRange;
+constexpr const char* ExitStatuses =
+    "Exit statuses:\n"
+    "  0  done\n"
+    "  1  run: memory ran out (as gep); batch: a run failed\n"
+    "  2  a malformed command line; an output file that must not or cannot be written;\n"
+    "     run: the report could not be completely written (as gep);\n"
+    "     show, seed: a report that cannot be read or has a damaged run, or no such run;\n"
+    "  1  seed: the run has no complete generation 0, or no seed produces it";
+
+// An option as given: its value, and whether it was given at all (an empty value is
+// an error, not the default).
+struct Given {
+  std::string value;
+  CLI::Option* option = nullptr;
+  bool present() const { return option != nullptr && option->count() > 0; }
 };
 
+struct Arguments {
+  Given seed, report, seeds, jobs, csv, showRun, plot, near;
+  std::string showFile;
+  bool quiet = false;
+};
+
+CLI::Option* AddOption(CLI::App* command, const std::string& name, Given& given, const std::string& valueName,
+                       const std::string& description) {
+  given.option = command->add_option(name, given.value, description)->type_name(valueName);
+  return given.option;
+}
+
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
-  const std::uint32_t seed = ParseSeed(arguments.seed);
-  if (!IsTypableFileName(arguments.report)) {
-    throw ArgumentError("invalid report file name '" + arguments.report +
+  const std::uint32_t seed = ParseSeed(arguments.seed.value);
+  if (!IsTypableFileName(arguments.report.value)) {
+    throw ArgumentError("invalid report file name '" + arguments.report.value +
                         "': gep takes one word without blanks at its prompt");
   }
-  return RunSeed(seed, arguments.report, arguments.quiet, out, errors);
+  CheckOutputFile({"--report", arguments.report.value, true}, {});
+  IgnoreOutputSignals();  // as gep: the report is finished whatever happens to the console
+  return RunSeed(seed, arguments.report.value, arguments.quiet, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   BatchOptions options;
-  options.seeds = ParseSeedRange(arguments.seeds);
-  options.jobs = arguments.jobs.empty() ? AvailableCores() : ParseJobs(arguments.jobs);
-  if (!arguments.csv.empty()) options.csvFile = arguments.csv;
-  options.progressBar = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  options.seeds = ParseSeedRange(arguments.seeds.value);
+  options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
+  if (arguments.csv.present()) {
+    CheckOutputFile({"--csv", arguments.csv.value}, {});
+    options.csvFile = arguments.csv.value;
+  }
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere (ProgressBar).
+  options.progressBar = &errors == &std::cerr;
   return RunBatchCommand(options, out, errors);
 }
 
 int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   ShowOptions options;
   options.reportFile = arguments.showFile;
-  if (!arguments.showRun.empty()) {
-    const std::uint32_t run = ParseSeed(arguments.showRun);  // the same strict whole number
-    options.run = run;
+  if (arguments.showRun.present()) options.run = ParseRunNumber(arguments.showRun.value);
+  if (arguments.plot.present()) {
+    CheckOutputFile({"--plot", arguments.plot.value}, {arguments.showFile});
+    options.plotFile = arguments.plot.value;
   }
-  if (!arguments.plot.empty()) options.plotFile = arguments.plot;
   return ShowReport(options, out, errors);
 }
 
 int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   SeedOptions options;
-  options.reportFile = arguments.seedFile;
-  if (!arguments.seedRun.empty()) options.run = ParseSeed(arguments.seedRun);  // the same strict whole number
-  options.jobs = arguments.seedJobs.empty() ? AvailableCores() : ParseJobs(arguments.seedJobs);
-  if (!arguments.near.empty()) {
-    options.near = ParseCalendarTime(arguments.near);
+  options.reportFile = arguments.showFile;
+  if (arguments.showRun.present()) options.run = ParseRunNumber(arguments.showRun.value);
+  options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
+  if (arguments.near.present()) {
+    options.near = ParseCalendarTime(arguments.near.value);
     if (!options.near) {
-      throw ArgumentError("invalid time '" + arguments.near +
+      throw ArgumentError("invalid time '" + arguments.near.value +
                           "': expected a UTC time such as 2026-12-13T10:00:00Z, 1970 ... 2106");
     }
   }
-  if (!arguments.seedRange.empty()) options.seeds = ParseSeedRange(arguments.seedRange, std::uint64_t{1} << 32);
-  options.progressBar = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  if (arguments.seeds.present()) options.seeds = ParseSeedRange(arguments.seeds.value, std::uint64_t{1} << 32);
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere (ProgressBar).
+  options.progressBar = &errors == &std::cerr;
   return FindSeedCommand(options, out, errors);
 }
 
-}  // namespace
+// The first word when it is meant as a subcommand and is none: CLI11 would only say
+// that a subcommand is required.
+std::optional<std::string_view> UnknownSubcommand(int argc, const char* const* argv) {
+  if (argc < 2 || argv[1][0] == '-') return std::nullopt;
+  const std::string_view word = argv[1];
+  if (std::find(Subcommands.begin(), Subcommands.end(), word) != Subcommands.end()) return std::nullopt;
+  return word;
+}
 
-int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
   CLI::App app{"gep-lab: runs gep's evolutionary run for chosen seeds and studies its reports."};
   app.require_subcommand(1, 1);
+  app.set_version_flag("--version", "gep-lab " GEP_LAB_VERSION);
+  app.footer(ExitStatuses);
   Arguments arguments;
 
   CLI::App* run = app.add_subcommand(
       "run", "The run that gep performs when started in calendar second SEED with FILE typed at its prompt.");
-  run->add_option("--seed", arguments.seed, "Seed, 0 ... 4294967295 (gep uses the calendar time in seconds)")
+  AddOption(run, "--seed", arguments.seed, "SEED", "Seed, 0 ... 4294967295 (gep uses the calendar time in seconds)")
       ->required();
-  run->add_option("--report", arguments.report, "Report file to append to")->required();
+  AddOption(run, "--report", arguments.report, "FILE", "Report file to append to")->required();
   run->add_flag("--quiet", arguments.quiet, "Leave out the progress lines");
 
   CLI::App* batch = app.add_subcommand("batch", "One full run per seed, without a report file, and a summary.");
-  batch->add_option("--seeds", arguments.seeds, "Range of seeds A..B")->required();
-  batch->add_option("--jobs", arguments.jobs, "Worker processes (default: all cores)");
-  batch->add_option("--csv", arguments.csv, "Write one row per seed to this CSV file");
+  AddOption(batch, "--seeds", arguments.seeds, "A..B", "Range of seeds A..B")->required();
+  AddOption(batch, "--jobs", arguments.jobs, "N", "Worker processes, 1 ... 256 (default: all cores)");
+  AddOption(batch, "--csv", arguments.csv, "FILE", "Write one row per seed to this CSV file");
 
   CLI::App* show = app.add_subcommand("show", "What the runs of a report file reached, and their best programs.");
-  show->add_option("REPORT", arguments.showFile, "Report file written by gep")->required();
-  show->add_option("--run", arguments.showRun, "Only run K of the file (counted from 1)");
-  show->add_option("--plot", arguments.plot, "Write the run's best and average fitness as an SVG chart");
+  show->add_option("REPORT", arguments.showFile, "Report file written by gep")->required()->type_name("FILE");
+  AddOption(show, "--run", arguments.showRun, "N", "Only run N of the file (counted from 1)");
+  AddOption(show, "--plot", arguments.plot, "FILE",
+            "Write the run's best and average fitness as an SVG chart (never over REPORT)");
 
   CLI::App* seed = app.add_subcommand(
       "seed", "The seeds (calendar seconds) whose run is a run of a report, each with its UTC time.");
-  seed->add_option("REPORT", arguments.seedFile, "Report file written by gep")->required();
-  seed->add_option("--run", arguments.seedRun, "Run K of the file (counted from 1; default: the last)");
-  seed->add_option("--jobs", arguments.seedJobs, "Search threads (default: all cores)");
-  auto* near = seed->add_option("--near", arguments.near,
-                                "Search one day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
-  seed->add_option("--seeds", arguments.seedRange, "Search only the seeds A..B (and those 2^31 apart)")
+  seed->add_option("REPORT", arguments.showFile, "Report file written by gep")->required()->type_name("FILE");
+  AddOption(seed, "--run", arguments.showRun, "N", "Run N of the file (counted from 1; default: the last)");
+  AddOption(seed, "--jobs", arguments.jobs, "N", "Search threads, 1 ... 256 (default: all cores)");
+  CLI::Option* near = AddOption(seed, "--near", arguments.near, "TIME",
+                                "Search the day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
+  AddOption(seed, "--seeds", arguments.seeds, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
       ->excludes(near);
 
+  for (CLI::App* command : {run, batch, show, seed}) command->footer(ExitStatuses);
+
+  if (const auto unknown = UnknownSubcommand(argc, argv)) {
+    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show or seed (see gep-lab --help)\n";
+    return UsageStatus;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -130,6 +170,20 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     return Show(arguments, out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';
+    return UsageStatus;
+  } catch (const OutputFileError& error) {
+    errors << "gep-lab: " << error.what() << '\n';
+    return UsageStatus;
+  }
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+  try {
+    return RunParsed(argc, argv, out, errors);
+  } catch (const std::bad_alloc&) {
+    errors << "gep-lab: out of memory\n";
     return UsageStatus;
   }
 }

@@ -2,12 +2,9 @@
 
 #include <string_view>
 
+#include "report/report_texts.h"
+
 namespace gep::lab {
-namespace {
-
-constexpr std::string_view ProgressPrefix = "Gen. N: ";
-
-}  // namespace
 
 ProgressLineFilter::~ProgressLineFilter() { Release(true); }
 

@@ -1,12 +1,20 @@
 #include "lab/report_parser.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "genome/run_constants.h"
+#include "lab/bounded_line_reader.h"
 #include "report/report_writer.h"
 
 namespace gep::lab {
@@ -37,7 +45,7 @@ std::string Excerpt(std::string_view line) {
   return "\"" + text + "\"";
 }
 
-// The header lines exactly as gep writes them.
+// The header lines exactly as the program writes them.
 const std::vector<std::string>& ExpectedHeader() {
   static const std::vector<std::string> lines = [] {
     std::ostringstream report;
@@ -51,62 +59,121 @@ const std::vector<std::string>& ExpectedHeader() {
   return lines;
 }
 
-// The file's lines with their numbers; a last line without its line end is an error
-// once it is reached.
+// A break in the layout: the line it was found on and the reason. One that stops the
+// reading (an over-long line, a read error) leaves the rest of the file unread.
+class Damage : public std::runtime_error {
+ public:
+  Damage(std::size_t line, const std::string& reason, bool stopsReading = false)
+      : std::runtime_error(reason), line_(line), stopsReading_(stopsReading) {}
+  std::size_t line() const { return line_; }
+  bool stopsReading() const { return stopsReading_; }
+
+ private:
+  std::size_t line_;
+  bool stopsReading_;
+};
+
+// The file's lines with their numbers, one line ahead of the reader; a last line
+// without its line end is damage once it is reached.
 class Lines {
  public:
-  explicit Lines(std::string_view bytes) : bytes_(bytes) {
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-      const auto end = bytes.find('\n', start);
-      if (end == std::string_view::npos) {
-        lines_.push_back(bytes.substr(start));
-        cutOff_ = true;
-        break;
-      }
-      std::string_view line = bytes.substr(start, end - start);
-      if (line.ends_with('\r')) line.remove_suffix(1);  // a report written with DOS line ends
-      lines_.push_back(line);
-      start = end + 1;
-    }
-  }
+  explicit Lines(BoundedLineReader& reader) : reader_(reader) {}
 
-  bool AtEnd() const { return next_ >= lines_.size(); }
-  std::size_t NextNumber() const { return next_ + 1; }
-  std::size_t LastNumber() const { return next_; }
-  // The byte offset at which the next line starts (the size of the text at its end).
-  std::size_t NextOffset() const {
-    return AtEnd() ? bytes_.size() : static_cast<std::size_t>(lines_[next_].data() - bytes_.data());
+  bool AtEnd() {
+    Fill();
+    return !hasNext_;
   }
+  std::size_t NextNumber() const { return taken_ + 1; }
+  std::size_t LastNumber() const { return taken_; }
 
   // The next line, or nothing at the end of the file.
-  std::optional<std::string_view> Peek() const {
-    if (AtEnd()) return std::nullopt;
-    if (cutOff_ && next_ + 1 == lines_.size()) {
-      throw ReportFormatError(NextNumber(), "the line has no line end: the report is truncated in the middle of " +
-                                                Excerpt(lines_[next_]));
+  std::optional<std::string_view> Peek() {
+    Fill();
+    if (!hasNext_) return std::nullopt;
+    if (!nextHasLineEnd_) {
+      throw Damage(NextNumber(), "the line has no line end: the report is truncated in the middle of " + Excerpt(next_));
     }
-    return lines_[next_];
+    return next_;
   }
+  // The next line as it stands, line end or not, for quoting it.
+  std::string_view PeekText() {
+    Fill();
+    return next_;
+  }
+  // The line taken stays valid until the next Take.
   std::string_view Take() {
-    const std::string_view line = *Peek();
-    ++next_;
-    return line;
+    Peek();
+    last_.swap(next_);
+    hasNext_ = false;
+    ++taken_;
+    return last_;
   }
   // True at the end of the file or where the next report starts: the run is cut off.
-  bool RunCutOff() const {
+  bool RunCutOff() {
     const auto line = Peek();
     return !line || *line == HeaderStart;
   }
+  bool StartsARun() {
+    Fill();
+    return hasNext_ && next_ == HeaderStart;
+  }
+  // Passes over every line up to the next report or the end of the file. A report whose
+  // first line was glued onto an unfinished line (an older gep that stopped writing in
+  // the middle of a line, then a new start) is found too, the line just taken included.
+  void SkipToNextRun() {
+    if (!hasNext_ && EndsInAGluedHeader(last_)) {
+      --taken_;
+      PutBackGluedHeader();
+      return;
+    }
+    while (!AtEnd() && next_ != HeaderStart) {
+      if (EndsInAGluedHeader(next_)) {
+        PutBackGluedHeader();
+        return;
+      }
+      hasNext_ = false;
+      ++taken_;
+    }
+  }
 
  private:
-  std::string_view bytes_;
-  std::vector<std::string_view> lines_;
-  std::size_t next_ = 0;
-  bool cutOff_ = false;
+  void Fill() {
+    if (hasNext_) return;
+    std::optional<BoundedLineReader::Line> line;
+    try {
+      line = reader_.Next();
+    } catch (const LineTooLongError&) {
+      throw Damage(NextNumber(), "the line is longer than any line of a gep report (" +
+                                     std::to_string(MaxReportLineLength) + " bytes): the file is not read further",
+                   true);
+    } catch (const std::system_error& error) {
+      throw Damage(NextNumber(), std::string("the file cannot be read further: ") + error.code().message(), true);
+    }
+    if (!line) return;
+    std::string_view text = line->text;
+    if (line->hasLineEnd && text.ends_with('\r')) text.remove_suffix(1);  // a report written with DOS line ends
+    next_.assign(text);
+    nextHasLineEnd_ = line->hasLineEnd;
+    hasNext_ = true;
+  }
+
+  static bool EndsInAGluedHeader(std::string_view line) {
+    return line.size() > HeaderStart.size() && line.ends_with(HeaderStart);
+  }
+  void PutBackGluedHeader() {
+    next_.assign(HeaderStart);
+    nextHasLineEnd_ = true;
+    hasNext_ = true;
+  }
+
+  BoundedLineReader& reader_;
+  std::string next_, last_;
+  bool hasNext_ = false;
+  bool nextHasLineEnd_ = true;
+  std::size_t taken_ = 0;
 };
 
-[[noreturn]] void Fail(std::size_t line, const std::string& message) { throw ReportFormatError(line, message); }
+[[noreturn]] void Fail(std::size_t line, const std::string& message) { throw Damage(line, message); }
 
 bool IsSymbol(char c) { return c == '*' || c == '+' || c == '-' || c == '/' || c == 'a'; }
 
@@ -232,21 +299,25 @@ bool EndsTheRun(const GenerationRecord& generation) {
   return generation.bestFitness == MaximumFitness || generation.number == GenerationLimit - 1;
 }
 
-void ReadHeader(Lines& lines, bool firstRun) {
+// The header, starting at its "Fitness cases: " line; false when the run is cut off
+// inside it.
+bool ReadHeader(Lines& lines) {
   const auto& header = ExpectedHeader();
   for (std::size_t i = 0; i < header.size(); ++i) {
-    const auto line = lines.Peek();
-    if (!line) Fail(lines.NextNumber(), "the file ends inside the report header: the report is truncated");
-    lines.Take();
-    if (*line != header[i]) {
-      if (i == 0 && firstRun) Fail(lines.LastNumber(), "not a gep report: it starts with " + Excerpt(*line));
-      if (i == 0) Fail(lines.LastNumber(), "expected the end of the file or a new report, found " + Excerpt(*line));
-      Fail(lines.LastNumber(), "expected " + Excerpt(header[i]) + " in the report header, found " + Excerpt(*line));
+    if (i > 0 && lines.RunCutOff()) return false;
+    const std::string_view line = lines.Take();
+    if (line != header[i]) {
+      Fail(lines.LastNumber(), "expected " + Excerpt(header[i]) + " in the report header, found " + Excerpt(line));
     }
   }
+  return true;
 }
 
-void ReadRunBody(Lines& lines, ReportRun& run) {
+// Reads the run that starts at the next line into `run`; throws Damage where it breaks
+// the layout.
+void ReadRun(Lines& lines, ReportRun& run) {
+  if (!ReadHeader(lines)) return;
+  run.listingsFirstLine = lines.NextNumber();
   Listing listing;
   while (!lines.RunCutOff()) {
     const std::string_view line = lines.Take();
@@ -273,16 +344,6 @@ void ReadRunBody(Lines& lines, ReportRun& run) {
   }
 }
 
-ReportRun ReadRun(Lines& lines, bool firstRun) {
-  ReportRun run;
-  run.firstLine = lines.NextNumber();
-  ReadHeader(lines, firstRun);
-  run.listingsBegin = lines.NextOffset();
-  ReadRunBody(lines, run);
-  run.end = lines.NextOffset();
-  return run;
-}
-
 }  // namespace
 
 std::string_view DescribeEnding(ReportEnding ending) {
@@ -295,28 +356,94 @@ std::string_view DescribeEnding(ReportEnding ending) {
   return "unknown";
 }
 
-ReportFormatError::ReportFormatError(std::size_t line, const std::string& message)
-    : std::runtime_error(message), line_(line) {}
-
-std::vector<ReportRun> ParseReport(std::string_view bytes) {
-  Lines lines(bytes);
-  if (lines.AtEnd()) throw ReportFormatError(1, "the file is empty: not a gep report");
-  std::vector<ReportRun> runs;
-  while (!lines.AtEnd()) runs.push_back(ReadRun(lines, runs.empty()));
-  return runs;
+bool ReportContents::Damaged() const {
+  return !strayText.empty() || readingStopped ||
+         std::any_of(runs.begin(), runs.end(), [](const ReportRun& run) { return run.damage.has_value(); });
 }
 
-std::vector<ReportRun> ReadReportFile(const std::filesystem::path& path) { return ParseReport(ReadReportText(path)); }
+namespace {
 
-std::string ReadReportText(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw ReportFormatError(0, "this is a folder, not a report file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ReportFormatError(0, "cannot open the file");
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) throw ReportFormatError(0, "cannot read the file");
-  return content.str();
+// Reads one run, or one stretch of text that belongs to no run, up to the next report or
+// the end of the file.
+void ReadNextPart(Lines& lines, ReportContents& contents) {
+  if (lines.StartsARun()) {
+    ReportRun& run = contents.runs.emplace_back();
+    run.firstLine = lines.NextNumber();
+    try {
+      ReadRun(lines, run);
+      run.lastLine = lines.LastNumber();
+      return;
+    } catch (const Damage& damage) {
+      run.lastLine = damage.line() - 1;
+      run.damage = ReportDamage{damage.line(), damage.what()};
+      contents.readingStopped = damage.stopsReading();
+      if (damage.stopsReading()) return;
+    }
+  } else {
+    const std::size_t number = lines.NextNumber();
+    const std::string found = Excerpt(lines.PeekText());
+    contents.strayText.push_back(
+        {number, number == 1 ? "not a gep report: it starts with " + found
+                             : "expected the end of the file or a new report, found " + found});
+  }
+  lines.SkipToNextRun();
+}
+
+ReportContents Parse(BoundedLineReader& reader) {
+  Lines lines(reader);
+  ReportContents contents;
+  try {
+    if (lines.AtEnd()) {
+      contents.strayText.push_back({1, "the file is empty: not a gep report"});
+      return contents;
+    }
+    while (!contents.readingStopped && !lines.AtEnd()) ReadNextPart(lines, contents);
+  } catch (const Damage& damage) {  // outside any run: reading stops
+    contents.strayText.push_back({damage.line(), damage.what()});
+    contents.readingStopped = true;
+  }
+  return contents;
+}
+
+// Closes the file when the reading is done.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+  ~OpenFile() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int descriptor() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace
+
+ReportContents ParseReport(std::string_view bytes) {
+  BoundedLineReader reader(BytesSource(bytes), MaxReportLineLength);
+  return Parse(reader);
+}
+
+bool StartsLikeAReport(const std::filesystem::path& path) {
+  const OpenFile file(path);
+  if (file.descriptor() < 0) return false;
+  std::string start(HeaderStart.size() + 1, '\0');
+  const ssize_t count = ::read(file.descriptor(), start.data(), start.size());
+  return count == static_cast<ssize_t>(start.size()) && start == std::string(HeaderStart) + '\n';
+}
+
+ReportContents ReadReportFile(const std::filesystem::path& path) {
+  const OpenFile file(path);
+  if (file.descriptor() < 0) throw ReportFileError(std::string("cannot open the file: ") + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(file.descriptor(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    throw ReportFileError(std::string("cannot read the file: ") + std::strerror(EISDIR));
+  }
+  BoundedLineReader reader(DescriptorSource(file.descriptor()), MaxReportLineLength);
+  return Parse(reader);
 }
 
 }  // namespace gep::lab

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ struct GenerationRecord {
   double averageFitness = 0.0;  // of the 50 fitnesses as printed (7 significant digits)
 };
 
+// Where a run or a stretch of the file breaks the layout gep writes, and how.
+struct ReportDamage {
+  std::size_t line = 0;  // counted from 1
+  std::string reason;
+};
+
 struct ReportRun {
   std::size_t firstLine = 0;  // the line of its "Fitness cases: ", counted from 1
   ReportEnding ending = ReportEnding::Incomplete;
@@ -32,32 +39,48 @@ struct ReportRun {
   std::string bestProgram;
   double bestFitness = 0.0;
   std::int32_t bestIndex = 0;
+  // Set for a run that breaks the layout: nothing of it past that line is read.
+  std::optional<ReportDamage> damage;
   // Generation 0's chromosomes as listed; empty when it is not completely listed.
   std::vector<std::string> firstPopulation;
-  // Byte offsets within the parsed text: where the lines after the header start, and
-  // where the run ends (the next report or the end of the file).
-  std::size_t listingsBegin = 0;
-  std::size_t end = 0;
+  // The first line after the header (0 when the run is cut off inside it) and the last
+  // line read as part of the run, counted from 1.
+  std::size_t listingsFirstLine = 0;
+  std::size_t lastLine = 0;
 };
 
-// A file that is not a well-formed report; `line` is counted from 1 (0: the file
-// itself could not be read).
-class ReportFormatError : public std::runtime_error {
+// Every run of a report in file order, each read on its own: damage to one run leaves
+// the others readable.
+struct ReportContents {
+  std::vector<ReportRun> runs;
+  // Text that belongs to no run (before the first report, or after a run's end): the
+  // first line of each such stretch.
+  std::vector<ReportDamage> strayText;
+  // A line longer than any report line, or a read error: nothing after it was read.
+  bool readingStopped = false;
+
+  bool Damaged() const;
+};
+
+// A report file that cannot be opened or read at all; the message gives the system's
+// reason.
+class ReportFileError : public std::runtime_error {
  public:
-  ReportFormatError(std::size_t line, const std::string& message);
-  std::size_t line() const { return line_; }
-
- private:
-  std::size_t line_;
+  using std::runtime_error::runtime_error;
 };
 
-// The runs of a report, in file order. A run may be cut off at a line end (gep was
-// stopped): it is Incomplete, and a new report may follow it. Anything else that does
-// not match the layout gep writes, including a last line without its line end, throws
-// ReportFormatError naming the first offending line.
-std::vector<ReportRun> ParseReport(std::string_view bytes);
-std::vector<ReportRun> ReadReportFile(const std::filesystem::path& path);
-// The bytes of a report file; throws ReportFormatError (line 0) when it cannot be read.
-std::string ReadReportText(const std::filesystem::path& path);
+// No line of a report is longer than this; a longer one stops the reading at once, so
+// that an endless line never fills the memory.
+inline constexpr std::size_t MaxReportLineLength = 512;
+
+// A run may be cut off at a line end (gep was stopped), even inside its header: it is
+// Incomplete, and a new report may follow it. Anything else that does not match the
+// layout gep writes, including a last line without its line end, is damage, named by
+// its first offending line. The input is read as a stream, in memory bounded by the
+// longest line and the number of runs.
+ReportContents ParseReport(std::string_view bytes);
+// True for a file whose first line is the first line of a report header.
+bool StartsLikeAReport(const std::filesystem::path& path);
+ReportContents ReadReportFile(const std::filesystem::path& path);
 
 }  // namespace gep::lab

@@ -47,6 +47,14 @@ SeedRange ParseSeedRange(std::string_view text, std::uint64_t most) {
   return range;
 }
 
+std::size_t ParseRunNumber(std::string_view text) {
+  std::uint64_t value = 0;
+  if (!ParseDecimal(text, UINT32_MAX, value) || value == 0) {
+    throw ArgumentError("invalid run number '" + std::string(text) + "': expected a whole number 1 ... 4294967295");
+  }
+  return static_cast<std::size_t>(value);
+}
+
 unsigned ParseJobs(std::string_view text) {
   std::uint64_t value = 0;
   if (!ParseDecimal(text, MaxJobs, value) || value == 0) {

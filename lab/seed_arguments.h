@@ -1,7 +1,9 @@
 #pragma once
-// The numbers that gep-lab takes on its command line: a seed, a range of seeds and a
-// worker count, checked strictly so that a typo never starts the wrong runs.
+// The numbers that gep-lab takes on its command line: a seed, a range of seeds, a
+// worker count and a run number, checked strictly so that a typo never starts the
+// wrong runs.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -30,6 +32,9 @@ std::uint32_t ParseSeed(std::string_view text);
 
 // "A..B" with A <= B, both seeds, at most `most` seeds.
 SeedRange ParseSeedRange(std::string_view text, std::uint64_t most = MaxBatchRuns);
+
+// A run of a report file, counted from 1: a decimal number 1 ... 4294967295.
+std::size_t ParseRunNumber(std::string_view text);
 
 // A worker count 1 ... MaxJobs.
 unsigned ParseJobs(std::string_view text);

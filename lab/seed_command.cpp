@@ -1,12 +1,14 @@
 #include "lab/seed_command.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "genome/settings.h"
 #include "lab/calendar_time.h"
 #include "lab/generator_states.h"
 #include "lab/progress_bar.h"
+#include "lab/report_lines.h"
 #include "lab/report_parser.h"
 #include "lab/seed_finder.h"
 
@@ -52,51 +54,62 @@ std::string RangeText(SeedRange range) {
 
 }  // namespace
 
-ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string_view text) {
+ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string listings) {
   ListedRun listed;
   const SymbolSet symbols = settings.Symbols();
   for (const std::string& chromosome : run.firstPopulation) {
     for (const char symbol : chromosome) listed.firstPopulation.push_back(symbols.CodeOf(symbol));
   }
-  const std::string_view listings = text.substr(run.listingsBegin, run.end - run.listingsBegin);
-  listed.text.reserve(listings.size());
-  for (std::size_t i = 0; i < listings.size(); ++i) {
-    if (listings[i] == '\r' && i + 1 < listings.size() && listings[i + 1] == '\n') continue;
-    listed.text += listings[i];
-  }
+  listed.text = std::move(listings);
   listed.complete = run.ending != ReportEnding::Incomplete;
   return listed;
 }
 
 int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream& errors) {
-  std::string text;
-  std::vector<ReportRun> runs;
+  const std::string& file = options.reportFile;
+  ReportContents contents;
   try {
-    text = ReadReportText(options.reportFile);
-    runs = ParseReport(text);
-  } catch (const ReportFormatError& error) {
-    errors << "gep-lab: " << options.reportFile;
-    if (error.line() > 0) errors << ", line " << error.line();
-    errors << ": " << error.what() << '\n';
+    contents = ReadReportFile(file);
+  } catch (const ReportFileError& error) {
+    errors << "gep-lab: " << file << ": " << error.what() << '\n';
+    return UsageStatus;
+  }
+  const std::vector<ReportRun>& runs = contents.runs;
+  if (runs.empty()) {
+    for (const ReportDamage& damage : contents.strayText) {
+      errors << "gep-lab: " << file << ", line " << damage.line << ": " << damage.reason << '\n';
+    }
     return UsageStatus;
   }
   const std::size_t number = options.run.value_or(runs.size());
   if (number == 0 || number > runs.size()) {
-    errors << "gep-lab: " << options.reportFile << " holds " << runs.size() << (runs.size() == 1 ? " run" : " runs")
-           << ", no run " << number << '\n';
+    errors << "gep-lab: " << file << " holds " << runs.size() << (runs.size() == 1 ? " run" : " runs") << ", no run "
+           << number << '\n';
     return UsageStatus;
   }
   const ReportRun& run = runs[number - 1];
-  const std::string which = "run " + std::to_string(number) + " of " + options.reportFile;
+  if (run.damage) {
+    errors << "gep-lab: " << file << ", line " << run.damage->line << ": " << run.damage->reason << '\n'
+           << "gep-lab: run " << number << " is damaged: no seed is looked for\n";
+    return UsageStatus;
+  }
+  const std::string which = "run " + std::to_string(number) + " of " + file;
   if (run.firstPopulation.empty()) {
     out << "No seed can be found for " << which
         << ": its generation 0 is not completely listed, and the seed is found from it.\n";
     return NotFoundStatus;
   }
+  std::string listings;
+  try {
+    listings = LinesOfFile(file, run.listingsFirstLine, run.lastLine);
+  } catch (const ReportFileError& error) {
+    errors << "gep-lab: " << file << ": " << error.what() << '\n';
+    return UsageStatus;
+  }
 
   const Settings settings;
-  const ListedRun listed = ListedRunOf(settings, run, text);
-  ProgressBar bar(errors, "generator states");
+  const ListedRun listed = ListedRunOf(settings, run, std::move(listings));
+  ProgressBar bar(errors, "states");
   SearchProgress progress;
   if (options.progressBar) progress = [&bar](std::uint64_t done, std::uint64_t total) { bar.Show(done, total); };
 

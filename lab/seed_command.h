@@ -8,8 +8,6 @@
 #include <ostream>
 #include <string>
 
-#include <string_view>
-
 #include "genome/settings.h"
 #include "lab/report_parser.h"
 #include "lab/seed_arguments.h"
@@ -29,13 +27,14 @@ struct SeedOptions {
 // Half the width of the window that --near searches first: one day.
 inline constexpr std::uint32_t NearWindowSeconds = 86400;
 
-// The run as the finder needs it: generation 0 as codes, and the text after the header
-// (taken from `text`, the report that `run` was parsed from) with "\n" line ends.
-ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string_view text);
+// The run as the finder needs it: generation 0 as codes, and `listings`, its lines
+// after the header (lines listingsFirstLine ... lastLine of its report).
+ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string listings);
 
 // Prints every seed found, one a line with its calendar time, and returns 0; returns 1
 // with a message when the run has no complete generation 0 or no seed produces it,
-// and 2 for a malformed report or a run number out of range.
+// and 2 for a file that cannot be read, holds no run, or whose run is damaged, or a
+// run number out of range.
 int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace gep::lab

@@ -1,7 +1,6 @@
 #include "lab/show_command.h"
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "genome/run_constants.h"
 #include "lab/algebra.h"
 #include "lab/k_expression.h"
+#include "lab/output_file.h"
 #include "lab/program_values.h"
 #include "lab/svg_plot.h"
 
@@ -49,23 +49,36 @@ void DescribeProgram(const ReportRun& run, std::ostream& out) {
   }
 }
 
-void WritePlot(const ReportRun& run, std::size_t number, const std::string& file) {
+void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& options) {
   std::vector<double> best, average;
   for (const GenerationRecord& generation : run.generations) {
     best.push_back(generation.bestFitness);
     average.push_back(generation.averageFitness);
   }
   const std::string title = "Run " + std::to_string(number) + ": best and average fitness per generation";
-  std::ofstream svg(file, std::ios::binary | std::ios::trunc);
-  svg << FitnessChartSvg({best, average}, title);
-  svg.close();
-  if (!svg) throw std::runtime_error("cannot write the plot to " + file);
+  WriteOutputFile({"--plot", *options.plotFile}, FitnessChartSvg({best, average}, title), {options.reportFile});
+}
+
+// Every damage of the file on `errors`, in file order.
+void NameTheDamage(const ShowOptions& options, const ReportContents& contents, std::ostream& errors) {
+  std::vector<ReportDamage> damages = contents.strayText;
+  for (const ReportRun& run : contents.runs) {
+    if (run.damage) damages.push_back(*run.damage);
+  }
+  std::sort(damages.begin(), damages.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+  for (const auto& damage : damages) {
+    errors << "gep-lab: " << options.reportFile << ", line " << damage.line << ": " << damage.reason << '\n';
+  }
 }
 
 }  // namespace
 
 void DescribeRun(const ReportRun& run, std::size_t number, std::size_t count, std::ostream& out) {
   out << "Run " << number << " of " << count << " (from line " << run.firstLine << ")\n";
+  if (run.damage) {
+    out << "  Damaged at line " << run.damage->line << ": " << run.damage->reason << '\n';
+    return;
+  }
   const std::size_t listed = run.generations.size();
   out << "  Generations listed: " << listed;
   if (listed > 0) out << " (0 ... " << listed - 1 << ")";
@@ -81,15 +94,16 @@ void DescribeRun(const ReportRun& run, std::size_t number, std::size_t count, st
 }
 
 int ShowReport(const ShowOptions& options, std::ostream& out, std::ostream& errors) {
-  std::vector<ReportRun> runs;
+  ReportContents contents;
   try {
-    runs = ReadReportFile(options.reportFile);
-  } catch (const ReportFormatError& error) {
-    errors << "gep-lab: " << options.reportFile;
-    if (error.line() > 0) errors << ", line " << error.line();
-    errors << ": " << error.what() << '\n';
+    contents = ReadReportFile(options.reportFile);
+  } catch (const ReportFileError& error) {
+    errors << "gep-lab: " << options.reportFile << ": " << error.what() << '\n';
     return 2;
   }
+  NameTheDamage(options, contents, errors);
+  const std::vector<ReportRun>& runs = contents.runs;
+  if (runs.empty()) return 2;
   if (options.run && (*options.run == 0 || *options.run > runs.size())) {
     errors << "gep-lab: " << options.reportFile << " holds " << runs.size() << (runs.size() == 1 ? " run" : " runs")
            << ", no run " << *options.run << '\n';
@@ -100,17 +114,22 @@ int ShowReport(const ShowOptions& options, std::ostream& out, std::ostream& erro
     if (k > 1 && !options.run) out << '\n';
     DescribeRun(runs[k - 1], k, runs.size(), out);
   }
-  if (options.plotFile) {
-    const std::size_t k = options.run.value_or(runs.size());
-    try {
-      WritePlot(runs[k - 1], k, *options.plotFile);
-    } catch (const std::exception& error) {
-      errors << "gep-lab: " << error.what() << '\n';
-      return 2;
-    }
-    out << "\nPlot of run " << k << " written to " << *options.plotFile << '\n';
+  const int status = contents.Damaged() ? 2 : 0;
+  if (!options.plotFile) return status;
+
+  const std::size_t k = options.run.value_or(runs.size());
+  if (runs[k - 1].damage) {
+    errors << "gep-lab: run " << k << " is damaged: no plot is written\n";
+    return 2;
   }
-  return 0;
+  try {
+    WritePlot(runs[k - 1], k, options);
+  } catch (const OutputFileError& error) {
+    errors << "gep-lab: " << error.what() << '\n';
+    return 2;
+  }
+  out << "\nPlot of run " << k << " written to " << *options.plotFile << '\n';
+  return status;
 }
 
 }  // namespace gep::lab

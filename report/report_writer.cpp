@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "report/report_texts.h"
+
 namespace gep {
 namespace {
 
-// "População excluída!" in Latin-1, as the report has always been written.
-constexpr std::string_view ExtinctionMessage = "Popula\xE7\xE3o exclu\xED" "da!";
 constexpr int ListingPrecision = 7;
 
 std::string_view ChromosomeText(std::span<const char> symbolic, std::int32_t c, std::int32_t length) {
@@ -55,7 +55,7 @@ void ReportWriter::WriteReportHeader() {
   if (report_ == nullptr) return;
   std::ostream& out = *report_;
   const Settings& s = settings_;
-  out << "Fitness cases: ";
+  out << HeaderFirstLine;
   EndReportLine();
   out << "terminal " << s.terminal << "     " << "f(" << s.terminal << ")";
   EndReportLine();
@@ -66,7 +66,8 @@ void ReportWriter::WriteReportHeader() {
   EndReportLine();
   out << "Function and terminal set: ";
   EndReportLine();
-  for (char symbol : s.Symbols().Table()) out << symbol << "  ";
+  const SymbolSet symbols = s.Symbols();  // a range over a temporary's table would dangle
+  for (char symbol : symbols.Table()) out << symbol << "  ";
   EndReportLine();
   EndReportLine();
   out << "Population size: " << s.populationSize;
@@ -119,7 +120,7 @@ void ReportWriter::WriteReportHeader() {
 }
 
 void ReportWriter::WriteProgressLine(std::int32_t k) {
-  if (console_ != nullptr) *console_ << "Gen. N: " << k << std::endl;
+  if (console_ != nullptr) *console_ << ProgressPrefix << k << std::endl;
 }
 
 void ReportWriter::WriteOpenFailure(const std::string& fileName) {
@@ -129,7 +130,7 @@ void ReportWriter::WriteOpenFailure(const std::string& fileName) {
 void ReportWriter::WriteGenerationListing(std::int32_t k, std::span<const char> symbolic,
                                           std::span<const double> fitnesses) {
   if (report_ == nullptr) return;
-  *report_ << "Generation N: " << k;
+  *report_ << GenerationPrefix << k;
   EndReportLine();
   *report_ << std::setprecision(ListingPrecision);
   const std::int32_t length = settings_.ChromosomeLength();
@@ -143,7 +144,7 @@ void ReportWriter::WriteGenerationListing(std::int32_t k, std::span<const char> 
 void ReportWriter::WriteBestOfRun(std::int32_t bestIndex, std::span<const char> symbolic,
                                   std::span<const double> fitnesses) {
   if (report_ == nullptr) return;
-  *report_ << "Best of run: ";
+  *report_ << BestOfRunLine;
   EndReportLine();
   const std::int32_t geneLength = settings_.GeneLength();
   const std::string_view best = ChromosomeText(symbolic, bestIndex, settings_.ChromosomeLength());

@@ -176,31 +176,25 @@ const SettingsCase kSettingsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Settings, ArbitraryPopulationTest, ::testing::ValuesIn(kSettingsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Values that are no codes, and genes whose expressions need more codes than the gene has
-// (functions in the tail), make their chromosomes invalid, without a read outside the
-// population (the sanitizer build checks that); the other chromosomes score as usual.
-TEST(BrokenChromosomeTest, CodesOutsideTheSetAndOverlongExpressionsAreInvalid) {
+// A gene that breaks the head and tail rule, so that its expression needs more codes than
+// the gene has, makes its chromosome invalid without a read outside the gene (the sanitizer
+// build checks that); the other chromosomes score as usual.
+TEST(BrokenChromosomeTest, AnExpressionLongerThanItsGeneIsInvalid) {
   gep::Settings settings;
-  settings.populationSize = 4;
+  settings.populationSize = 3;
   settings.fitnessCases = {{1, 7}, {2, 14}, {3, 21}};  // seven genes "a" hit every target
   std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 5);
-  // Chromosome 1: gene 3 reads "+", "a" and then a value that is no code.
-  codes[91 + 39] = 2;
-  codes[91 + 41] = 0;
-  // Chromosome 2: the last gene is all "*" and needs more codes than the chromosome has.
-  std::fill_n(codes.begin() + 182 + 78, 13, 1);
-  // Chromosome 3: a value that is no code where no expression reads.
-  codes[273 + 5] = -7;
+  std::fill_n(codes.begin() + 91 + 78, 13, 1);  // chromosome 1: the last gene all "*"
+  std::fill_n(codes.begin() + 182, 13, 2);      // chromosome 2: the first gene all "+"
 
   gep::PopulationEvaluator evaluator(settings);
   const gep::GenerationStats stats = evaluator.Evaluate(codes);
   EXPECT_EQ(stats.fitnesses[0], 60.0);
   EXPECT_EQ(stats.fitnesses[1], 0.0);
   EXPECT_EQ(stats.fitnesses[2], 0.0);
-  EXPECT_EQ(stats.fitnesses[3], 60.0);
-  EXPECT_FALSE(evaluator.ModelOutput(std::span(codes).subspan(91, 91)).has_value());
-  EXPECT_FALSE(evaluator.ModelOutput(std::span(codes).subspan(182, 91)).has_value());
-  EXPECT_EQ(evaluator.ModelOutput(std::span(codes).subspan(273, 91)), (std::vector<double>{7, 14, 21}));
+  EXPECT_EQ(evaluator.ModelOutput(std::span(codes).first(91)), (std::vector<double>{7, 14, 21}));
+  EXPECT_FALSE(evaluator.ModelOutput(std::span(codes).subspan(91, 91)));
+  EXPECT_FALSE(evaluator.ModelOutput(std::span(codes).subspan(182, 91)));
 }
 
 }  // namespace

@@ -41,33 +41,43 @@ TEST(FitnessTest, CaseFitnessFallsLinearlyToZeroAtTheSelectionRange) {
   EXPECT_EQ(gep::CaseFitness(-16, -10, 50, 0), 0.0);
 }
 
-// Gene values with every chromosome viable and every gene value 0, for the default settings.
-struct Results {
-  gep::Buffer<double> geneValues = gep::Allocate<double>(gep::BufferName::pResultadosModelo, 50 * 7 * 10);
-  gep::Buffer<char> marks = gep::Allocate<char>(gep::BufferName::pResultadosSimbolicos, 50);
+// The model outputs of a generation of the default settings, every chromosome viable and
+// every output 0 (which scores 0), scored and summed up as the evaluator does it.
+struct Generation {
+  std::vector<std::vector<double>> outputs = std::vector<std::vector<double>>(50, std::vector<double>(10, 0.0));
+  std::vector<char> marks = std::vector<char>(50, 'T');
 
-  Results() {
-    std::fill(geneValues.begin(), geneValues.end(), 0.0);
-    std::fill(marks.begin(), marks.end(), 'T');
-  }
-  void Set(int c, int g, int i, double value) { geneValues[static_cast<std::size_t>((c * 7 + g) * 10 + i)] = value; }
-  // Spreads each target over genes 0 ... 4 as the terms 5a^4, 4a^3, 3a^2, 2a, 1.
+  // Genes 0 ... 4 of chromosome c as the terms 5a^4, 4a^3, 3a^2, 2a, 1: its output is every target.
   void SetPerfectModel(int c) {
-    for (int i = 0; i < 10; ++i) {
-      const double a = i + 1;
-      const double terms[5] = {5 * a * a * a * a, 4 * a * a * a, 3 * a * a, 2 * a, 1};
-      for (int g = 0; g < 5; ++g) Set(c, g, i, terms[g]);
+    std::vector<double>& output = outputs[static_cast<std::size_t>(c)];
+    std::fill(output.begin(), output.end(), 0.0);
+    for (int g = 0; g < 5; ++g) {
+      std::vector<double> gene;
+      for (int i = 0; i < 10; ++i) {
+        const double a = i + 1;
+        const double terms[5] = {5 * a * a * a * a, 4 * a * a * a, 3 * a * a, 2 * a, 1};
+        gene.push_back(terms[g]);
+      }
+      gep::LinkGene(gene, output);
     }
   }
-  gep::GenerationStats Compute() { return gep::ComputeFitness(gep::Settings{}, std::move(geneValues), std::move(marks)); }
+  gep::GenerationStats Compute() const {
+    const gep::Settings settings;
+    gep::GenerationStats stats;
+    stats.fitnesses = gep::Allocate<double>(gep::BufferName::pArrayFitnesses, 50);
+    for (std::size_t c = 0; c < 50; ++c) {
+      stats.fitnesses[c] = marks[c] == 'T' ? gep::ChromosomeFitness(settings, outputs[c]) : 0.0;
+    }
+    gep::ComputeStatistics(stats);
+    return stats;
+  }
 };
 
 // One perfect chromosome among 49 whose model is 0 everywhere (viable, but every case adds 0).
 TEST(FitnessTest, OnePerfectChromosomeGivesAverage4AndViability50) {
-  Results results;
-  results.SetPerfectModel(0);
-  const gep::GenerationStats stats = results.Compute();
-  ASSERT_EQ(stats.fitnesses.size(), 50u);
+  Generation generation;
+  generation.SetPerfectModel(0);
+  const gep::GenerationStats stats = generation.Compute();
   ASSERT_EQ(stats.viability.size(), 50u);
   EXPECT_EQ(stats.fitnesses[0], 200.0);
   for (int c = 1; c < 50; ++c) EXPECT_EQ(stats.fitnesses[c], 0.0) << c;
@@ -80,63 +90,58 @@ TEST(FitnessTest, OnePerfectChromosomeGivesAverage4AndViability50) {
 }
 
 TEST(FitnessTest, TiesGoToTheHighestIndex) {
-  Results results;
-  results.SetPerfectModel(12);
-  results.SetPerfectModel(30);
-  results.SetPerfectModel(40);
-  results.Set(40, 0, 0, 0.0);  // 40 misses case 0 by far: one case short of the best
-  const gep::GenerationStats stats = results.Compute();
+  Generation generation;
+  generation.SetPerfectModel(12);
+  generation.SetPerfectModel(30);
+  generation.SetPerfectModel(40);
+  generation.outputs[40][0] = 0.0;  // 40 misses case 0: one case short of the best
+  const gep::GenerationStats stats = generation.Compute();
   EXPECT_EQ(stats.fitnesses[40], 180.0);
   EXPECT_EQ(stats.bestIndex, 30);
   EXPECT_EQ(stats.bestFitness, 200.0);
 }
 
 TEST(FitnessTest, AllInvalidGivesZeroesAndBestIndex49) {
-  Results results;
-  for (int c = 0; c < 50; ++c) results.SetPerfectModel(c);  // never read: every mark is "E"
-  std::fill(results.marks.begin(), results.marks.end(), 'E');
-  const gep::GenerationStats stats = results.Compute();
+  Generation generation;
+  for (int c = 0; c < 50; ++c) generation.SetPerfectModel(c);  // not scored: every mark is "E"
+  std::fill(generation.marks.begin(), generation.marks.end(), 'E');
+  const gep::GenerationStats stats = generation.Compute();
   for (int c = 0; c < 50; ++c) EXPECT_EQ(stats.fitnesses[c], 0.0) << c;
   EXPECT_EQ(stats.bestIndex, 49);
   EXPECT_EQ(stats.bestFitness, 0.0);
   EXPECT_EQ(stats.averageFitness, 0.0);
 }
 
-// A mark set during evaluation, or by an overflowing sum of gene values, zeroes the fitness;
-// a negative infinite sum is no overflow and only scores 0 in its own case.
-TEST(FitnessTest, InvalidChromosomesAndOverflowingSumsScoreZero) {
-  Results results;
-  for (int c : {1, 2, 3, 4, 5, 6}) results.SetPerfectModel(c);
-  results.marks[1] = 'E';
-  results.Set(2, 5, 9, 1e308);
-  results.Set(2, 6, 9, 1e308);  // the sum of case 9 overflows at the last gene
-  results.Set(3, 5, 4, kInf);
-  results.Set(3, 6, 4, -kInf);  // +inf, then NaN: both overflow
-  results.Set(4, 6, 0, -kInf);
-  results.Set(5, 6, 3, 1e308);  // large but finite: the case scores 0, nothing more
-  results.Set(6, 0, 7, kNaN);
-  const gep::GenerationStats stats = results.Compute();
-  EXPECT_EQ(stats.fitnesses[1], 0.0);
-  EXPECT_EQ(stats.fitnesses[2], 0.0);
-  EXPECT_EQ(stats.fitnesses[3], 0.0);
-  EXPECT_EQ(stats.fitnesses[4], 180.0);
-  EXPECT_EQ(stats.fitnesses[5], 180.0);
-  EXPECT_EQ(stats.fitnesses[6], 0.0);
-  EXPECT_EQ(stats.bestIndex, 5);
+// The average is the total times 1/50, which differs from the total divided by 50 in the
+// last bit for this total (as it does for some generations of seeds 63, 225 and 988).
+TEST(FitnessTest, AverageIsTheTotalTimesTheReciprocal) {
+  Generation generation;
+  generation.outputs[7] = {15.04, 129, 547, 1593, 3711, 7465, 13539, 22737, 35983, 54321};
+  const gep::GenerationStats stats = generation.Compute();
+  const double total = stats.fitnesses[7];
+  ASSERT_NE(total * 0.02, total / 50) << "a total for which the two differ";
+  EXPECT_EQ(stats.averageFitness, total * 0.02);
 }
 
-TEST(FitnessTest, LinkByAdditionAddsGenesInOrderFromZero) {
-  // 1e16 + 1 + 1 loses both ones in that order; another order would keep them.
-  const std::vector<double> genes = {1e16, -0.0, 1, -0.0, 1, -0.0};  // three genes, two cases
-  std::vector<double> sums(2, 99.0);
-  ASSERT_TRUE(gep::LinkByAddition(genes, sums));
-  EXPECT_EQ(sums[0], 1e16);
-  EXPECT_EQ(sums[1], 0.0);
-  EXPECT_FALSE(std::signbit(sums[1]));  // 0.0 + -0.0 is 0.0
-  const std::vector<double> overflowing = {1e308, 1, 1e308, 1};
-  EXPECT_FALSE(gep::LinkByAddition(overflowing, sums));
-  const std::vector<double> negativeInfinity = {-kInf, 1, 5, 1};
-  EXPECT_TRUE(gep::LinkByAddition(negativeInfinity, sums));
+// Linking adds each gene in gene order onto 0.0; a sum that equals HugeValue or is NaN
+// overflows, a negative infinite one does not (it only scores 0 in its case).
+TEST(FitnessTest, GenesAreLinkedInOrderAndOverflowingSumsAreFound) {
+  std::vector<double> output(3, 0.0);
+  for (const std::vector<double>& gene : std::vector<std::vector<double>>{{1e16, -0.0, 1e308}, {1, -0.0, 1e308}, {1, -0.0, 0}}) {
+    gep::LinkGene(gene, output);
+  }
+  EXPECT_EQ(output[0], 1e16);  // 1e16 + 1 + 1 loses both ones in that order
+  EXPECT_EQ(output[1], 0.0);
+  EXPECT_FALSE(std::signbit(output[1]));  // 0.0 + -0.0 is 0.0
+  EXPECT_TRUE(gep::Overflows(output));    // 1e308 + 1e308
+  EXPECT_TRUE(gep::Overflows(std::vector<double>{1, kNaN}));
+  EXPECT_TRUE(gep::Overflows(std::vector<double>{kInf, 2}));
+  EXPECT_FALSE(gep::Overflows(std::vector<double>{-kInf, 1e308}));
+
+  Generation generation;
+  generation.SetPerfectModel(4);
+  generation.outputs[4][0] = -kInf;
+  EXPECT_EQ(generation.Compute().fitnesses[4], 180.0);
 }
 
 TEST(FitnessTest, RecordHistoryStoresRowKOnly) {

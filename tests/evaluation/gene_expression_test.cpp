@@ -260,7 +260,7 @@ TEST(GeneValueCacheTest, GenesJustWithinAndJustBeyondTheKeyGiveTheirOwnValues) {
   }
 }
 
-// Keys of different expressions differ, lengths included; longer ones have none.
+// Keys of different code sequences differ, lengths included; longer ones have none.
 TEST(GeneValueCacheTest, KeysHoldEveryCodeOfUpTo16) {
   EXPECT_NE(gep::KeyOf(std::vector<std::int32_t>{5}), gep::KeyOf(std::vector<std::int32_t>{1, 5, 5}));
   EXPECT_NE(gep::KeyOf(std::vector<std::int32_t>{1, 5, 5}), gep::KeyOf(std::vector<std::int32_t>{2, 5, 5}));
@@ -274,18 +274,18 @@ TEST(GeneValueCacheTest, KeysHoldEveryCodeOfUpTo16) {
   EXPECT_EQ(gep::KeyOf(sixteen), gep::NoGeneKey);
 
   gep::GeneValueCache cache(2);
-  EXPECT_FALSE(cache.Find(gep::KeyOf(std::vector<std::int32_t>{5})).has_value());
+  EXPECT_FALSE(cache.Find(gep::KeyOf(std::vector<std::int32_t>{5})).found);
   cache.Add(gep::KeyOf(std::vector<std::int32_t>{5}), true, std::vector<double>{1.5, 2.5});
   cache.Add(gep::KeyOf(std::vector<std::int32_t>{1, 5, 5}), false, {});
   cache.Add(gep::NoGeneKey, true, std::vector<double>{7, 7});
   const auto terminal = cache.Find(gep::KeyOf(std::vector<std::int32_t>{5}));
-  ASSERT_TRUE(terminal.has_value());
-  EXPECT_TRUE(terminal->valid);
-  EXPECT_EQ(std::vector<double>(terminal->values.begin(), terminal->values.end()), (std::vector<double>{1.5, 2.5}));
+  ASSERT_TRUE(terminal.found);
+  ASSERT_NE(terminal.values, nullptr);
+  EXPECT_EQ(std::vector<double>(terminal.values, terminal.values + 2), (std::vector<double>{1.5, 2.5}));
   const auto failing = cache.Find(gep::KeyOf(std::vector<std::int32_t>{1, 5, 5}));
-  ASSERT_TRUE(failing.has_value());
-  EXPECT_FALSE(failing->valid);
-  EXPECT_FALSE(cache.Find(gep::NoGeneKey).has_value());
+  EXPECT_TRUE(failing.found);
+  EXPECT_EQ(failing.values, nullptr);
+  EXPECT_FALSE(cache.Find(gep::NoGeneKey).found);
 }
 
 }  // namespace

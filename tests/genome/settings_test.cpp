@@ -32,7 +32,9 @@ TEST(Settings, DefaultsHaveTheShapeTheTestsAssume) {
   EXPECT_EQ(defaults.PopulationCodes(), gep::testing::DefaultPopulationCodes);
   EXPECT_EQ(defaults.Symbols().FunctionCount(), gep::testing::DefaultFunctionCount);
   EXPECT_EQ(defaults.Symbols().TerminalCode(), gep::testing::DefaultTerminalCode);
-  for (std::int32_t g = 0; g < defaults.geneCount; ++g) EXPECT_EQ(defaults.GeneStart(g), gep::testing::DefaultGeneStart(g));
+  for (std::int32_t g = 0; g < defaults.geneCount; ++g) {
+    EXPECT_EQ(defaults.GeneStart(g), gep::testing::DefaultGeneStart(g));
+  }
 }
 
 TEST(Settings, DefaultsAndTheOtherTestShapesAreValid) {

@@ -23,10 +23,15 @@ inline std::string ShellQuoted(const std::string& text) {
   return quoted + "'";
 }
 
-// Runs gep-lab in `workDir` with standard input from /dev/null.
-inline LabResult RunLab(const std::vector<std::string>& arguments, const TempDir& workDir) {
-  std::string command = std::string("cd ").append(ShellQuoted(workDir.path().string()));
-  command.append(" && ").append(ShellQuoted(GEP_LAB_BINARY));
+// Runs gep-lab in `workDir` with standard input from /dev/null; `limits` are shell
+// commands run first in the same shell (such as "ulimit -v 200000"), `launcher` a
+// command that starts gep-lab (such as one that drops privileges).
+inline LabResult RunLab(const std::vector<std::string>& arguments, const TempDir& workDir,
+                        const std::string& limits = "", const std::string& launcher = "") {
+  std::string command = limits.empty() ? std::string() : limits + "; ";
+  command.append("cd ").append(ShellQuoted(workDir.path().string())).append(" && ");
+  if (!launcher.empty()) command.append(launcher).append(" ");
+  command.append(ShellQuoted(GEP_LAB_BINARY));
   for (const auto& argument : arguments) command.append(" ").append(ShellQuoted(argument));
   const auto out = workDir / "lab.stdout";
   const auto err = workDir / "lab.stderr";

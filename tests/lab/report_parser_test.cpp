@@ -3,16 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
+#include "lab/bounded_line_reader.h"
 #include "lab/report_parser.h"
 #include "test_files.h"
 
 namespace {
 
 using gep::lab::ParseReport;
+using gep::lab::ReportContents;
 using gep::lab::ReportEnding;
-using gep::lab::ReportFormatError;
 using gep::testing::ReadTestData;
 
 constexpr std::size_t HeaderLines = 40;
@@ -37,14 +39,28 @@ std::string ReplaceLine(const std::string& text, std::size_t number, const std::
   return before + line + "\n" + text.substr(FirstLines(text, number).size());
 }
 
-std::size_t ErrorLine(const std::string& bytes) {
-  try {
-    ParseReport(bytes);
-  } catch (const ReportFormatError& error) {
-    EXPECT_NE(std::string(error.what()), "");
-    return error.line();
+// The first line of the file where damage was found, 0 for none.
+std::size_t FirstDamagedLine(const ReportContents& contents) {
+  std::size_t first = 0;
+  const auto note = [&first](const gep::lab::ReportDamage& damage) {
+    EXPECT_NE(damage.reason, "");
+    if (first == 0 || damage.line < first) first = damage.line;
+  };
+  for (const auto& damage : contents.strayText) note(damage);
+  for (const auto& run : contents.runs) {
+    if (run.damage) note(*run.damage);
   }
-  return 0;
+  EXPECT_EQ(first != 0, contents.Damaged());
+  return first;
+}
+
+std::size_t ErrorLine(const std::string& bytes) { return FirstDamagedLine(ParseReport(bytes)); }
+
+// The runs of a report that has no damage.
+std::vector<gep::lab::ReportRun> Runs(const std::string& bytes) {
+  ReportContents contents = ParseReport(bytes);
+  EXPECT_FALSE(contents.Damaged()) << "damaged at line " << FirstDamagedLine(contents);
+  return std::move(contents.runs);
 }
 
 TEST(ReportParserTest, ReadsTheReferenceRuns) {
@@ -59,7 +75,7 @@ TEST(ReportParserTest, ReadsTheReferenceRuns) {
                             {"seed-15.report", ReportEnding::MaximumFitness, 50, 200, 15},
                             {"seed-42.report", ReportEnding::MaximumFitness, 91, 200, 47}};
   for (const auto& expected : table) {
-    const auto runs = ParseReport(ReadTestData(expected.file));
+    const auto runs = Runs(ReadTestData(expected.file));
     ASSERT_EQ(runs.size(), 1u) << expected.file;
     const auto& run = runs[0];
     EXPECT_EQ(run.ending, expected.ending) << expected.file;
@@ -84,7 +100,7 @@ TEST(ReportParserTest, AveragesTheFiftyListedFitnesses) {
     total += fitness;
     best = std::max(best, fitness);
   }
-  const auto runs = ParseReport(report);
+  const auto runs = Runs(report);
   EXPECT_DOUBLE_EQ(runs[0].generations[0].averageFitness, total / 50);
   EXPECT_EQ(runs[0].generations[0].bestFitness, best);
 }
@@ -92,7 +108,7 @@ TEST(ReportParserTest, AveragesTheFiftyListedFitnesses) {
 TEST(ReportParserTest, ReadsAppendedRunsAndALastRunCutOffAtALineEnd) {
   const std::string seed42 = ReadTestData("seed-42.report");
   const std::string cut = FirstLines(seed42, HeaderLines + 3 * ListingLines + 7);  // inside generation 3
-  const auto runs = ParseReport(ReadTestData("seed-1.report") + ReadTestData("seed-15.report") + cut);
+  const auto runs = Runs(ReadTestData("seed-1.report") + ReadTestData("seed-15.report") + cut);
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[0].ending, ReportEnding::GenerationLimit);
   EXPECT_EQ(runs[1].ending, ReportEnding::MaximumFitness);
@@ -104,22 +120,28 @@ TEST(ReportParserTest, ReadsAppendedRunsAndALastRunCutOffAtALineEnd) {
 
 TEST(ReportParserTest, ARunCutOffBeforeTheNextStartIsIncomplete) {
   const std::string seed1 = ReadTestData("seed-1.report");
-  const auto runs = ParseReport(FirstLines(seed1, HeaderLines + 2 * ListingLines) + ReadTestData("seed-15.report"));
+  const auto runs = Runs(FirstLines(seed1, HeaderLines + 2 * ListingLines) + ReadTestData("seed-15.report"));
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].ending, ReportEnding::Incomplete);
   EXPECT_EQ(runs[0].generations.size(), 2u);
   EXPECT_EQ(runs[1].ending, ReportEnding::MaximumFitness);
   // A header alone: nothing listed yet.
-  const auto bare = ParseReport(FirstLines(seed1, HeaderLines));
-  EXPECT_EQ(bare[0].ending, ReportEnding::Incomplete);
-  EXPECT_TRUE(bare[0].generations.empty());
-  EXPECT_TRUE(bare[0].bestProgram.empty());
+  // A header alone, or part of one (gep stopped while writing it): nothing listed yet.
+  for (const std::size_t lines : {HeaderLines, std::size_t{12}, std::size_t{1}}) {
+    const auto bare = Runs(FirstLines(seed1, lines) + ReadTestData("seed-15.report"));
+    ASSERT_EQ(bare.size(), 2u) << lines;
+    EXPECT_EQ(bare[0].ending, ReportEnding::Incomplete) << lines;
+    EXPECT_TRUE(bare[0].generations.empty()) << lines;
+    EXPECT_TRUE(bare[0].bestProgram.empty()) << lines;
+    EXPECT_EQ(bare[1].firstLine, lines + 1);
+    EXPECT_EQ(bare[1].ending, ReportEnding::MaximumFitness) << lines;
+  }
 }
 
 TEST(ReportParserTest, ReadsARunEndedByExtinction) {
   const std::string seed1 = ReadTestData("seed-1.report");
   const std::string extinct = FirstLines(seed1, HeaderLines + 2 * ListingLines) + "Popula\xE7\xE3o exclu\xED" "da!\n\n";
-  const auto runs = ParseReport(extinct + ReadTestData("seed-15.report"));
+  const auto runs = Runs(extinct + ReadTestData("seed-15.report"));
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].ending, ReportEnding::Extinction);
   EXPECT_EQ(runs[0].generations.size(), 2u);
@@ -140,7 +162,6 @@ TEST(ReportParserTest, RejectsDamageNamingTheFirstBadLine) {
       {"not a report", "hello world\n", 1},
       {"binary garbage", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + "\n\x01\x02", 1},
       {"cut inside a line", good.substr(0, good.size() - 30), lines},
-      {"cut inside the header", FirstLines(good, 12), 13},
       {"no line end at the end of the header", FirstLines(good, 12) + "     10\t  54321", 13},
       {"a symbol that is not in the set", ReplaceLine(good, 45, std::string("Q").append(chromosome.substr(1))), 45},
       {"a function in a tail", ReplaceLine(good, 45, chromosome.substr(0, 10) + "+" + chromosome.substr(11)), 45},
@@ -155,6 +176,100 @@ TEST(ReportParserTest, RejectsDamageNamingTheFirstBadLine) {
       {"binary garbage in a listing", ReplaceLine(good, 200, std::string("\0\xFF\xFE garbage", 11)), 200},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorLine(c.bytes), c.line) << c.what;
+}
+
+// Each run is read on its own: damage to one is named at its line, and the runs before
+// and after it are read in full.
+TEST(ReportParserTest, ReadsTheRunsAroundADamagedOne) {
+  const std::string seed1 = ReadTestData("seed-1.report");
+  const std::string seed15 = ReadTestData("seed-15.report");
+  const std::string seed42 = ReadTestData("seed-42.report");
+  const std::size_t seed15Lines = 2642;
+  const std::string chromosome = LineOf(seed1, 45);
+  struct Case {
+    const char* what;
+    std::string middle;      // the second run, damaged
+    std::size_t damageLine;  // within the middle run
+  };
+  const Case cases[] = {
+      {"a changed chromosome", ReplaceLine(seed1, 45, std::string("Q").append(chromosome.substr(1))), 45},
+      {"a changed header line", ReplaceLine(seed1, 17, "Population size: 60"), 17},
+      {"binary garbage in a listing", ReplaceLine(seed1, 200, std::string("\0\xFF\xFE", 3)), 200},
+      {"text after the best-of-run block", seed1 + "trailing words\n", 5243},
+  };
+  for (const auto& c : cases) {
+    const ReportContents contents = ParseReport(seed15 + c.middle + seed42);
+    ASSERT_EQ(contents.runs.size(), 3u) << c.what;
+    EXPECT_EQ(contents.runs[0].ending, ReportEnding::MaximumFitness) << c.what;
+    EXPECT_FALSE(contents.runs[0].damage) << c.what;
+    EXPECT_EQ(contents.runs.back().ending, ReportEnding::MaximumFitness) << c.what;
+    EXPECT_EQ(contents.runs.back().generations.size(), 91u) << c.what;
+    EXPECT_FALSE(contents.runs.back().damage) << c.what;
+    EXPECT_EQ(FirstDamagedLine(contents), seed15Lines + c.damageLine) << c.what;
+    EXPECT_FALSE(contents.readingStopped) << c.what;
+  }
+}
+
+// A run that stopped in the middle of a line (as an older gep left it after a failed
+// write) with the next start's report glued onto that line: the cut run is damaged,
+// the glued one is found and read.
+TEST(ReportParserTest, FindsAReportGluedOntoAnUnfinishedLine) {
+  const std::string seed1 = ReadTestData("seed-1.report");
+  const std::string cut = FirstLines(seed1, HeaderLines + 5) + LineOf(seed1, HeaderLines + 6).substr(0, 30);
+  const ReportContents contents = ParseReport(cut + ReadTestData("seed-15.report") + ReadTestData("seed-42.report"));
+  ASSERT_EQ(contents.runs.size(), 3u);
+  ASSERT_TRUE(contents.runs[0].damage);
+  EXPECT_EQ(contents.runs[0].damage->line, HeaderLines + 6);
+  EXPECT_EQ(contents.runs[1].firstLine, HeaderLines + 6);
+  EXPECT_FALSE(contents.runs[1].damage);
+  EXPECT_EQ(contents.runs[1].ending, ReportEnding::MaximumFitness);
+  EXPECT_EQ(contents.runs[2].ending, ReportEnding::MaximumFitness);
+}
+
+// A line longer than any report line ends the reading where it starts; what came before
+// stays read.
+TEST(ReportParserTest, StopsAtALineLongerThanAnyReportLine) {
+  const std::string seed15 = ReadTestData("seed-15.report");
+  const std::string longLine(gep::lab::MaxReportLineLength + 1, 'a');
+  for (const std::string& after : {longLine, longLine + "\n" + seed15}) {
+    const ReportContents contents = ParseReport(seed15 + after);
+    ASSERT_EQ(contents.runs.size(), 1u);
+    EXPECT_EQ(contents.runs[0].ending, ReportEnding::MaximumFitness);
+    EXPECT_TRUE(contents.readingStopped);
+    EXPECT_EQ(FirstDamagedLine(contents), 2643u);
+  }
+  // The longest line allowed is read as a line (and is damage, being no report line).
+  const ReportContents longest = ParseReport(seed15 + std::string(gep::lab::MaxReportLineLength, 'a') + "\n" + seed15);
+  EXPECT_FALSE(longest.readingStopped);
+  EXPECT_EQ(longest.runs.size(), 2u);
+}
+
+// Lines that straddle the pieces a source hands out, whatever their sizes, read the same.
+TEST(BoundedLineReaderTest, ReadsLinesAcrossPiecesOfAnySize) {
+  const std::string text = "first\n\nthird line\r\n" + std::string(100, 'x') + "\nno line end";
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
+    std::string_view rest = text;
+    gep::lab::BoundedLineReader reader(
+        [&rest, piece](char* into, std::size_t room) {
+          const std::size_t count = std::min({piece, room, rest.size()});
+          std::copy_n(rest.data(), count, into);
+          rest.remove_prefix(count);
+          return count;
+        },
+        100);
+    std::vector<std::string> lines;
+    bool lastHasLineEnd = true;
+    while (const auto line = reader.Next()) {
+      lines.emplace_back(line->text);
+      lastHasLineEnd = line->hasLineEnd;
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "", "third line\r", std::string(100, 'x'), "no line end"}))
+        << piece;
+    EXPECT_FALSE(lastHasLineEnd);
+  }
+  const std::string twentyBytes = std::string(20, 'y') + "\n";
+  gep::lab::BoundedLineReader tooLong(gep::lab::BytesSource(twentyBytes), 19);
+  EXPECT_THROW(tooLong.Next(), gep::lab::LineTooLongError);
 }
 
 // Random damage to a short real report: the parser either reads it or rejects it with a
@@ -178,13 +293,11 @@ TEST(ReportParserTest, SurvivesRandomDamage) {
       }
     }
     const std::size_t lineCount = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-    try {
-      const auto runs = ParseReport(bytes);
-      for (const auto& run : runs) EXPECT_LE(run.generations.size(), 100u);
-    } catch (const ReportFormatError& error) {
+    const ReportContents contents = ParseReport(bytes);
+    for (const auto& run : contents.runs) EXPECT_LE(run.generations.size(), 100u);
+    if (const std::size_t line = FirstDamagedLine(contents); line != 0) {
       ++rejected;
-      EXPECT_GE(error.line(), 1u);
-      EXPECT_LE(error.line(), lineCount);
+      EXPECT_LE(line, lineCount);
     }
   }
   EXPECT_GT(rejected, 500) << "nearly every damaged report is rejected";

@@ -2,6 +2,7 @@
 // console lines after the prompt, the same exit status.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -56,54 +57,122 @@ TEST(RunCommandTest, AppendsWhatTheWholeProgramAppendsForAnySeed) {
   EXPECT_TRUE(ReadFile(dir / "lab.txt") == expected);
 }
 
-TEST(RunCommandTest, KeepsGepsMessagesAndStatusForAFileThatCannotBeOpened) {
+// Output files are checked before any run starts: one that cannot be written is named
+// with the system's reason, and an existing report is never written over by a CSV table.
+TEST(RunCommandTest, RefusesOutputFilesThatCannotOrMustNotBeWrittenBeforeAnyRun) {
   const TempDir dir;
-  const std::string name = "missing/report.txt";
-  const auto result = RunLab({"run", "--seed", "15", "--report", name, "--quiet"}, dir);
-
-  std::istringstream input((dir / name).string());
-  std::ostringstream console, errors;
-  const int status = gep::RunProgram(input, console, 15u, errors);
-  const std::string message = "Unable to open " + (dir / name).string() + " for appending.\n";
-  std::size_t expectedMessages = 0;
-  for (auto at = console.str().find(message); at != std::string::npos; at = console.str().find(message, at + 1)) {
-    ++expectedMessages;
+  const std::string report = gep::testing::ReadTestData("seed-15.report");
+  std::ofstream(dir / "report.txt", std::ios::binary) << report;
+  struct Case {
+    std::vector<std::string> command;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"run", "--seed", "15", "--report", "missing/report.txt"},
+       "gep-lab: cannot write --report file 'missing/report.txt': No such file or directory\n"},
+      {{"batch", "--seeds", "1..2", "--csv", "missing/runs.csv"},
+       "gep-lab: cannot write --csv file 'missing/runs.csv': No such file or directory\n"},
+      {{"batch", "--seeds", "1..2", "--csv", "report.txt"},
+       "gep-lab: cannot write --csv file 'report.txt': it holds a gep report, which it would overwrite\n"},
+      {{"batch", "--seeds", "1..2", "--csv", ""}, "gep-lab: cannot write --csv file '': the name is empty\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunLab(c.command, dir);
+    EXPECT_EQ(result.status, 2) << c.error;
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(result.out, "") << "no run before the check: " << c.error;
   }
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == report);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 
-  EXPECT_EQ(result.status, status);
-  EXPECT_GE(expectedMessages, 2u) << "once at start-up, once per population generated";
-  std::string expected;
-  for (std::size_t i = 0; i < expectedMessages; ++i) expected += "Unable to open " + name + " for appending.\n";
-  EXPECT_EQ(result.out, expected);
+  // Appending to an existing report is what run is for.
+  const auto appended = RunLab({"run", "--seed", "15", "--report", "report.txt", "--quiet"}, dir);
+  EXPECT_EQ(appended.status, 0) << appended.err;
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == report + report);
 }
 
-TEST(RunCommandTest, RejectsMalformedSeedsAndNamesWithStatus2) {
+// A file or folder without write permission is refused with the system's reason. As
+// root, whom permissions do not bind, gep-lab runs as the user nobody.
+TEST(RunCommandTest, RefusesAnOutputFileWithoutWritePermission) {
+  std::string launcher;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+    launcher = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
   const TempDir dir;
-  const std::vector<std::vector<std::string>> commands = {
-      {"run", "--seed", "", "--report", "r.txt"},          {"run", "--seed", "-1", "--report", "r.txt"},
-      {"run", "--seed", "+5", "--report", "r.txt"},        {"run", "--seed", "12x", "--report", "r.txt"},
-      {"run", "--seed", "4294967296", "--report", "r.txt"}, {"run", "--seed", "0x10", "--report", "r.txt"},
-      {"run", "--seed", "1", "--report", "two words"},     {"run", "--report", "r.txt"},
-      {"batch", "--seeds", "5"},                           {"batch", "--seeds", "9..3"},
-      {"batch", "--seeds", "1..2..3"},                     {"batch", "--seeds", "1..x"},
-      {"batch", "--seeds", "0..4294967295"},               {"batch", "--seeds", "1..2", "--jobs", "0"},
-      {"batch", "--seeds", "1..2", "--jobs", "many"},      {"frobnicate"},
+  std::ofstream(dir / "locked.csv") << "old\n";
+  std::filesystem::permissions(dir / "locked.csv", std::filesystem::perms::owner_read);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  const auto locked = RunLab({"batch", "--seeds", "1..2", "--csv", "locked.csv"}, dir, "", launcher);
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_EQ(locked.err, "gep-lab: cannot write --csv file 'locked.csv': Permission denied\n");
+  const auto inLockedFolder = RunLab({"show", "locked.csv", "--plot", "plot.svg"}, dir, "", launcher);
+  EXPECT_EQ(inLockedFolder.status, 2);
+  EXPECT_EQ(inLockedFolder.err, "gep-lab: cannot write --plot file 'plot.svg': Permission denied\n");
+  EXPECT_EQ(ReadFile(dir / "locked.csv"), "old\n");
+}
+
+TEST(RunCommandTest, RejectsMalformedArgumentsWithStatus2AndSaysWhatIsWrong) {
+  const TempDir dir;
+  struct Case {
+    std::vector<std::string> command;
+    std::string error;  // part of the message
   };
-  for (const auto& command : commands) {
-    const auto result = RunLab(command, dir);
+  const Case cases[] = {
+      {{"run", "--seed", "", "--report", "r.txt"}, "invalid seed ''"},
+      {{"run", "--seed", "-1", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "+5", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "12x", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "4294967296", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "0x10", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "1", "--report", "two words"}, "invalid report file name"},
+      {{"run", "--seed", "1", "--report", ""}, "invalid report file name ''"},
+      {{"run", "--report", "r.txt"}, "--seed is required"},
+      {{"batch", "--seeds", "5"}, "invalid seed range"},
+      {{"batch", "--seeds", "9..3"}, "invalid seed range"},
+      {{"batch", "--seeds", "1..2..3"}, "invalid seed range"},
+      {{"batch", "--seeds", "1..x"}, "invalid seed range"},
+      {{"batch", "--seeds", "0..4294967295"}, "invalid seed range"},
+      {{"batch", "--seeds", "1..2", "--jobs", "0"}, "invalid worker count '0'"},
+      {{"batch", "--seeds", "1..2", "--jobs", "many"}, "invalid worker count 'many'"},
+      {{"batch", "--seeds", "1..2", "--jobs", ""}, "invalid worker count ''"},
+      {{"show", "r.txt", "--run", "x"}, "invalid run number 'x'"},
+      {{"show", "r.txt", "--run", "0"}, "invalid run number '0'"},
+      {{"show", "r.txt", "--run", ""}, "invalid run number ''"},
+      {{"frobnicate"}, "unknown subcommand 'frobnicate'"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunLab(c.command, dir);
     std::string line;
-    for (const auto& word : command) line += word + " ";
+    for (const auto& word : c.command) line += word + " ";
     EXPECT_EQ(result.status, 2) << line;
-    EXPECT_NE(result.err, "") << line;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << line << ": " << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "r.txt")) << line;
   }
 }
 
-TEST(RunCommandTest, HelpListsTheSubcommands) {
+TEST(RunCommandTest, HelpNamesTheSubcommandsTheValuesAndTheExitStatuses) {
   const TempDir dir;
   const auto result = RunLab({"--help"}, dir);
   EXPECT_EQ(result.status, 0);
-  for (const char* subcommand : {"run", "batch", "show"}) EXPECT_NE(result.out.find(subcommand), std::string::npos);
+  for (const char* subcommand : {"run", "batch", "show", "Exit statuses:"}) {
+    EXPECT_NE(result.out.find(subcommand), std::string::npos) << subcommand;
+  }
+  const std::pair<const char*, const char*> valueNames[] = {
+      {"run", "--seed SEED"}, {"run", "--report FILE"}, {"batch", "--seeds A..B"}, {"batch", "--jobs N"},
+      {"batch", "--csv FILE"}, {"show", "--run N"},     {"show", "--plot FILE"},
+  };
+  for (const auto& [subcommand, option] : valueNames) {
+    const auto help = RunLab({subcommand, "--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("  2  "), std::string::npos) << subcommand << " --help lists the exit statuses";
+  }
+  const auto version = RunLab({"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("gep-lab ")) << version.out;
 }
 
 TEST(ProgressLineFilterTest, DropsOnlyWholeProgressLines) {

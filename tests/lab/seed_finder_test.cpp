@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lab/report_lines.h"
 #include "lab/report_parser.h"
 #include "lab/run_replay.h"
 #include "lab/seed_command.h"
@@ -38,8 +39,9 @@ constexpr std::uint32_t AfterItsFirstPopulation = 1003445444u;
 constexpr std::uint32_t AfterItsSecondPopulation = 1584832008u;
 
 ListedRun LastRunOf(const std::string& report) {
-  const auto runs = gep::lab::ParseReport(report);
-  return gep::lab::ListedRunOf(Settings{}, runs.back(), report);
+  const auto run = gep::lab::ParseReport(report).runs.back();
+  return gep::lab::ListedRunOf(Settings{}, run,
+                               gep::lab::LinesOf(gep::lab::BytesSource(report), run.listingsFirstLine, run.lastLine));
 }
 
 std::string ReportOf(std::uint32_t seed) {

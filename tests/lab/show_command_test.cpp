@@ -5,8 +5,11 @@
 
 #include <ginac/ginac.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 #include "lab/program_values.h"
 #include "lab/svg_plot.h"
@@ -112,29 +115,126 @@ TEST(ShowCommandTest, SelectsARunAndPlotsIt) {
   EXPECT_NE(missing.err.find("no run 3"), std::string::npos);
 }
 
-TEST(ShowCommandTest, RejectsBadFilesWithTheLineAndStatus2) {
-  const TempDir dir;
-  const std::string good = ReadTestData("seed-15.report");
+// The first `count` lines of a text, each with its line end.
+std::string FirstLines(const std::string& text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+// What show prints of each run, in order: "ending WORD" for a run read through, or
+// "damaged N" for a run damaged at line N.
+std::vector<std::string> RunSummaries(const std::string& out) {
+  std::vector<std::string> summaries;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("  Ending: ")) summaries.push_back("ending " + line.substr(10, line.find(' ', 10) - 10));
+    if (line.starts_with("  Damaged at line ")) summaries.push_back("damaged " + line.substr(18, line.find(':') - 18));
+  }
+  return summaries;
+}
+
+// A damaged file: every run that can be read is shown, each damage is named with its
+// line, and the status is 2 when anything is damaged.
+TEST(ShowCommandTest, ShowsTheReadableRunsOfADamagedFileAndNamesTheDamage) {
+  const std::string seed1 = ReadTestData("seed-1.report");
+  const std::string seed15 = ReadTestData("seed-15.report");
+  const std::string seed42 = ReadTestData("seed-42.report");
+  const std::size_t garbageAt = seed1.find('\n', 20'000) + 1;  // a line inside a listing
+  const std::string damagedSeed1 = seed1.substr(0, garbageAt) + "garbage\n" + seed1.substr(garbageAt);
+  const auto lineOf = [](const std::string& text, std::size_t offset) {
+    return std::to_string(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n') + 1);
+  };
   struct Case {
     const char* name;
     std::string bytes;
-    const char* where;
+    int status;
+    std::vector<std::string> runs;
+    std::string error;  // on standard error
   };
   const Case cases[] = {
-      {"notes.txt", "Shopping list\nmilk\n", "notes.txt, line 1: not a gep report"},
-      {"cut.txt", good.substr(0, 5000), "cut.txt, line 83: the line has no line end"},
-      {"garbage.bin", std::string("\0\1\2\3\xFF\n\n", 7), "garbage.bin, line 1: not a gep report"},
+      {"cut-mid-line.txt", seed15 + seed42.substr(0, 5000), 2, {"ending maximum", "damaged 2725"},
+       "cut-mid-line.txt, line 2725: the line has no line end"},
+      {"cut-in-header.txt", seed15 + FirstLines(seed42, 12), 0, {"ending maximum", "ending incomplete"}, ""},
+      {"damaged-middle.txt", seed15 + damagedSeed1 + seed42, 2,
+       {"ending maximum", "damaged " + lineOf(seed15 + damagedSeed1, seed15.size() + garbageAt), "ending maximum"},
+       "damaged-middle.txt, line " + lineOf(seed15 + damagedSeed1, seed15.size() + garbageAt) +
+           ": expected the line of chromosome"},
+      {"endless-line.txt", seed15 + std::string(1 << 20, 'x'), 2, {"ending maximum"},
+       "endless-line.txt, line 2643: the line is longer than any line of a gep report"},
+      {"notes.txt", "Shopping list\nmilk\n", 2, {}, "notes.txt, line 1: not a gep report"},
+      {"garbage.bin", std::string("\0\1\2\3\xFF\n\n", 7), 2, {}, "garbage.bin, line 1: not a gep report"},
+      {"empty.txt", "", 2, {}, "empty.txt, line 1: the file is empty"},
   };
+  const TempDir dir;
   for (const auto& c : cases) {
     std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
     const auto result = RunLab({"show", c.name}, dir);
-    EXPECT_EQ(result.status, 2) << c.name;
-    EXPECT_NE(result.err.find(c.where), std::string::npos) << result.err;
-    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.status, c.status) << c.name;
+    EXPECT_EQ(RunSummaries(result.out), c.runs) << c.name;
+    if (c.error.empty()) {
+      EXPECT_EQ(result.err, "") << c.name;
+    } else {
+      EXPECT_NE(result.err.find(c.error), std::string::npos) << c.name << ": " << result.err;
+    }
   }
   const auto absent = RunLab({"show", "absent.txt"}, dir);
   EXPECT_EQ(absent.status, 2);
-  EXPECT_NE(absent.err.find("absent.txt"), std::string::npos);
+  EXPECT_EQ(absent.err, "gep-lab: absent.txt: cannot open the file: No such file or directory\n");
+  const auto folder = RunLab({"show", "."}, dir);
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.err, "gep-lab: .: cannot read the file: Is a directory\n");
+}
+
+// 100 MB of empty lines under a limit of 100 MB of address space: read in bounded
+// memory, refused as no report, with status 2 and no abort.
+TEST(ShowCommandTest, ReadsAHugeFileInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+  const TempDir dir;
+  {
+    std::ofstream huge(dir / "newlines.txt", std::ios::binary);
+    const std::string megabyte(1 << 20, '\n');
+    for (int i = 0; i < 100; ++i) huge << megabyte;
+  }
+  const auto result = RunLab({"show", "newlines.txt"}, dir, "ulimit -v 100000");
+  std::filesystem::remove(dir / "newlines.txt");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "gep-lab: newlines.txt, line 1: not a gep report: it starts with \"\"\n");
+}
+
+// The plot is never written over the report being read, whatever name reaches it, and
+// an output that cannot be written is refused before anything is shown.
+TEST(ShowCommandTest, RefusesAPlotOverTheReportOrWhereItCannotBeWritten) {
+  const TempDir dir;
+  const std::string report = ReadTestData("seed-15.report");
+  std::ofstream(dir / "report.txt", std::ios::binary) << report;
+  std::filesystem::create_hard_link(dir / "report.txt", dir / "same.txt");
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    std::vector<std::string> command;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"show", "report.txt", "--plot", "report.txt"},
+       "gep-lab: cannot write --plot file 'report.txt': it is the file being read ('report.txt'), which it would overwrite\n"},
+      {{"show", "same.txt", "--plot", "./report.txt"},
+       "gep-lab: cannot write --plot file './report.txt': it is the file being read ('same.txt'), which it would overwrite\n"},
+      {{"show", "report.txt", "--plot", "missing/plot.svg"},
+       "gep-lab: cannot write --plot file 'missing/plot.svg': No such file or directory\n"},
+      {{"show", "report.txt", "--plot", "folder"}, "gep-lab: cannot write --plot file 'folder': Is a directory\n"},
+      {{"show", "report.txt", "--plot", ""}, "gep-lab: cannot write --plot file '': the name is empty\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunLab(c.command, dir);
+    EXPECT_EQ(result.status, 2) << c.error;
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(result.out, "") << "nothing is shown before the check";
+  }
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == report);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 TEST(SvgPlotTest, PlacesThePointsOnTheAxes) {

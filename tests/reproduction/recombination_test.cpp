@@ -148,7 +148,8 @@ TEST_P(RecombinationOperatorTest, PairsExchangeTheirStretchAndUnpickedChromosome
       if (picks.Contains(ch)) continue;
       ++unpicked;
       for (std::int32_t j = 0; j < length; ++j) {
-        ASSERT_EQ(after[ch * length + j], before[ch * length + j]) << "unpicked chromosome " << ch << ", position " << j;
+        ASSERT_EQ(after[ch * length + j], before[ch * length + j])
+            << "unpicked chromosome " << ch << ", position " << j;
       }
     }
     EXPECT_EQ(unpicked, s.populationSize - picksCount);
@@ -199,7 +200,9 @@ const std::vector<RecombinationCase> Operators = {
     // Position 0 never, the last position always exchanged.
     RecombinationCase{"OnePoint", gep::OnePointRecombination, &gep::OperatorCounts::onePointRecombination,
                       DrawOnePoint,
-                      [](const Settings& s, Stretch st) { return st.first >= 1 && st.last == s.ChromosomeLength() - 1; }},
+                      [](const Settings& s, Stretch st) {
+                        return st.first >= 1 && st.last == s.ChromosomeLength() - 1;
+                      }},
     // Never position 0 nor the last position, beginning before the last tail's worth.
     RecombinationCase{"TwoPoint", gep::TwoPointRecombination, &gep::OperatorCounts::twoPointRecombination,
                       DrawTwoPoint,

@@ -240,7 +240,8 @@ TEST_P(ApplyElitismTest, WritesTheCodesOfThePreviousRowIntoChromosomeZero) {
   const std::string bestProgram = BestProgramRows(settings);
   for (std::int32_t k = 1; k <= 3; ++k) {
     std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 3);
-    const std::string row = bestProgram.substr(static_cast<std::size_t>((k - 1) * length), static_cast<std::size_t>(length));
+    const std::string row =
+        bestProgram.substr(static_cast<std::size_t>((k - 1) * length), static_cast<std::size_t>(length));
     gep::ApplyElitism(settings, k, bestProgram, codes);
     for (std::int32_t j = 0; j < length; ++j) {
       const auto code = static_cast<std::int32_t>(symbols.Table().find(row[static_cast<std::size_t>(j)])) + 1;

@@ -195,9 +195,12 @@ TEST(FindRisStart, FirstFunctionFromTheStartUpToTheLastButOneHeadPlace) {
     const GeneShape shape = GeneShape::Of(settings);
     const gep::SymbolSet symbols = settings.Symbols();
     std::vector<std::int32_t> chromosome(static_cast<std::size_t>(shape.chromosomeLength), symbols.TerminalCode());
-    for (std::int32_t g = 0; g < settings.geneCount; ++g) std::fill_n(chromosome.begin() + shape.GeneStart(g), c.headLength, 1);
+    for (std::int32_t g = 0; g < settings.geneCount; ++g) {
+      std::fill_n(chromosome.begin() + shape.GeneStart(g), c.headLength, 1);
+    }
     for (std::int32_t j = 0; j < c.headLength; ++j) {
-      chromosome[static_cast<std::size_t>(shape.GeneStart(1) + j)] = symbols.CodeOf(c.head[static_cast<std::size_t>(j)]);
+      const char symbol = c.head[static_cast<std::size_t>(j)];
+      chromosome[static_cast<std::size_t>(shape.GeneStart(1) + j)] = symbols.CodeOf(symbol);
     }
     const std::int32_t expected = c.expected < 0 ? -1 : shape.GeneStart(1) + c.expected;
     EXPECT_EQ(gep::FindRisStart(shape, symbols, chromosome, 1, shape.GeneStart(1) + c.start), expected)
@@ -269,8 +272,15 @@ Chromosome WithGeneFirst(const Settings& settings, const Chromosome& before, std
 
 void CheckGeneTranspositionResult(const Settings& settings, const Chromosome& before, const Chromosome& after) {
   bool matched = false;
-  for (std::int32_t g = 1; g < settings.geneCount && !matched; ++g) matched = after == WithGeneFirst(settings, before, g);
+  for (std::int32_t g = 1; g < settings.geneCount && !matched; ++g) {
+    matched = after == WithGeneFirst(settings, before, g);
+  }
   EXPECT_TRUE(matched) << "not one gene moved to the front";
+}
+
+// An element length: an entry of the table, drawn by its position from 1 on.
+std::int32_t DrawElementLength(const std::vector<std::int32_t>& lengths, RandomSource& replay) {
+  return lengths[static_cast<std::size_t>(replay.RandomInt(1, static_cast<std::int32_t>(lengths.size())) - 1)];
 }
 
 // The draws each operator makes for one picked chromosome, replayed, and the chromosome
@@ -279,12 +289,12 @@ Chromosome TraceRis(const Settings& settings, const Chromosome& orig, RandomSour
   const std::int32_t g = replay.RandomInt(0, settings.geneCount - 1);
   const std::int32_t root = settings.GeneStart(g);
   const std::int32_t start = replay.RandomInt(root + 1, root + settings.headLength - 2);
-  const auto& lengths = settings.risElementLengths;
-  const std::int32_t length = lengths[static_cast<std::size_t>(replay.RandomInt(1, static_cast<std::int32_t>(lengths.size())) - 1)];
+  const std::int32_t length = DrawElementLength(settings.risElementLengths, replay);
   // The element, then the old head from its root until the head is full.
   Chromosome out = orig;
   for (std::int32_t j = 0; j < settings.headLength; ++j) {
-    out[static_cast<std::size_t>(root + j)] = orig[static_cast<std::size_t>(j < length ? start + j : root + j - length)];
+    const std::int32_t from = j < length ? start + j : root + j - length;
+    out[static_cast<std::size_t>(root + j)] = orig[static_cast<std::size_t>(from)];
   }
   return out;
 }
@@ -296,11 +306,12 @@ Chromosome TraceIs(const Settings& settings, const Chromosome& orig, RandomSourc
   const std::int32_t root = settings.GeneStart(g);
   const std::int32_t source = replay.RandomInt(0, settings.ChromosomeLength() - 1 - longest);
   const std::int32_t site = replay.RandomInt(root + 1, root + settings.headLength - 1 - longest);
-  const std::int32_t length = lengths[static_cast<std::size_t>(replay.RandomInt(1, static_cast<std::int32_t>(lengths.size())) - 1)];
+  const std::int32_t length = DrawElementLength(lengths, replay);
   // The head before the site, the element, then the old head from the site on.
   Chromosome out = orig;
   for (std::int32_t p = site; p < root + settings.headLength; ++p) {
-    out[static_cast<std::size_t>(p)] = orig[static_cast<std::size_t>(p < site + length ? source + p - site : p - length)];
+    const std::int32_t from = p < site + length ? source + p - site : p - length;
+    out[static_cast<std::size_t>(p)] = orig[static_cast<std::size_t>(from)];
   }
   return out;
 }

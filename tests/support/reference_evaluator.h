@@ -164,6 +164,7 @@ inline ReferenceStats ReferenceEvaluate(const Settings& settings, std::span<cons
   ReferenceStats stats;
   stats.marks.assign(static_cast<std::size_t>(population), 'T');
   std::vector<double> model(static_cast<std::size_t>(population * genes * cases));
+  // A chromosome with a gene that is no complete tree is invalid.
   for (int c = 0; c < population; ++c) {
     for (int g = 0; g < genes; ++g) {
       if (trees[static_cast<std::size_t>(c * genes + g)].empty()) stats.marks[static_cast<std::size_t>(c)] = 'E';

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/output_signals.h"
 #include "genome/allocation.h"
 #include "app/run_driver.h"
 
@@ -33,6 +34,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gep::IgnoreOutputSignals();  // as the shipping gep does
   if (argc != 2 && argc != 4) return Usage();
   const std::optional<std::uint32_t> seed = ParseSeed(argv[1]);
   if (!seed) return Usage();

@@ -1,0 +1,16 @@
+#pragma once
+// The fixed texts of a report and of the console, shared by the writer and by whatever
+// reads reports and consoles back (gep-lab).
+
+#include <string_view>
+
+namespace gep {
+
+inline constexpr std::string_view HeaderFirstLine = "Fitness cases: ";
+inline constexpr std::string_view GenerationPrefix = "Generation N: ";
+inline constexpr std::string_view BestOfRunLine = "Best of run: ";
+// "População excluída!" in Latin-1, as the report has always been written.
+inline constexpr std::string_view ExtinctionMessage = "Popula\xE7\xE3o exclu\xED" "da!";
+inline constexpr std::string_view ProgressPrefix = "Gen. N: ";
+
+}  // namespace gep
