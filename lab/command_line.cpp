@@ -42,8 +42,11 @@ struct Given {
 };
 
 struct Arguments {
-  Given seed, report, seeds, jobs, csv, showRun, plot, near;
+  Given seed, report, seeds, jobs, csv, showRun, plot;
   std::string showFile;
+  // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
+  Given seedRun, seedJobs, near, seedRange;
+  std::string seedFile;
   bool quiet = false;
 };
 
@@ -90,9 +93,9 @@ int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
 
 int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   SeedOptions options;
-  options.reportFile = arguments.showFile;
-  if (arguments.showRun.present()) options.run = ParseRunNumber(arguments.showRun.value);
-  options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
+  options.reportFile = arguments.seedFile;
+  if (arguments.seedRun.present()) options.run = ParseRunNumber(arguments.seedRun.value);
+  options.jobs = arguments.seedJobs.present() ? ParseJobs(arguments.seedJobs.value) : AvailableCores();
   if (arguments.near.present()) {
     options.near = ParseCalendarTime(arguments.near.value);
     if (!options.near) {
@@ -100,7 +103,9 @@ int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
                           "': expected a UTC time such as 2026-12-13T10:00:00Z, 1970 ... 2106");
     }
   }
-  if (arguments.seeds.present()) options.seeds = ParseSeedRange(arguments.seeds.value, std::uint64_t{1} << 32);
+  if (arguments.seedRange.present()) {
+    options.seeds = ParseSeedRange(arguments.seedRange.value, std::uint64_t{1} << 32);
+  }
   // Drawn as a bar on a terminal, as a line every ten seconds elsewhere (ProgressBar).
   options.progressBar = &errors == &std::cerr;
   return FindSeedCommand(options, out, errors);
@@ -142,12 +147,12 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
 
   CLI::App* seed = app.add_subcommand(
       "seed", "The seeds (calendar seconds) whose run is a run of a report, each with its UTC time.");
-  seed->add_option("REPORT", arguments.showFile, "Report file written by gep")->required()->type_name("FILE");
-  AddOption(seed, "--run", arguments.showRun, "N", "Run N of the file (counted from 1; default: the last)");
-  AddOption(seed, "--jobs", arguments.jobs, "N", "Search threads, 1 ... 256 (default: all cores)");
+  seed->add_option("REPORT", arguments.seedFile, "Report file written by gep")->required()->type_name("FILE");
+  AddOption(seed, "--run", arguments.seedRun, "N", "Run N of the file (counted from 1; default: the last)");
+  AddOption(seed, "--jobs", arguments.seedJobs, "N", "Search threads, 1 ... 256 (default: all cores)");
   CLI::Option* near = AddOption(seed, "--near", arguments.near, "TIME",
                                 "Search the day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
-  AddOption(seed, "--seeds", arguments.seeds, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
+  AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
       ->excludes(near);
 
   for (CLI::App* command : {run, batch, show, seed}) command->footer(ExitStatuses);

@@ -37,7 +37,12 @@ ProgressBar::ProgressBar(std::ostream& out, std::string unit)
     : ProgressBar(out, StyleFor(out), [] { return std::chrono::steady_clock::now(); }, std::move(unit)) {}
 
 ProgressBar::ProgressBar(std::ostream& out, Style style, Clock clock, std::string unit)
-    : out_(out), unit_(std::move(unit)), style_(style), clock_(std::move(clock)), start_(clock_()), lastShown_(start_) {}
+    : out_(out),
+      unit_(std::move(unit)),
+      style_(style),
+      clock_(std::move(clock)),
+      start_(clock_()),
+      lastShown_(start_) {}
 
 void ProgressBar::Show(std::uint64_t done, std::uint64_t total) {
   if (total == 0) return;
@@ -57,7 +62,8 @@ void ProgressBar::Show(std::uint64_t done, std::uint64_t total) {
 void ProgressBar::DrawBar(std::uint64_t done, std::uint64_t total, double seconds) {
   const std::uint64_t filled = done * BarWidth / total;
   out_ << "\r[" << std::string(filled, '#') << std::string(BarWidth - filled, '.') << "] " << done << '/' << total
-       << ' ' << unit_ << ", " << RateAndTimeLeft(done, total, seconds, unit_) << "\x1B[K";  // clears what a longer line left
+       << ' ' << unit_ << ", " << RateAndTimeLeft(done, total, seconds, unit_)
+       << "\x1B[K";  // clears what a longer line left
   if (done == total) out_ << '\n';
   out_.flush();
 }

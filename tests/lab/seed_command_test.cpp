@@ -21,7 +21,9 @@ void WriteFile(const TempDir& dir, const std::string& name, const std::string& b
   std::ofstream(dir / name, std::ios::binary) << bytes;
 }
 
-std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Every seed of the reference runs of seeds 1 and 42, as the search of all 2^32 seeds
 // printed them.
@@ -82,9 +84,10 @@ TEST(SeedCommandTest, TellsWhichSeedsDiscardedTheirFirstPopulations) {
   const auto result = RunLab({"seed", "seed-15.report", "--seeds", "0..1000"}, dir);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(LineCount(result.out), 32u) << result.out;
-  for (const char* line : {"15 1970-01-01T00:00:15Z (its first population was discarded: every fitness 0)\n",
-                           "530538062 1986-10-24T11:41:02Z\n",
-                           "227869951 1977-03-22T09:12:31Z (its first 2 populations were discarded: every fitness 0)\n"}) {
+  for (const char* line :
+       {"15 1970-01-01T00:00:15Z (its first population was discarded: every fitness 0)\n",
+        "530538062 1986-10-24T11:41:02Z\n",
+        "227869951 1977-03-22T09:12:31Z (its first 2 populations were discarded: every fitness 0)\n"}) {
     EXPECT_NE(result.out.find(line), std::string::npos) << line;
   }
   EXPECT_TRUE(result.out.starts_with("15 ")) << "in increasing order";
@@ -120,7 +123,8 @@ TEST(SeedCommandTest, SaysSoWhenNoSeedCanBeFound) {
   WriteFile(dir, "cut.txt", report.substr(0, report.rfind('\n', report.find("-[30] = ")) + 1));
   const auto cut = RunLab({"seed", "cut.txt", "--seeds", "0..1000"}, dir);
   EXPECT_EQ(cut.status, 1);
-  EXPECT_EQ(cut.out.rfind("No seed can be found for run 1 of cut.txt: its generation 0 is not completely listed", 0), 0u)
+  EXPECT_TRUE(cut.out.starts_with(
+      "No seed can be found for run 1 of cut.txt: its generation 0 is not completely listed"))
       << cut.out;
 }
 
@@ -137,7 +141,7 @@ TEST(SeedCommandTest, RejectsMalformedArgumentsAndReportsWithStatus2) {
       {{"seed", "seed-15.report", "--near", "1969-12-31T23:59:59Z"}, "invalid time"},
       {{"seed", "seed-15.report", "--jobs", "0"}, "invalid worker count '0'"},
       {{"seed", "seed-15.report", "--seeds", "9..1"}, "the first seed is above the last"},
-      {{"seed", "seed-15.report", "--run", "-1"}, "invalid seed '-1'"},
+      {{"seed", "seed-15.report", "--run", "-1"}, "invalid run number '-1'"},
       {{"seed", "seed-15.report", "--near", "1970-01-01T00:00:00Z", "--seeds", "0..9"}, "excludes"},
       {{"seed", "notes.txt"}, "notes.txt, line 1: not a gep report"},
       {{"seed", "absent.txt"}, "absent.txt: cannot open the file"},
