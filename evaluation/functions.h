@@ -22,8 +22,12 @@ inline bool NoOverflow(std::span<const double> r) {
 // The cases loop over plain arrays so that the four arithmetic functions vectorise.
 template <class Operation>
 bool Arithmetic(std::span<const double> x, std::span<const double> y, std::span<double> r, Operation operation) {
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = operation(x[i], y[i]);
-  return NoOverflow(r);
+  bool overflow = false;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    r[i] = operation(x[i], y[i]);
+    overflow |= IsOverflow(r[i]);
+  }
+  return !overflow;
 }
 
 inline bool Divide(std::span<const double> x, std::span<const double> y, std::span<double> r) {

@@ -10,6 +10,7 @@ namespace gep {
 CodeTable::CodeTable(const SymbolSet& symbols) {
   arity.fill(-1);
   assert(symbols.SymbolCount() < Size);
+  terminalCode = symbols.TerminalCode();
   for (std::int32_t code = 1; code <= symbols.SymbolCount(); ++code) {
     const auto at = static_cast<std::size_t>(code);
     symbol[at] = symbols.SymbolOf(code);
@@ -35,7 +36,7 @@ bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTabl
   assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
   // A terminal's values are the inputs themselves; a function's are in its node's place.
   const auto valuesOf = [&](std::size_t node) -> std::span<const double> {
-    return table.ArityOf(expression[node]) == 0 ? inputs : nodeValues.subspan(node * cases, cases);
+    return expression[node] == table.terminalCode ? inputs : nodeValues.subspan(node * cases, cases);
   };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
   std::size_t childrenEnd = expression.size();
@@ -51,7 +52,7 @@ bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTabl
     }
     childrenEnd = firstChild;
   }
-  if (table.ArityOf(expression[0]) == 0) std::copy(inputs.begin(), inputs.end(), nodeValues.begin());
+  if (expression[0] == table.terminalCode) std::copy(inputs.begin(), inputs.end(), nodeValues.begin());
   return true;
 }
 

@@ -28,6 +28,7 @@ struct CodeTable {
 
   std::array<std::int8_t, Size> arity{};
   std::array<char, Size> symbol{};
+  std::int32_t terminalCode = 0;
 };
 
 // How many codes, from the gene's first on, its expression uses; 0 when the gene holds

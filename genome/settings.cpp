@@ -128,8 +128,14 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
   problems.Rate("is_transposition_rate", s.isTranspositionRate);
   problems.Rate("ris_transposition_rate", s.risTranspositionRate);
 
-  // The rest depends on lengths that are only meaningful for a usable shape.
-  if (!functionsValid || s.headLength < 1 || s.geneCount < 1) return problems.Take();
+  // The rest depends on lengths and counts that are only meaningful for a usable shape
+  // and rates from 0 to 1.
+  const auto rateValid = [](double rate) { return rate >= 0.0 && rate <= 1.0; };
+  const bool ratesValid =
+      rateValid(s.mutationRate) && rateValid(s.onePointRecombinationRate) && rateValid(s.twoPointRecombinationRate) &&
+      rateValid(s.geneRecombinationRate) && rateValid(s.geneTranspositionRate) && rateValid(s.isTranspositionRate) &&
+      rateValid(s.risTranspositionRate);
+  if (!functionsValid || s.headLength < 1 || s.geneCount < 1 || !ratesValid) return problems.Take();
   const std::int64_t positions = std::int64_t{s.populationSize} * s.ChromosomeLength();
   if (s.populationSize < 2 || positions > LargestDrawnValue) {
     problems.Add("population", std::to_string(s.populationSize),
@@ -138,15 +144,18 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
     return problems.Take();
   }
   const OperatorCounts counts = CountsOf(s);
-  const std::int32_t largestPick =
-      std::max({counts.risTransposition, counts.isTransposition, counts.geneTransposition,
-                counts.onePointRecombination, counts.twoPointRecombination, counts.geneRecombination});
-  if (largestPick > s.populationSize) {
-    problems.Add("population", std::to_string(s.populationSize),
-                 "at least " + std::to_string(largestPick) + ", the most chromosomes an operator picks");
-  }
   if (counts.geneTransposition > 0 && s.geneCount < 2) {
     problems.Add("genes", std::to_string(s.geneCount), "at least 2 for gene transposition (or its rate 0)");
+  }
+  // A cut needs a position after it: one-point cuts before one of positions 1 ... last,
+  // two-point cuts twice with the last position always outside the stretch.
+  if (counts.onePointRecombination > 0 && s.ChromosomeLength() < 2) {
+    problems.Add("genes", std::to_string(s.geneCount),
+                 "a chromosome of at least 2 symbols for one-point recombination (or its rate 0)");
+  }
+  if (counts.twoPointRecombination > 0 && s.ChromosomeLength() < 3) {
+    problems.Add("genes", std::to_string(s.geneCount),
+                 "a chromosome of at least 3 symbols for two-point recombination (or its rate 0)");
   }
   // RIS scans from the second to the last-but-one head position for a function.
   if (counts.risTransposition > 0 && s.headLength < 3) {

@@ -1,37 +1,81 @@
 #include "lab/batch_command.h"
 
-#include <fstream>
+#include <memory>
 
 #include "lab/batch_runner.h"
 #include "lab/batch_summary.h"
-#include "lab/progress_bar.h"
+#include "lab/csv_file.h"
+#include "lab/progress_meter.h"
+#include "lab/stop_signals.h"
 
 namespace gep::lab {
+namespace {
 
-int RunBatchCommand(const BatchOptions& options, std::ostream& out, std::ostream& errors) {
-  ProgressBar bar(errors);
-  BatchProgress progress;
-  if (options.progressBar) progress = [&bar](std::uint64_t done, std::uint64_t total) { bar.Show(done, total); };
+// Before the figures of a batch that did not run every seed: why, and which seeds they cover.
+void WriteStopNote(const std::string& why, SeedRange seeds, std::uint64_t runs, std::ostream& out) {
+  out << why << ": ";
+  if (runs == 0) {
+    out << "no run finished before it.\n";
+    return;
+  }
+  out << "the figures cover seeds " << seeds.first << ".." << seeds.first + runs - 1 << ", the first " << runs
+      << " of " << seeds.Count() << ".\n";
+}
 
-  std::vector<SeedResult> results;
+}  // namespace
+
+int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& errors) {
+  std::unique_ptr<CsvFile> csv;
   try {
-    results = RunBatch(options.seeds, options.jobs, progress);
-  } catch (const BatchError& error) {
-    errors << "\ngep-lab: the batch failed: " << error.what() << '\n';
-    return 1;
+    if (options.csvFile) csv = std::make_unique<CsvFile>(*options.csvFile);
+  } catch (const CsvFileError& error) {
+    errors << "gep-lab: " << error.what() << '\n';
+    return BatchFailureStatus;
   }
 
-  if (options.csvFile) {
-    std::ofstream csv(*options.csvFile, std::ios::binary | std::ios::trunc);
-    WriteCsv(results, csv);
-    csv.close();
-    if (!csv) {
-      errors << "gep-lab: cannot write " << *options.csvFile << '\n';
-      return 1;
+  const StopSignals signals;
+  BatchTally tally;
+  ProgressMeter progress(errors, options.terminal ? ProgressStyle::Bar : ProgressStyle::Lines, options.seeds.Count());
+  BatchCallbacks callbacks;
+  callbacks.result = [&](const SeedResult& result) {
+    tally.Add(result);
+    if (csv) csv->Add(result);
+  };
+  callbacks.progress = [&](std::uint64_t finished) {
+    progress.Update(finished);
+    if (csv) csv->FlushIfDue();
+  };
+  callbacks.failure = [&](const std::string& message) {
+    progress.Finish();
+    errors << "gep-lab: " << message << '\n';
+    errors.flush();
+  };
+  callbacks.stopRequested = [&signals] { return signals.Received() != 0; };
+
+  std::string stopReason;
+  int status = 0;
+  try {
+    const BatchEnd end = RunBatch(settings, options.seeds, options.jobs, callbacks);
+    progress.Finish();
+    if (csv) csv->Close();
+    if (end == BatchEnd::Failed) {
+      stopReason = "Stopped by a failed run";
+      status = BatchFailureStatus;
+    } else if (end == BatchEnd::Stopped) {
+      stopReason = std::string("Interrupted by ") + StopSignalName(signals.Received());
+      status = 128 + signals.Received();
     }
+  } catch (const std::runtime_error& error) {  // CsvFileError or BatchError
+    progress.Finish();
+    errors << "gep-lab: " << error.what() << '\n';
+    stopReason = "Stopped by an error";
+    status = BatchFailureStatus;
   }
-  WriteSummary(Summarize(results), out);
-  return 0;
+
+  const BatchSummary summary = tally.Summary();
+  if (!stopReason.empty()) WriteStopNote(stopReason, options.seeds, summary.runs, out);
+  WriteSummary(summary, out);
+  return status;
 }
 
 }  // namespace gep::lab

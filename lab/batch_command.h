@@ -1,11 +1,12 @@
 #pragma once
-// gep-lab batch: full runs of a range of seeds, summed up on the console and
-// optionally tabled per seed as CSV.
+// gep-lab batch: full runs of a range of seeds on threads, summed up on the console
+// and optionally tabled per seed as CSV, written as the runs finish.
 
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "genome/settings.h"
 #include "lab/seed_arguments.h"
 
 namespace gep::lab {
@@ -14,11 +15,18 @@ struct BatchOptions {
   SeedRange seeds;
   unsigned jobs = 1;
   std::optional<std::string> csvFile;
-  bool progressBar = false;  // drawn on `errors`
+  bool terminal = false;  // `errors` is a terminal: a progress bar there, else progress lines
 };
 
-// Runs the batch, writes the summary to `out` and returns 0; a failed worker or an
-// unwritable CSV file gives a message on `errors` and status 1.
-int RunBatchCommand(const BatchOptions& options, std::ostream& out, std::ostream& errors);
+inline constexpr int BatchFailureStatus = 2;
+
+// Runs the batch and writes the summary to `out`; returns 0. The CSV file is created
+// before any run: when it cannot be, a message on `errors` and BatchFailureStatus. A
+// failed run is reported on `errors` at once and stops the batch; SIGINT and SIGTERM
+// stop it too. A stopped batch keeps the CSV rows and sums up the runs of the unbroken
+// sequence of seeds from the first that finished, says why it stopped and returns
+// BatchFailureStatus after a failure (a run, or writing the CSV file) and 128 + the
+// signal's number after a signal.
+int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace gep::lab

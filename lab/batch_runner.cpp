@@ -1,186 +1,219 @@
 #include "lab/batch_runner.h"
 
-#include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <iostream>
-#include <new>
-#include <string>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace gep::lab {
 namespace {
 
-// The next seed index to run, shared by all workers of a batch.
-class SharedCounter {
+// What the workers hand to the calling thread: finished runs, the first failure and how
+// many workers are still going. The lock is held only to move a result in or out.
+class HandOff {
  public:
-  SharedCounter() {
-    void* memory = mmap(nullptr, sizeof(std::atomic<std::uint64_t>), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) throw BatchError(std::string("cannot share memory with workers: ") + std::strerror(errno));
-    counter_ = new (memory) std::atomic<std::uint64_t>(0);
-    static_assert(std::atomic<std::uint64_t>::is_always_lock_free, "the counter must work across processes");
+  void WorkerStarting() {
+    const std::lock_guard lock(mutex_);
+    ++running_;
   }
-  ~SharedCounter() { munmap(counter_, sizeof(*counter_)); }
-  SharedCounter(const SharedCounter&) = delete;
-  SharedCounter& operator=(const SharedCounter&) = delete;
 
-  std::uint64_t TakeNext() { return counter_->fetch_add(1); }
-
- private:
-  std::atomic<std::uint64_t>* counter_ = nullptr;
-};
-
-// Writes one whole record; records are far below PIPE_BUF, so a single write is atomic
-// and the records of several workers never interleave.
-bool WriteRecord(int fd, const std::string& record) {
-  std::size_t written = 0;
-  while (written < record.size()) {
-    const ssize_t n = write(fd, record.data() + written, record.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-[[noreturn]] void WorkerMain(SeedRange range, SharedCounter& next, int out) {
-  int status = 0;
-  for (std::uint64_t index = next.TakeNext(); index < range.Count(); index = next.TakeNext()) {
-    const auto seed = static_cast<std::uint32_t>(range.first + index);
-    std::string record;
-    try {
-      record = EncodeSeedResult(RunSeedQuietly(seed));
-    } catch (const std::exception& failure) {
-      record = "! seed " + std::to_string(seed) + ": " + failure.what() + "\n";
-      status = 1;
+  void WorkerEnded() {
+    {
+      const std::lock_guard lock(mutex_);
+      --running_;
     }
-    if (!WriteRecord(out, record)) status = 1;
-    if (status != 0) break;
-  }
-  close(out);
-  _exit(status);  // no exit handlers or destructors of the parent's objects
-}
-
-class ResultTable {
- public:
-  ResultTable(SeedRange range, const BatchProgress& progress)
-      : range_(range), progress_(progress), results_(range.Count()), filled_(range.Count(), false) {}
-
-  void Store(SeedResult result) {
-    const std::uint64_t index = std::uint64_t{result.seed} - range_.first;
-    if (result.seed < range_.first || index >= results_.size() || filled_[index]) {
-      throw BatchError("a worker sent a result for an unexpected seed " + std::to_string(result.seed));
-    }
-    results_[index] = std::move(result);
-    filled_[index] = true;
-    ++done_;
-    if (progress_) progress_(done_, results_.size());
+    news_.notify_one();
   }
 
-  // Splits the workers' stream into records and stores each one.
-  void Consume(std::string_view bytes) {
-    pending_.append(bytes);
-    std::size_t start = 0;
-    for (auto end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n', start)) {
-      const std::string_view line(pending_.data() + start, end + 1 - start);
-      start = end + 1;
-      if (line.starts_with("!")) throw BatchError(std::string(line.substr(2, line.size() - 3)));
-      const auto result = DecodeSeedResult(line);
-      if (!result) throw BatchError("a worker sent a malformed result");
-      Store(*result);
+  void Deliver(SeedResult result) {
+    {
+      const std::lock_guard lock(mutex_);
+      arrivals_.push_back(std::move(result));
     }
-    pending_.erase(0, start);
+    news_.notify_one();
   }
 
-  std::vector<SeedResult> Finish() {
-    if (done_ != results_.size() || !pending_.empty()) {
-      throw BatchError("workers ended after " + std::to_string(done_) + " of " + std::to_string(results_.size()) +
-                       " runs");
+  void Fail(std::string message) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!failure_) failure_ = std::move(message);
     }
-    return std::move(results_);
+    news_.notify_one();
+  }
+
+  struct News {
+    bool allEnded = false;
+    std::optional<std::string> failure;  // only once
+  };
+
+  // Waits for an arrival, a failure or the end of every worker, at most one poll
+  // interval, and moves the arrivals into `arrivals` (which must be empty).
+  News Wait(std::vector<SeedResult>& arrivals) {
+    std::unique_lock lock(mutex_);
+    news_.wait_for(lock, std::chrono::milliseconds(PollIntervalMilliseconds),
+                   [this] { return !arrivals_.empty() || failure_ || running_ == 0; });
+    arrivals.swap(arrivals_);
+    return News{running_ == 0, std::exchange(failure_, std::nullopt)};
   }
 
  private:
-  SeedRange range_;
-  const BatchProgress& progress_;
-  std::vector<SeedResult> results_;
-  std::vector<bool> filled_;
-  std::uint64_t done_ = 0;
-  std::string pending_;
+  std::mutex mutex_;
+  std::condition_variable news_;
+  std::vector<SeedResult> arrivals_;
+  std::optional<std::string> failure_;
+  unsigned running_ = 0;
 };
 
-std::vector<SeedResult> RunInThisProcess(SeedRange range, const BatchProgress& progress) {
-  ResultTable table(range, progress);
-  for (std::uint64_t index = 0; index < range.Count(); ++index) {
-    table.Store(RunSeedQuietly(static_cast<std::uint32_t>(range.first + index)));
+// The seeds still to run and whether the batch has been stopped, shared by the workers.
+struct SeedQueue {
+  SeedRange range;
+  std::atomic<std::uint64_t> nextIndex{0};
+  std::atomic<bool> stop{false};
+
+  std::optional<std::uint32_t> Take() {
+    if (stop.load(std::memory_order_relaxed)) return std::nullopt;
+    const std::uint64_t index = nextIndex.fetch_add(1, std::memory_order_relaxed);
+    if (index >= range.Count()) return std::nullopt;
+    return static_cast<std::uint32_t>(range.first + index);
   }
-  return table.Finish();
-}
+};
 
-std::vector<SeedResult> RunInWorkers(SeedRange range, unsigned workers, const BatchProgress& progress) {
-  SharedCounter next;
-  int channel[2];
-  if (pipe(channel) != 0) throw BatchError(std::string("cannot create a pipe: ") + std::strerror(errno));
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);  // nothing buffered may be written twice by the workers
-
-  std::vector<pid_t> children;
-  for (unsigned w = 0; w < workers; ++w) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(channel[0]);
-      WorkerMain(range, next, channel[1]);
-    }
-    if (pid < 0) break;
-    children.push_back(pid);
-  }
-  close(channel[1]);
-
-  ResultTable table(range, progress);
-  std::string failure;
-  if (children.empty()) failure = std::string("cannot start workers: ") + std::strerror(errno);
-  char buffer[1 << 14];
-  while (failure.empty()) {
-    const ssize_t n = read(channel[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+void Work(SeedQueue& queue, const SeedRunner& run, HandOff& handOff) {
+  for (auto seed = queue.Take(); seed; seed = queue.Take()) {
     try {
-      table.Consume(std::string_view(buffer, static_cast<std::size_t>(n)));
-    } catch (const BatchError& error) {
-      failure = error.what();
+      handOff.Deliver(run(*seed));
+    } catch (const std::exception& error) {
+      queue.stop = true;
+      handOff.Fail("the run of seed " + std::to_string(*seed) + " failed: " + error.what());
+      break;
+    } catch (...) {
+      queue.stop = true;
+      handOff.Fail("the run of seed " + std::to_string(*seed) + " failed");
+      break;
     }
   }
-  close(channel[0]);  // a worker still writing after a failure ends on the broken pipe
-
-  for (pid_t child : children) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (failure.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-      failure = "a worker ended abnormally";
-    }
-  }
-  if (!failure.empty()) throw BatchError(failure);
-  return table.Finish();
+  handOff.WorkerEnded();
 }
+
+// The worker threads; leaving the scope by any path stops them and waits for them.
+class WorkerThreads {
+ public:
+  explicit WorkerThreads(SeedQueue& queue) : queue_(queue) {}
+  ~WorkerThreads() {
+    queue_.stop = true;
+    for (std::thread& thread : threads_) thread.join();
+  }
+  WorkerThreads(const WorkerThreads&) = delete;
+  WorkerThreads& operator=(const WorkerThreads&) = delete;
+
+  // Starts `count` workers, or as many as the system allows but at least one.
+  void Start(std::uint64_t count, const SeedRunner& run, HandOff& handOff) {
+    for (std::uint64_t w = 0; w < count; ++w) {
+      handOff.WorkerStarting();
+      try {
+        threads_.emplace_back(Work, std::ref(queue_), std::cref(run), std::ref(handOff));
+      } catch (const std::system_error& error) {
+        handOff.WorkerEnded();
+        if (threads_.empty()) throw BatchError(std::string("cannot start a worker thread: ") + error.what());
+        return;
+      }
+    }
+  }
+
+ private:
+  SeedQueue& queue_;
+  std::vector<std::thread> threads_;
+};
+
+// Results that arrived ahead of an earlier seed's, kept until the sequence reaches them.
+class SeedOrder {
+ public:
+  SeedOrder(std::uint32_t first, const BatchCallbacks& callbacks) : next_(first), callbacks_(callbacks) {}
+
+  void Add(SeedResult result) {
+    if (result.seed != next_) {
+      waiting_.emplace(result.seed, std::move(result));
+      return;
+    }
+    Deliver(result);
+    for (auto it = waiting_.begin(); it != waiting_.end() && it->first == next_; it = waiting_.erase(it)) {
+      Deliver(it->second);
+    }
+  }
+
+  std::uint64_t Delivered() const { return delivered_; }
+
+ private:
+  void Deliver(const SeedResult& result) {
+    if (callbacks_.result) callbacks_.result(result);
+    ++next_;
+    ++delivered_;
+  }
+
+  std::uint64_t next_;
+  std::uint64_t delivered_ = 0;
+  const BatchCallbacks& callbacks_;
+  std::map<std::uint64_t, SeedResult> waiting_;
+};
 
 }  // namespace
+
+BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const BatchCallbacks& callbacks) {
+  HandOff handOff;
+  SeedQueue queue{range};
+  WorkerThreads workers(queue);
+  workers.Start(std::clamp<std::uint64_t>(jobs, 1, range.Count()), run, handOff);
+
+  SeedOrder order(range.first, callbacks);
+  std::vector<SeedResult> arrivals;
+  std::uint64_t finished = 0;
+  bool failed = false;
+  for (;;) {
+    HandOff::News news = handOff.Wait(arrivals);
+    finished += arrivals.size();
+    for (SeedResult& result : arrivals) order.Add(std::move(result));
+    arrivals.clear();
+    if (news.failure) {
+      failed = true;
+      queue.stop = true;
+      if (callbacks.failure) callbacks.failure(*news.failure);
+    }
+    if (!queue.stop && callbacks.stopRequested && callbacks.stopRequested()) queue.stop = true;
+    if (callbacks.progress) callbacks.progress(finished);
+    if (news.allEnded) break;
+  }
+  if (failed) return BatchEnd::Failed;
+  return order.Delivered() == range.Count() ? BatchEnd::Completed : BatchEnd::Stopped;
+}
+
+BatchEnd RunBatch(const Settings& settings, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks) {
+  const SeedRunner run = [&settings](std::uint32_t seed) { return RunSeedQuietly(settings, seed); };
+  return RunSeeds(range, jobs, run, callbacks);
+}
+
+std::vector<SeedResult> CollectBatch(const Settings& settings, SeedRange range, unsigned jobs) {
+  std::vector<SeedResult> results;
+  results.reserve(range.Count());
+  std::string failure;
+  BatchCallbacks callbacks;
+  callbacks.result = [&results](const SeedResult& result) { results.push_back(result); };
+  callbacks.failure = [&failure](const std::string& message) { failure = message; };
+  if (RunBatch(settings, range, jobs, callbacks) == BatchEnd::Failed) throw BatchError(failure);
+  return results;
+}
 
 unsigned AvailableCores() {
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
   return cores > 0 ? static_cast<unsigned>(cores) : 1u;
-}
-
-std::vector<SeedResult> RunBatch(SeedRange range, unsigned jobs, const BatchProgress& progress) {
-  const std::uint64_t workers = std::min<std::uint64_t>(jobs == 0 ? 1 : jobs, range.Count());
-  if (workers <= 1) return RunInThisProcess(range, progress);
-  return RunInWorkers(range, static_cast<unsigned>(workers), progress);
 }
 
 }  // namespace gep::lab

@@ -37,28 +37,36 @@ double Median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-BatchSummary Summarize(std::span<const SeedResult> results) {
-  BatchSummary summary;
-  summary.runs = results.size();
-  std::vector<double> successGenerations;
-  std::vector<double> bestFitnesses;
-  for (const SeedResult& result : results) {
-    bestFitnesses.push_back(result.outcome.bestFitness);
-    if (const auto generation = result.SuccessGeneration()) {
-      ++summary.successes;
-      successGenerations.push_back(*generation);
-      summary.successGenerationMin = std::min(summary.successGenerationMin.value_or(*generation), *generation);
-      summary.successGenerationMax = std::max(summary.successGenerationMax.value_or(*generation), *generation);
-    }
+void BatchTally::Add(const SeedResult& result) {
+  bestFitnesses_.push_back(result.outcome.bestFitness);
+  if (const auto generation = result.SuccessGeneration()) {
+    ++successes_;
+    successGenerations_.push_back(*generation);
+    successGenerationMin_ = std::min(successGenerationMin_.value_or(*generation), *generation);
+    successGenerationMax_ = std::max(successGenerationMax_.value_or(*generation), *generation);
   }
+}
+
+BatchSummary BatchTally::Summary() const {
+  BatchSummary summary;
+  summary.runs = bestFitnesses_.size();
+  summary.successes = successes_;
   summary.successInterval = WilsonInterval95(summary.successes, summary.runs);
-  if (!successGenerations.empty()) summary.successGenerationMedian = Median(successGenerations);
-  if (!bestFitnesses.empty()) {
-    summary.meanBestFitness =
-        std::accumulate(bestFitnesses.begin(), bestFitnesses.end(), 0.0) / static_cast<double>(bestFitnesses.size());
-    summary.medianBestFitness = Median(bestFitnesses);
+  summary.successGenerationMin = successGenerationMin_;
+  summary.successGenerationMax = successGenerationMax_;
+  if (!successGenerations_.empty()) summary.successGenerationMedian = Median(successGenerations_);
+  if (!bestFitnesses_.empty()) {
+    summary.meanBestFitness = std::accumulate(bestFitnesses_.begin(), bestFitnesses_.end(), 0.0) /
+                              static_cast<double>(bestFitnesses_.size());
+    summary.medianBestFitness = Median(bestFitnesses_);
   }
   return summary;
+}
+
+BatchSummary Summarize(std::span<const SeedResult> results) {
+  BatchTally tally;
+  for (const SeedResult& result : results) tally.Add(result);
+  return tally.Summary();
 }
 
 void WriteSummary(const BatchSummary& summary, std::ostream& out) {
@@ -81,16 +89,22 @@ void WriteSummary(const BatchSummary& summary, std::ostream& out) {
   out << std::defaultfloat << std::setprecision(6);
 }
 
-void WriteCsv(std::span<const SeedResult> results, std::ostream& out) {
+void WriteCsvHeader(std::ostream& out) {
   out << "seed,generations,final_best_fitness,success,success_generation,best_program\n";
+}
+
+void WriteCsvRow(const SeedResult& result, std::ostream& out) {
   char buffer[32];
-  for (const SeedResult& result : results) {
-    const auto generation = result.SuccessGeneration();
-    out << result.seed << ',' << result.outcome.generationsListed << ','
-        << ShortestForm(result.outcome.bestFitness, buffer) << ',' << (generation ? 1 : 0) << ',';
-    if (generation) out << *generation;
-    out << ',' << result.outcome.bestProgram << '\n';
-  }
+  const auto generation = result.SuccessGeneration();
+  out << result.seed << ',' << result.outcome.generationsListed << ','
+      << ShortestForm(result.outcome.bestFitness, buffer) << ',' << (generation ? 1 : 0) << ',';
+  if (generation) out << *generation;
+  out << ',' << result.outcome.bestProgram << '\n';
+}
+
+void WriteCsv(std::span<const SeedResult> results, std::ostream& out) {
+  WriteCsvHeader(out);
+  for (const SeedResult& result : results) WriteCsvRow(result, out);
 }
 
 }  // namespace gep::lab

@@ -1,5 +1,6 @@
 #pragma once
-// The figures that sum up a batch of runs, and its per-seed table as CSV.
+// The figures that sum up a batch of runs, gathered run by run, and its per-seed table
+// as CSV.
 
 #include <cstdint>
 #include <optional>
@@ -33,11 +34,27 @@ struct BatchSummary {
   double medianBestFitness = 0.0;
 };
 
+// The figures of the runs added so far; keeps two numbers per run, for the medians.
+class BatchTally {
+ public:
+  void Add(const SeedResult& result);
+  BatchSummary Summary() const;
+
+ private:
+  std::uint64_t successes_ = 0;
+  std::vector<double> bestFitnesses_;
+  std::vector<double> successGenerations_;
+  std::optional<std::int32_t> successGenerationMin_, successGenerationMax_;
+};
+
 BatchSummary Summarize(std::span<const SeedResult> results);
 void WriteSummary(const BatchSummary& summary, std::ostream& out);
 
-// A header line, then one row per result: seed, generations, final best fitness (exact
-// shortest form), success (1 or 0), generation of success (empty without one), program.
+// The CSV table: a header line, then one row per result: seed, generations, final best
+// fitness (exact shortest form), success (1 or 0), generation of success (empty without
+// one), program.
+void WriteCsvHeader(std::ostream& out);
+void WriteCsvRow(const SeedResult& result, std::ostream& out);
 void WriteCsv(std::span<const SeedResult> results, std::ostream& out);
 
 }  // namespace gep::lab

@@ -1,6 +1,8 @@
 #include "lab/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <new>
@@ -75,9 +77,9 @@ int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
     CheckOutputFile({"--csv", arguments.csv.value}, {});
     options.csvFile = arguments.csv.value;
   }
-  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere (ProgressBar).
-  options.progressBar = &errors == &std::cerr;
-  return RunBatchCommand(options, out, errors);
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return RunBatchCommand(Settings{}, options, out, errors);
 }
 
 int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
@@ -106,8 +108,8 @@ int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   if (arguments.seedRange.present()) {
     options.seeds = ParseSeedRange(arguments.seedRange.value, std::uint64_t{1} << 32);
   }
-  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere (ProgressBar).
-  options.progressBar = &errors == &std::cerr;
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
   return FindSeedCommand(options, out, errors);
 }
 
@@ -136,8 +138,8 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
 
   CLI::App* batch = app.add_subcommand("batch", "One full run per seed, without a report file, and a summary.");
   AddOption(batch, "--seeds", arguments.seeds, "A..B", "Range of seeds A..B")->required();
-  AddOption(batch, "--jobs", arguments.jobs, "N", "Worker processes, 1 ... 256 (default: all cores)");
-  AddOption(batch, "--csv", arguments.csv, "FILE", "Write one row per seed to this CSV file");
+  AddOption(batch, "--jobs", arguments.jobs, "N", "Worker threads, 1 ... 256 (default: one per core)");
+  AddOption(batch, "--csv", arguments.csv, "FILE", "Write one row per seed to this CSV file, as runs finish");
 
   CLI::App* show = app.add_subcommand("show", "What the runs of a report file reached, and their best programs.");
   show->add_option("REPORT", arguments.showFile, "Report file written by gep")->required()->type_name("FILE");

@@ -1,5 +1,5 @@
 // gep-lab: runs gep's evolutionary run for chosen seeds, in batches over worker
-// processes, and reads gep's reports back.
+// threads, and reads gep's reports back.
 
 #include "lab/command_line.h"
 

@@ -1,13 +1,14 @@
 #include "lab/seed_command.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "genome/settings.h"
 #include "lab/calendar_time.h"
 #include "lab/generator_states.h"
-#include "lab/progress_bar.h"
+#include "lab/progress_meter.h"
 #include "lab/report_lines.h"
 #include "lab/report_parser.h"
 #include "lab/seed_finder.h"
@@ -109,9 +110,18 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
 
   const Settings settings;
   const ListedRun listed = ListedRunOf(settings, run, std::move(listings));
-  ProgressBar bar(errors, "states");
-  SearchProgress progress;
-  if (options.progressBar) progress = [&bar](std::uint64_t done, std::uint64_t total) { bar.Show(done, total); };
+  // One meter for each search, each over its own number of states.
+  std::optional<ProgressMeter> meter;
+  std::uint64_t meterTotal = 0;
+  const SearchProgress progress = [&](std::uint64_t done, std::uint64_t total) {
+    if (!meter || total != meterTotal) {
+      if (meter) meter->Finish();
+      meter.emplace(errors, options.terminal ? ProgressStyle::Bar : ProgressStyle::Lines, total,
+                    ProgressMeter::Clock::now(), "states");
+      meterTotal = total;
+    }
+    meter->Update(done);
+  };
 
   std::vector<FoundSeed> found;
   std::string searched = "0 ... 4294967295";
@@ -122,6 +132,7 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
     if (options.near) {
       const SeedRange window = NearWindow(*options.near);
       found = FindSeeds(settings, listed, window, options.jobs, MostDiscardedIn(window), progress);
+      if (meter) meter->Finish();
       if (!found.empty()) {
         errors << "gep-lab: searched the day either side of " << CalendarTime(*options.near)
                << " and the seeds 2^31 apart; without --near every seed is searched\n";
@@ -130,6 +141,7 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
     if (found.empty()) found = FindSeeds(settings, listed, WholeRange, options.jobs, 0, progress);
   }
 
+  if (meter) meter->Finish();
   if (found.empty()) {
     out << "No seed in " << searched << " produces " << which
         << ": the report was not written by this gep with this seed, or was edited.\n";

@@ -21,7 +21,7 @@ struct SeedOptions {
   unsigned jobs = 1;                     // search threads
   std::optional<std::uint32_t> near;     // search one day either side of this second first
   std::optional<SeedRange> seeds;        // search only these seeds (and those 2^31 apart)
-  bool progressBar = false;              // on `errors`, for a terminal
+  bool terminal = false;                 // `errors` is a terminal: a progress bar there, else progress lines
 };
 
 // Half the width of the window that --near searches first: one day.

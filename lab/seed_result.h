@@ -1,13 +1,11 @@
 #pragma once
-// What one full run of a seed reached, and its one-line form for passing it between
-// processes without losing a bit of the fitness.
+// What one full run of a seed reached.
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "app/run_driver.h"
+#include "genome/settings.h"
 
 namespace gep::lab {
 
@@ -16,16 +14,14 @@ struct SeedResult {
   RunOutcome outcome;
 
   bool Succeeded() const { return outcome.ending == RunEnding::MaximumFitness; }
-  // The generation number in which fitness 200 was first reached.
+  // The generation number in which the maximum fitness was first reached.
   std::optional<std::int32_t> SuccessGeneration() const;
+
+  bool operator==(const SeedResult&) const = default;
 };
 
-// The whole run of `seed` without a report file or console.
-SeedResult RunSeedQuietly(std::uint32_t seed);
-
-// "seed generations ending fitness program\n"; the fitness in its shortest exact form.
-std::string EncodeSeedResult(const SeedResult& result);
-// The inverse; nothing for a line that is not such a record.
-std::optional<SeedResult> DecodeSeedResult(std::string_view line);
+// The whole run of `seed` under `settings`, without a report file or console. Runs
+// share nothing, so any number of threads may call it at once.
+SeedResult RunSeedQuietly(const Settings& settings, std::uint32_t seed);
 
 }  // namespace gep::lab

@@ -11,11 +11,16 @@ namespace gep {
 void ExchangeStretch(std::span<const std::int32_t> origA, std::span<const std::int32_t> origB,
                      std::span<std::int32_t> outA, std::span<std::int32_t> outB, std::int32_t first,
                      std::int32_t last) {
-  for (std::size_t j = 0; j < origA.size(); ++j) {
-    const bool exchanged = static_cast<std::int32_t>(j) >= first && static_cast<std::int32_t>(j) <= last;
-    outA[j] = exchanged ? origB[j] : origA[j];
-    outB[j] = exchanged ? origA[j] : origB[j];
-  }
+  const auto start = static_cast<std::size_t>(first);
+  const auto end = static_cast<std::size_t>(last) + 1;
+  const auto copyRange = [](std::span<const std::int32_t> from, std::span<std::int32_t> to, std::size_t begin,
+                            std::size_t stop) { std::copy(from.begin() + begin, from.begin() + stop, to.begin() + begin); };
+  copyRange(origA, outA, 0, start);
+  copyRange(origB, outA, start, end);
+  copyRange(origA, outA, end, origA.size());
+  copyRange(origB, outB, 0, start);
+  copyRange(origA, outB, start, end);
+  copyRange(origB, outB, end, origB.size());
 }
 
 std::int32_t LastTwoPointStart(const Settings& settings) {

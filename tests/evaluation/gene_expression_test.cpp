@@ -216,43 +216,48 @@ TEST(EvaluateExpressionTest, AFailureInAnyCaseFailsTheGene) {
 // ---------------------------------------------------------------------------------------
 // The gene cache at the limit of its key
 
-// The key holds 16 codes. A key that kept only the last 16 codes of a longer expression
-// would give two genes that differ in their first code the same values; so would a key
-// too short for 16 codes. Genes of one-argument functions over the terminal: E F...F a is
-// exp(floor(a)), L F...F a is log(floor(a)). Each gene is evaluated twice (found the second
-// time when its key holds it) in a population that holds both, in both orders.
+// The key holds 16 codes: a gene of at most 16 codes is keyed whole, a longer one by the
+// codes its expression uses, when they fit. A key that kept only the last 16 codes would
+// give two genes that differ in their first code the same values; so would a key too
+// short for 16 codes. Genes of one-argument functions over the terminal, of 16, 17 and 18
+// codes: E F...F a is exp(floor(a)), L F...F a is log(floor(a)). Each gene is evaluated
+// twice (found the second time when its key holds it) in both orders.
 TEST(GeneValueCacheTest, GenesJustWithinAndJustBeyondTheKeyGiveTheirOwnValues) {
-  gep::Settings settings;
-  settings.functions = "FEL";
-  settings.headLength = 17;  // tail 1: genes of 18 codes
-  settings.geneCount = 1;
-  settings.populationSize = 4;
-  settings.fitnessCases = {{1.5, 1}, {2.5, 2}, {3.25, 3}};
-  ASSERT_EQ(settings.GeneLength(), 18);
-  const gep::SymbolSet symbols = settings.Symbols();
+  for (std::int32_t head : {15, 16, 17}) {
+    gep::Settings settings;
+    settings.functions = "FEL";
+    settings.headLength = head;  // tail 1
+    settings.geneCount = 1;
+    settings.populationSize = 2;
+    settings.fitnessCases = {{1.5, 1}, {2.5, 2}, {3.25, 3}};
+    const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
+    ASSERT_EQ(geneLength, static_cast<std::size_t>(head + 1));
+    const gep::SymbolSet symbols = settings.Symbols();
 
-  for (int used : {15, 16, 17, 18}) {
-    SCOPED_TRACE("expression of " + std::to_string(used) + " codes");
-    const std::string chain(static_cast<std::size_t>(used - 2), 'F');
-    const std::string tail(static_cast<std::size_t>(18 - used + 1), 'a');
-    const std::string exponential = "E" + chain + tail;
-    const std::string logarithm = "L" + chain + tail;
-    const std::vector<std::int32_t> e = Codes(symbols, exponential);
-    const std::vector<std::int32_t> l = Codes(symbols, logarithm);
-    ASSERT_EQ(gep::ExpressionLength(e, gep::CodeTable(symbols)), used);
-    EXPECT_EQ(gep::KeyOf(std::span(e).first(static_cast<std::size_t>(used))) == gep::NoGeneKey, used > 16);
+    for (std::size_t used = 15; used <= geneLength; ++used) {
+      SCOPED_TRACE("gene of " + std::to_string(geneLength) + " codes, expression of " + std::to_string(used));
+      const std::string chain(used - 2, 'F');
+      const std::string tail(geneLength - used + 1, 'a');
+      const std::string exponential = "E" + chain + tail;
+      const std::string logarithm = "L" + chain + tail;
+      const std::vector<std::int32_t> e = Codes(symbols, exponential);
+      const std::vector<std::int32_t> l = Codes(symbols, logarithm);
+      ASSERT_EQ(gep::ExpressionLength(e, gep::CodeTable(symbols)), static_cast<std::int32_t>(used));
+      EXPECT_EQ(gep::KeyOf(e) == gep::NoGeneKey, geneLength > 16);
+      EXPECT_EQ(gep::KeyOf(std::span(e).first(used)) == gep::NoGeneKey, used > 16);
 
-    gep::PopulationEvaluator evaluator(settings);
-    for (int round = 0; round < 2; ++round) {
-      for (const auto* first : {&e, &l}) {
-        const auto* second = first == &e ? &l : &e;
-        for (const auto* chromosome : {first, second}) {
-          const auto output = evaluator.ModelOutput(*chromosome);
-          ASSERT_TRUE(output.has_value());
-          for (std::size_t i = 0; i < 3; ++i) {
-            const double floor = std::floor(settings.fitnessCases[i].input);
-            EXPECT_EQ((*output)[i], chromosome == &e ? std::exp(floor) : std::log(floor))
-                << (chromosome == &e ? exponential : logarithm) << ", case " << i << ", round " << round;
+      gep::PopulationEvaluator evaluator(settings);
+      for (int round = 0; round < 2; ++round) {
+        for (const auto* first : {&e, &l}) {
+          const auto* second = first == &e ? &l : &e;
+          for (const auto* chromosome : {first, second}) {
+            const auto output = evaluator.ModelOutput(*chromosome);
+            ASSERT_TRUE(output.has_value());
+            for (std::size_t i = 0; i < 3; ++i) {
+              const double floor = std::floor(settings.fitnessCases[i].input);
+              EXPECT_EQ((*output)[i], chromosome == &e ? std::exp(floor) : std::log(floor))
+                  << (chromosome == &e ? exponential : logarithm) << ", case " << i << ", round " << round;
+            }
           }
         }
       }

@@ -237,10 +237,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 361 x 91 = 32851 positions: more than a draw over the population can reach.
         ValidationCase{"PopulationBeyondTheDrawRange", [](Settings& s) { s.populationSize = 361; },
                        {{"population", "361", PopulationAllowed}}},
-        // Pairs for 1.5 x 50 chromosomes: more than there are to pick from.
-        ValidationCase{"PopulationTooSmallForThePicks", [](Settings& s) { s.onePointRecombinationRate = 1.5; },
-                       {{"one_point_recombination_rate", "1.5", RateAllowed},
-                        {"population", "50", "at least 74, the most chromosomes an operator picks"}}},
+        // Rates from 0 to 1 never pick more chromosomes than there are; a rate above 1 is
+        // reported alone, and nothing is counted from it.
+        ValidationCase{"PairsBeyondThePopulation", [](Settings& s) { s.onePointRecombinationRate = 1.5; },
+                       {{"one_point_recombination_rate", "1.5", RateAllowed}}},
+        // Functions of one argument, a head of 1 and one gene: chromosomes of 2 symbols.
+        ValidationCase{"ChromosomeTooShortForTwoPointRecombination",
+                       [](Settings& s) {
+                         s.functions = "Q";
+                         s.headLength = 1;
+                         s.geneCount = 1;
+                         s.risTranspositionRate = s.isTranspositionRate = s.geneTranspositionRate = 0;
+                       },
+                       {{"genes", "1", "a chromosome of at least 3 symbols for two-point recombination (or its rate 0)"}}},
         ValidationCase{"OneGeneWithGeneTransposition", [](Settings& s) { s.geneCount = 1; },
                        {{"genes", "1", "at least 2 for gene transposition (or its rate 0)"}}},
         ValidationCase{"HeadTooShortForTranspositions", [](Settings& s) { s.headLength = 2; },

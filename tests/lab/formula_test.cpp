@@ -80,7 +80,7 @@ TEST(AlgebraTest, LeavesAFormulaItCannotSimplifyAsItStandsWithANote) {
 
 // Over many real runs: the simplified sum has the value the run's evaluator computes.
 TEST(AlgebraTest, AgreesWithTheRunsEvaluatorOnTheBestProgramsOfManyRuns) {
-  for (const auto& result : gep::lab::RunBatch({100, 115}, 2)) {
+  for (const auto& result : gep::lab::CollectBatch(gep::Settings{}, {100, 115}, 2)) {
     const auto& program = result.outcome.bestProgram;
     const auto values = gep::lab::EvaluateProgram(gep::Settings{}, program);
     ASSERT_TRUE(values) << program;
