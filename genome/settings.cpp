@@ -135,7 +135,7 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
       rateValid(s.mutationRate) && rateValid(s.onePointRecombinationRate) && rateValid(s.twoPointRecombinationRate) &&
       rateValid(s.geneRecombinationRate) && rateValid(s.geneTranspositionRate) && rateValid(s.isTranspositionRate) &&
       rateValid(s.risTranspositionRate);
-  if (!functionsValid || s.headLength < 1 || s.geneCount < 1 || !ratesValid) return problems.Take();
+  if (!functionsValid || s.headLength < 1 || s.geneCount < 1) return problems.Take();
   const std::int64_t positions = std::int64_t{s.populationSize} * s.ChromosomeLength();
   if (s.populationSize < 2 || positions > LargestDrawnValue) {
     problems.Add("population", std::to_string(s.populationSize),
@@ -143,6 +143,7 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
                      ") at most " + std::to_string(LargestDrawnValue));
     return problems.Take();
   }
+  if (!ratesValid) return problems.Take();
   const OperatorCounts counts = CountsOf(s);
   if (counts.geneTransposition > 0 && s.geneCount < 2) {
     problems.Add("genes", std::to_string(s.geneCount), "at least 2 for gene transposition (or its rate 0)");

@@ -30,7 +30,7 @@ int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::
     if (options.csvFile) csv = std::make_unique<CsvFile>(*options.csvFile);
   } catch (const CsvFileError& error) {
     errors << "gep-lab: " << error.what() << '\n';
-    return BatchFailureStatus;
+    return CsvFailureStatus;
   }
 
   const StopSignals signals;
@@ -60,21 +60,26 @@ int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::
     if (csv) csv->Close();
     if (end == BatchEnd::Failed) {
       stopReason = "Stopped by a failed run";
-      status = BatchFailureStatus;
+      status = RunFailureStatus;
     } else if (end == BatchEnd::Stopped) {
       stopReason = std::string("Interrupted by ") + StopSignalName(signals.Received());
       status = 128 + signals.Received();
     }
-  } catch (const std::runtime_error& error) {  // CsvFileError or BatchError
+  } catch (const CsvFileError& error) {
     progress.Finish();
     errors << "gep-lab: " << error.what() << '\n';
-    stopReason = "Stopped by an error";
-    status = BatchFailureStatus;
+    stopReason = "Stopped as the CSV file could not be written";
+    status = CsvFailureStatus;
+  } catch (const std::runtime_error& error) {  // BatchError
+    progress.Finish();
+    errors << "gep-lab: " << error.what() << '\n';
+    stopReason = "Stopped by a failed run";
+    status = RunFailureStatus;
   }
 
   const BatchSummary summary = tally.Summary();
   if (!stopReason.empty()) WriteStopNote(stopReason, options.seeds, summary.runs, out);
-  WriteSummary(summary, out);
+  WriteSummary(summary, settings.MaximumFitness(), out);
   return status;
 }
 

@@ -18,15 +18,17 @@ struct BatchOptions {
   bool terminal = false;  // `errors` is a terminal: a progress bar there, else progress lines
 };
 
-inline constexpr int BatchFailureStatus = 2;
+// A run of the batch failed; the CSV file could not be written.
+inline constexpr int RunFailureStatus = 1;
+inline constexpr int CsvFailureStatus = 2;
 
 // Runs the batch and writes the summary to `out`; returns 0. The CSV file is created
-// before any run: when it cannot be, a message on `errors` and BatchFailureStatus. A
+// before any run: when it cannot be, a message on `errors` and CsvFailureStatus. A
 // failed run is reported on `errors` at once and stops the batch; SIGINT and SIGTERM
 // stop it too. A stopped batch keeps the CSV rows and sums up the runs of the unbroken
 // sequence of seeds from the first that finished, says why it stopped and returns
-// BatchFailureStatus after a failure (a run, or writing the CSV file) and 128 + the
-// signal's number after a signal.
+// RunFailureStatus after a failed run, CsvFailureStatus when the CSV file cannot be
+// written, and 128 + the signal's number after a signal.
 int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace gep::lab

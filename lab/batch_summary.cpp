@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iomanip>
+#include <sstream>
 #include <numeric>
 #include <string_view>
 
@@ -69,12 +70,14 @@ BatchSummary Summarize(std::span<const SeedResult> results) {
   return tally.Summary();
 }
 
-void WriteSummary(const BatchSummary& summary, std::ostream& out) {
+void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostream& out) {
   const auto percent = [](double share) { return share * 100.0; };
   const double rate = summary.runs == 0 ? 0.0 : static_cast<double>(summary.successes) / summary.runs;
+  std::ostringstream maximum;
+  maximum << maximumFitness;
   out << std::fixed << std::setprecision(1);
   out << "Runs: " << summary.runs << '\n';
-  out << "Success rate (best fitness 200): " << summary.successes << " of " << summary.runs << " = "
+  out << "Success rate (best fitness " << maximum.str() << "): " << summary.successes << " of " << summary.runs << " = "
       << percent(rate) << " %, 95 % Wilson interval " << percent(summary.successInterval.low) << " % ... "
       << percent(summary.successInterval.high) << " %\n";
   out << "Generation of success: ";
@@ -82,7 +85,7 @@ void WriteSummary(const BatchSummary& summary, std::ostream& out) {
     out << "min " << *summary.successGenerationMin << ", median " << *summary.successGenerationMedian << ", max "
         << *summary.successGenerationMax << '\n';
   } else {
-    out << "no run reached 200\n";
+    out << "no run reached " << maximum.str() << "\n";
   }
   out << std::setprecision(3) << "Final best fitness: mean " << summary.meanBestFitness << ", median "
       << summary.medianBestFitness << '\n';

@@ -27,7 +27,7 @@ struct BatchSummary {
   std::uint64_t runs = 0;
   std::uint64_t successes = 0;
   Interval successInterval;
-  // Generation numbers in which fitness 200 was reached, over the successful runs.
+  // Generation numbers in which the maximum fitness was reached, over the successful runs.
   std::optional<std::int32_t> successGenerationMin, successGenerationMax;
   std::optional<double> successGenerationMedian;
   double meanBestFitness = 0.0;
@@ -48,7 +48,8 @@ class BatchTally {
 };
 
 BatchSummary Summarize(std::span<const SeedResult> results);
-void WriteSummary(const BatchSummary& summary, std::ostream& out);
+// `maximumFitness`: the target of the runs' settings (200 for gep's), named in the text.
+void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostream& out);
 
 // The CSV table: a header line, then one row per result: seed, generations, final best
 // fitness (exact shortest form), success (1 or 0), generation of success (empty without

@@ -18,6 +18,7 @@
 #include "lab/run_command.h"
 #include "lab/seed_arguments.h"
 #include "lab/seed_command.h"
+#include "lab/settings_file.h"
 #include "lab/show_command.h"
 
 namespace gep::lab {
@@ -30,7 +31,8 @@ constexpr const char* ExitStatuses =
     "Exit statuses:\n"
     "  0  done\n"
     "  1  run: memory ran out (as gep); batch: a run failed\n"
-    "  2  a malformed command line; an output file that must not or cannot be written;\n"
+    "  2  a malformed command line; an unusable settings file; an output file that must\n"
+    "     not or cannot be written;\n"
     "     run: the report could not be completely written (as gep);\n"
     "     show, seed: a report that cannot be read or has a damaged run, or no such run;\n"
     "  1  seed: the run has no complete generation 0, or no seed produces it";
@@ -45,6 +47,7 @@ struct Given {
 
 struct Arguments {
   Given seed, report, seeds, jobs, csv, showRun, plot;
+  Given runSettings, batchSettings;  // one option of each subcommand
   std::string showFile;
   // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
   Given seedRun, seedJobs, near, seedRange;
@@ -58,6 +61,11 @@ CLI::Option* AddOption(CLI::App* command, const std::string& name, Given& given,
   return given.option;
 }
 
+// The settings of --settings, read before anything runs; gep's own without it.
+Settings SettingsOf(const Given& settingsFile) {
+  return settingsFile.present() ? ReadSettingsFile(settingsFile.value) : Settings{};
+}
+
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   const std::uint32_t seed = ParseSeed(arguments.seed.value);
   if (!IsTypableFileName(arguments.report.value)) {
@@ -66,11 +74,13 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   }
   CheckOutputFile({"--report", arguments.report.value, true}, {});
   IgnoreOutputSignals();  // as gep: the report is finished whatever happens to the console
-  return RunSeed(seed, arguments.report.value, arguments.quiet, out, errors);
+  const Settings settings = SettingsOf(arguments.runSettings);
+  return RunSeed(settings, seed, arguments.report.value, arguments.quiet, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   BatchOptions options;
+  const Settings settings = SettingsOf(arguments.batchSettings);
   options.seeds = ParseSeedRange(arguments.seeds.value);
   options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
   if (arguments.csv.present()) {
@@ -79,7 +89,7 @@ int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   }
   // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
   options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
-  return RunBatchCommand(Settings{}, options, out, errors);
+  return RunBatchCommand(settings, options, out, errors);
 }
 
 int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
@@ -135,11 +145,13 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
       ->required();
   AddOption(run, "--report", arguments.report, "FILE", "Report file to append to")->required();
   run->add_flag("--quiet", arguments.quiet, "Leave out the progress lines");
+  AddOption(run, "--settings", arguments.runSettings, "FILE", "Settings file in TOML (default: gep's own settings)");
 
   CLI::App* batch = app.add_subcommand("batch", "One full run per seed, without a report file, and a summary.");
   AddOption(batch, "--seeds", arguments.seeds, "A..B", "Range of seeds A..B")->required();
   AddOption(batch, "--jobs", arguments.jobs, "N", "Worker threads, 1 ... 256 (default: one per core)");
   AddOption(batch, "--csv", arguments.csv, "FILE", "Write one row per seed to this CSV file, as runs finish");
+  AddOption(batch, "--settings", arguments.batchSettings, "FILE", "Settings file in TOML (default: gep's own settings)");
 
   CLI::App* show = app.add_subcommand("show", "What the runs of a report file reached, and their best programs.");
   show->add_option("REPORT", arguments.showFile, "Report file written by gep")->required()->type_name("FILE");
@@ -180,6 +192,9 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     return UsageStatus;
   } catch (const OutputFileError& error) {
     errors << "gep-lab: " << error.what() << '\n';
+    return UsageStatus;
+  } catch (const SettingsFileError& error) {
+    errors << error.what() << '\n';  // one "file:line: problem" a line
     return UsageStatus;
   }
 }

@@ -1,5 +1,6 @@
 #include "lab/progress_meter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <cstdio>
@@ -68,8 +69,12 @@ std::string ProgressMeter::Figures(std::uint64_t done, Clock::time_point now) co
 void ProgressMeter::DrawBar(std::uint64_t done, Clock::time_point now) {
   lastShown_ = now;
   doneShown_ = done;
-  const std::uint64_t filled = total_ == 0 ? BarWidth : done * BarWidth / total_;
-  std::string line = "[" + std::string(filled, '#') + std::string(BarWidth - filled, '.') + "] " + Figures(done, now);
+  const std::uint64_t filled = total_ == 0 ? BarWidth : std::min(done, total_) * BarWidth / total_;
+  std::string line = "[";
+  line.append(filled, '#');
+  line.append(BarWidth - filled, '.');
+  line += "] ";
+  line += Figures(done, now);
   const std::size_t width = line.size();
   if (width < barWidthShown_) line.append(barWidthShown_ - width, ' ');  // wipe the rest of a longer line
   out_ << '\r' << line;

@@ -14,9 +14,8 @@ bool IsTypableFileName(const std::string& name) {
          std::none_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
-int RunSeed(std::uint32_t seed, const std::string& reportFile, bool quiet, std::ostream& console,
-            std::ostream& errors) {
-  const Settings settings;
+int RunSeed(const Settings& settings, std::uint32_t seed, const std::string& reportFile, bool quiet,
+            std::ostream& console, std::ostream& errors) {
   RandomSource random(seed);
   if (!quiet) return RunIntoReportFile(settings, random, reportFile, console, errors);
   ProgressLineFilter filter(console);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "lab/batch_summary.h"
 #include "lab/csv_file.h"
 #include "lab/seed_arguments.h"
+#include "lab/settings_file.h"
 #include "lab_child.h"
 #include "lab_process.h"
 
@@ -189,6 +191,18 @@ TEST(BatchCommandTest, WritesTheSameCsvWithOneAndTwoWorkers) {
   EXPECT_EQ(one.out.find("Runs: 16\n"), 0u);
   EXPECT_EQ(ReadFile(dir / "one.csv"), Csv(CollectBatch(Settings{}, {1, 16}, 1)));
   EXPECT_EQ(ReadFile(dir / "two.csv"), ReadFile(dir / "one.csv"));
+}
+
+// --settings: every seed runs with the file's settings, as the library runs them.
+TEST(BatchCommandTest, RunsEverySeedWithTheSettingsOfTheFile) {
+  const TempDir dir;
+  const std::string kepler = (std::filesystem::path(GEP_EXAMPLES_DIR) / "kepler" / "kepler.toml").string();
+  const auto result = RunLab({"batch", "--seeds", "1..6", "--jobs", "2", "--csv", "k.csv", "--settings", kepler}, dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const Settings settings = gep::lab::ReadSettingsFile(kepler);
+  EXPECT_NE(settings, Settings{});
+  EXPECT_EQ(ReadFile(dir / "k.csv"), Csv(CollectBatch(settings, {1, 6}, 1)));
+  EXPECT_NE(ReadFile(dir / "k.csv"), Csv(CollectBatch(Settings{}, {1, 6}, 1)));
 }
 
 TEST(BatchCommandTest, ACsvFileThatCannotBeWrittenFailsBeforeAnyRun) {

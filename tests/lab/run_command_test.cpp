@@ -1,5 +1,6 @@
 // gep-lab run must be gep started in a chosen second: the same report bytes, the same
-// console lines after the prompt, the same exit status.
+// console lines after the prompt, the same exit status; with a settings file, the same
+// run of its settings.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "app/run_driver.h"
 #include "lab/progress_filter.h"
+#include "lab/settings_file.h"
 #include "lab_process.h"
 
 namespace {
@@ -151,6 +153,62 @@ TEST(RunCommandTest, RejectsMalformedArgumentsWithStatus2AndSaysWhatIsWrong) {
     EXPECT_NE(result.err.find(c.error), std::string::npos) << line << ": " << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "r.txt")) << line;
   }
+}
+
+// A settings file with every key at gep's value, cases from CSV included, is no
+// settings file at all: the reference bytes.
+TEST(RunSettingsTest, EveryKeyAtItsDefaultGivesTheReferenceRun) {
+  const TempDir dir;
+  const auto result = RunLab({"run", "--seed", "42", "--report", "report.txt", "--settings",
+                              (std::filesystem::path(GEP_EXAMPLES_DIR) / "settings.toml").string()},
+                             dir);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, ReadTestData("seed-42.console").substr(Prompt.size()));
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == ReadTestData("seed-42.report"));
+}
+
+// Other settings: the run that the library makes of the file's settings, its header
+// naming them.
+TEST(RunSettingsTest, RunsTheSettingsOfTheFile) {
+  const TempDir dir;
+  const std::string kepler = (std::filesystem::path(GEP_EXAMPLES_DIR) / "kepler" / "kepler.toml").string();
+  const auto result = RunLab({"run", "--seed", "7", "--report", "lab.txt", "--settings", kepler, "--quiet"}, dir);
+
+  std::ostringstream console, errors;
+  gep::RandomSource random(7);
+  const int status =
+      gep::RunIntoReportFile(gep::lab::ReadSettingsFile(kepler), random, (dir / "library.txt").string(), console, errors);
+
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.err, "");
+  const std::string report = ReadFile(dir / "lab.txt");
+  EXPECT_TRUE(report == ReadFile(dir / "library.txt"));
+  EXPECT_NE(report.find("\n+  -  *  /  Q  a  \n"), std::string::npos) << "the file's function set";
+  EXPECT_NE(report.find("0.387\t  0.241\n"), std::string::npos) << "the first planet";
+  EXPECT_NE(report.find("Number of genes: 3\n"), std::string::npos);
+}
+
+// Nothing runs: no report file, no console, every problem on the error stream.
+TEST(RunSettingsTest, RejectsAnUnusableSettingsFileWithStatus2) {
+  const TempDir dir;
+  std::ofstream(dir / "s.toml") << "genes = 400\nmutation_rate = 1.5\ncases = \"c.csv\"\n";
+  std::ofstream(dir / "c.csv") << "a,y\n1,0\n";
+  const auto result = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "s.toml"}, dir);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "s.toml:2: mutation_rate = 1.5: a rate from 0 to 1\n"
+            "s.toml:3: cases = \"c.csv\": c.csv:2: \"1,0\": a target other than 0 (a relative error does not exist "
+            "there)\n"
+            "s.toml: population = 50 (the default; not in the file): at least 2, and population x chromosome length "
+            "(5200) at most 32767\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+
+  const auto missing = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "none.toml"}, dir);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "none.toml: cannot be opened for reading\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
 }
 
 TEST(RunCommandTest, HelpNamesTheSubcommandsTheValuesAndTheExitStatuses) {
