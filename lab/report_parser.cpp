@@ -290,6 +290,7 @@ bool ReadListing(Lines& lines, std::string_view title, std::size_t number, Repor
   run.bestFitness = record.bestFitness;
   run.bestIndex = bestIndex;
   run.bestProgram = read.programs[bestIndex];
+  if (expected == 0) run.firstPopulation = read.programs;
   listing = std::move(read);
   return true;
 }
@@ -316,6 +317,7 @@ bool ReadHeader(Lines& lines) {
 // the layout.
 void ReadRun(Lines& lines, ReportRun& run) {
   if (!ReadHeader(lines)) return;
+  run.listingsFirstLine = lines.NextNumber();
   Listing listing;
   while (!lines.RunCutOff()) {
     const std::string_view line = lines.Take();
@@ -369,8 +371,10 @@ void ReadNextPart(Lines& lines, ReportContents& contents) {
     run.firstLine = lines.NextNumber();
     try {
       ReadRun(lines, run);
+      run.lastLine = lines.LastNumber();
       return;
     } catch (const Damage& damage) {
+      run.lastLine = damage.line() - 1;
       run.damage = ReportDamage{damage.line(), damage.what()};
       contents.readingStopped = damage.stopsReading();
       if (damage.stopsReading()) return;
