@@ -60,6 +60,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("  quiet runs          %9.0f per second on one core, %.1f us per run\n", 1e9 / quiet->cpu,
                   quiet->cpu / 1e3);
     }
+    // gep-lab seed tests the 2^31 states below the twin bit; the target is 60 s on 2 cores.
+    constexpr double SearchedStates = 2147483648.0;
+    if (const Figures* filter = Find("BM_FirstRootsFilter")) {
+      const double rate = Counter(*filter, "items_per_second");
+      std::printf("  seed filter         %9.1f M states per second on one core: %.0f s for a whole search on 2\n",
+                  rate / 1e6, SearchedStates / (2 * rate));
+    }
+    if (const Figures* search = Find("BM_StateSearch/jobs:2")) {
+      const double rate = Counter(*search, "items_per_second");
+      std::printf("  seed search         %9.1f M states per second on 2 threads (wall): %.0f s for a whole search\n",
+                  rate / 1e6, SearchedStates / rate);
+    }
   }
 
  private:

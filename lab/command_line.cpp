@@ -13,9 +13,11 @@
 #include "app/output_signals.h"
 #include "lab/batch_command.h"
 #include "lab/batch_runner.h"
+#include "lab/calendar_time.h"
 #include "lab/output_file.h"
 #include "lab/run_command.h"
 #include "lab/seed_arguments.h"
+#include "lab/seed_command.h"
 #include "lab/settings_file.h"
 #include "lab/show_command.h"
 
@@ -23,7 +25,7 @@ namespace gep::lab {
 namespace {
 
 constexpr int UsageStatus = 2;
-constexpr std::array<std::string_view, 3> Subcommands = {"run", "batch", "show"};
+constexpr std::array<std::string_view, 4> Subcommands = {"run", "batch", "show", "seed"};
 
 constexpr const char* ExitStatuses =
     "Exit statuses:\n"
@@ -32,7 +34,8 @@ constexpr const char* ExitStatuses =
     "  2  a malformed command line; an unusable settings file; an output file that must\n"
     "     not or cannot be written;\n"
     "     run: the report could not be completely written (as gep);\n"
-    "     show: a report that cannot be read or has a damaged run, or no such run";
+    "     show, seed: a report that cannot be read or has a damaged run, or no such run;\n"
+    "  1  seed: the run has no complete generation 0, or no seed produces it";
 
 // An option as given: its value, and whether it was given at all (an empty value is
 // an error, not the default).
@@ -46,6 +49,9 @@ struct Arguments {
   Given seed, report, seeds, jobs, csv, showRun, plot;
   Given runSettings, batchSettings;  // one option of each subcommand
   std::string showFile;
+  // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
+  Given seedRun, seedJobs, near, seedRange;
+  std::string seedFile;
   bool quiet = false;
 };
 
@@ -97,6 +103,26 @@ int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   return ShowReport(options, out, errors);
 }
 
+int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  SeedOptions options;
+  options.reportFile = arguments.seedFile;
+  if (arguments.seedRun.present()) options.run = ParseRunNumber(arguments.seedRun.value);
+  options.jobs = arguments.seedJobs.present() ? ParseJobs(arguments.seedJobs.value) : AvailableCores();
+  if (arguments.near.present()) {
+    options.near = ParseCalendarTime(arguments.near.value);
+    if (!options.near) {
+      throw ArgumentError("invalid time '" + arguments.near.value +
+                          "': expected a UTC time such as 2026-12-13T10:00:00Z, 1970 ... 2106");
+    }
+  }
+  if (arguments.seedRange.present()) {
+    options.seeds = ParseSeedRange(arguments.seedRange.value, std::uint64_t{1} << 32);
+  }
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return FindSeedCommand(options, out, errors);
+}
+
 // The first word when it is meant as a subcommand and is none: CLI11 would only say
 // that a subcommand is required.
 std::optional<std::string_view> UnknownSubcommand(int argc, const char* const* argv) {
@@ -133,10 +159,20 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(show, "--plot", arguments.plot, "FILE",
             "Write the run's best and average fitness as an SVG chart (never over REPORT)");
 
-  for (CLI::App* command : {run, batch, show}) command->footer(ExitStatuses);
+  CLI::App* seed = app.add_subcommand(
+      "seed", "The seeds (calendar seconds) whose run is a run of a report, each with its UTC time.");
+  seed->add_option("REPORT", arguments.seedFile, "Report file written by gep")->required()->type_name("FILE");
+  AddOption(seed, "--run", arguments.seedRun, "N", "Run N of the file (counted from 1; default: the last)");
+  AddOption(seed, "--jobs", arguments.seedJobs, "N", "Search threads, 1 ... 256 (default: all cores)");
+  CLI::Option* near = AddOption(seed, "--near", arguments.near, "TIME",
+                                "Search the day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
+  AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
+      ->excludes(near);
+
+  for (CLI::App* command : {run, batch, show, seed}) command->footer(ExitStatuses);
 
   if (const auto unknown = UnknownSubcommand(argc, argv)) {
-    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch or show (see gep-lab --help)\n";
+    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show or seed (see gep-lab --help)\n";
     return UsageStatus;
   }
   try {
@@ -149,6 +185,7 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   try {
     if (run->parsed()) return Run(arguments, out, errors);
     if (batch->parsed()) return Batch(arguments, out, errors);
+    if (seed->parsed()) return Seed(arguments, out, errors);
     return Show(arguments, out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';

@@ -1,6 +1,7 @@
 #include "lab/progress_meter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <cstdio>
 
@@ -28,8 +29,9 @@ std::string HumanDuration(std::chrono::seconds duration) {
   return text;
 }
 
-ProgressMeter::ProgressMeter(std::ostream& out, ProgressStyle style, std::uint64_t total, Clock::time_point start)
-    : out_(out), style_(style), total_(total), start_(start), lastShown_(start) {}
+ProgressMeter::ProgressMeter(std::ostream& out, ProgressStyle style, std::uint64_t total, Clock::time_point start,
+                             std::string unit)
+    : out_(out), style_(style), total_(total), unit_(std::move(unit)), start_(start), lastShown_(start) {}
 
 void ProgressMeter::Update(std::uint64_t done, Clock::time_point now) {
   if (style_ == ProgressStyle::Bar) {
@@ -54,9 +56,9 @@ void ProgressMeter::Finish() {
 std::string ProgressMeter::Figures(std::uint64_t done, Clock::time_point now) const {
   const double elapsed = Seconds(now - start_);
   const double rate = elapsed > 0.0 ? static_cast<double>(done) / elapsed : 0.0;
-  char figures[96];
-  std::snprintf(figures, sizeof figures, "%llu of %llu runs, %.1f runs/s, ", static_cast<unsigned long long>(done),
-                static_cast<unsigned long long>(total_), rate);
+  char figures[160];
+  std::snprintf(figures, sizeof figures, "%llu of %llu %s, %.1f %s/s, ", static_cast<unsigned long long>(done),
+                static_cast<unsigned long long>(total_), unit_.c_str(), rate, unit_.c_str());
   std::string text = figures;
   if (done == total_) return text + "done";
   if (rate <= 0.0) return text + "time left unknown";

@@ -16,7 +16,9 @@ class ProgressMeter {
  public:
   using Clock = std::chrono::steady_clock;
 
-  ProgressMeter(std::ostream& out, ProgressStyle style, std::uint64_t total, Clock::time_point start = Clock::now());
+  // `unit`: what is counted, in the plural.
+  ProgressMeter(std::ostream& out, ProgressStyle style, std::uint64_t total, Clock::time_point start = Clock::now(),
+                std::string unit = "runs");
 
   // Shows `done` runs of the total when it is time to; the bar always shows the last run.
   void Update(std::uint64_t done, Clock::time_point now = Clock::now());
@@ -30,6 +32,7 @@ class ProgressMeter {
   std::ostream& out_;
   ProgressStyle style_;
   std::uint64_t total_;
+  std::string unit_;
   Clock::time_point start_;
   Clock::time_point lastShown_;
   std::uint64_t doneShown_ = 0;

@@ -298,6 +298,7 @@ bool ReadListing(const RunLayout& layout, Lines& lines, std::string_view title, 
   run.bestFitness = record.bestFitness;
   run.bestIndex = bestIndex;
   run.bestProgram = read.programs[bestIndex];
+  if (expected == 0) run.firstPopulation = read.programs;
   listing = std::move(read);
   return true;
 }
@@ -337,6 +338,7 @@ void ReadRun(Lines& lines, ReportRun& run) {
   if (!ReadHeader(lines, run)) return;
   const RunLayout layout(run.settings);
   const std::string limits = "its maximum fitness or generation " + std::to_string(run.settings.generationLimit - 1);
+  run.listingsFirstLine = lines.NextNumber();
   Listing listing;
   while (!lines.RunCutOff()) {
     const std::string_view line = lines.Take();
@@ -405,8 +407,10 @@ void ReadNextPart(Lines& lines, ReportContents& contents) {
     run.firstLine = lines.NextNumber();
     try {
       ReadRun(lines, run);
+      run.lastLine = lines.LastNumber();
       return;
     } catch (const Damage& damage) {
+      run.lastLine = damage.line() - 1;
       run.damage = ReportDamage{damage.line(), damage.what()};
       contents.readingStopped = damage.stopsReading();
       if (damage.stopsReading()) return;

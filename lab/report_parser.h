@@ -48,6 +48,12 @@ struct ReportRun {
   std::int32_t bestIndex = 0;
   // Set for a run that breaks the layout: nothing of it past that line is read.
   std::optional<ReportDamage> damage;
+  // Generation 0's chromosomes as listed; empty when it is not completely listed.
+  std::vector<std::string> firstPopulation;
+  // The first line after the header (0 when the run is cut off inside it) and the last
+  // line read as part of the run, counted from 1.
+  std::size_t listingsFirstLine = 0;
+  std::size_t lastLine = 0;
 };
 
 // How the run ended, with its own maximum fitness and last generation.

@@ -25,7 +25,7 @@ std::uint32_t ParseSeed(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
-SeedRange ParseSeedRange(std::string_view text) {
+SeedRange ParseSeedRange(std::string_view text, std::uint64_t most) {
   const auto dots = text.find("..");
   if (dots == std::string_view::npos) {
     throw ArgumentError("invalid seed range '" + std::string(text) + "': expected A..B, for example 1..1000");
@@ -40,9 +40,9 @@ SeedRange ParseSeedRange(std::string_view text) {
   if (range.first > range.last) {
     throw ArgumentError("invalid seed range '" + std::string(text) + "': the first seed is above the last");
   }
-  if (range.Count() > MaxBatchRuns) {
-    throw ArgumentError("invalid seed range '" + std::string(text) + "': more than " +
-                        std::to_string(MaxBatchRuns) + " runs");
+  if (range.Count() > most) {
+    throw ArgumentError("invalid seed range '" + std::string(text) + "': more than " + std::to_string(most) +
+                        " seeds");
   }
   return range;
 }

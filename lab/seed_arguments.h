@@ -30,8 +30,8 @@ inline constexpr unsigned MaxJobs = 256;
 // A seed as gep takes it from the calendar time: a decimal number 0 ... 4294967295.
 std::uint32_t ParseSeed(std::string_view text);
 
-// "A..B" with A <= B, both seeds, at most MaxBatchRuns seeds.
-SeedRange ParseSeedRange(std::string_view text);
+// "A..B" with A <= B, both seeds, at most `most` seeds.
+SeedRange ParseSeedRange(std::string_view text, std::uint64_t most = MaxBatchRuns);
 
 // A run of a report file, counted from 1: a decimal number 1 ... 4294967295.
 std::size_t ParseRunNumber(std::string_view text);
