@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace gep::lab {
 namespace {
@@ -78,7 +79,15 @@ GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index) {
     case '*': return x * y();
     case '/': return x / y();  // GiNaC throws when the divisor is identically zero
     case '%': return kept::rem(x, y());
-    case 'P': return GiNaC::pow(x, y());
+    case 'P': {
+      // 0 to a negative power is refused here: GiNaC's own refusal loses the power it built.
+      const GiNaC::ex exponent = y();
+      if (x.is_zero() && GiNaC::is_a<GiNaC::numeric>(exponent)) {
+        if (exponent.is_zero()) return 1;  // as the run's evaluator computes 0^0
+        if (GiNaC::ex_to<GiNaC::numeric>(exponent).is_negative()) throw std::domain_error("0 to a negative power");
+      }
+      return GiNaC::pow(x, exponent);
+    }
     case '+': return x + y();
     default: return x - y();
   }
