@@ -9,7 +9,7 @@ namespace gep {
 inline constexpr std::string_view HeaderFirstLine = "Fitness cases: ";
 inline constexpr std::string_view GenerationPrefix = "Generation N: ";
 inline constexpr std::string_view BestOfRunLine = "Best of run: ";
-// "População excluída!" in Latin-1, as the report has always been written.
+// "População excluída!" with its three accented letters as single Latin-1 bytes (E7, E3, ED).
 inline constexpr std::string_view ExtinctionMessage = "Popula\xE7\xE3o exclu\xED" "da!";
 inline constexpr std::string_view ProgressPrefix = "Gen. N: ";
 

@@ -41,18 +41,18 @@ template <class DrawStretch>
 void Recombine(BufferName stagingName, const Settings& settings, std::int32_t pickCount,
                std::span<std::int32_t> population, RandomSource& random, DrawStretch drawStretch) {
   const std::int32_t length = settings.ChromosomeLength();
-  Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
-  const PickList picks = PickDistinctChromosomes(random, settings.populationSize, pickCount);
   const std::span<const std::int32_t> orig = population;
-  for (std::int32_t pair = 0; pair < pickCount / 2; ++pair) {
-    const std::int32_t a = picks[2 * pair];
-    const std::int32_t b = picks[2 * pair + 1];
-    const Stretch stretch = drawStretch();
-    ExchangeStretch(ChromosomeOf(orig, a, length), ChromosomeOf(orig, b, length),
-                    ChromosomeOf<std::int32_t>(staging, a, length), ChromosomeOf<std::int32_t>(staging, b, length),
-                    stretch.first, stretch.last);
-  }
-  CopyBackPicked(picks, population, staging, length);
+  RewritePicked(stagingName, settings.populationSize, length, pickCount, population, random,
+                [&](const PickList& picks, std::span<std::int32_t> staging) {
+                  for (std::int32_t pair = 0; pair < pickCount / 2; ++pair) {
+                    const std::int32_t a = picks[2 * pair];
+                    const std::int32_t b = picks[2 * pair + 1];
+                    const Stretch stretch = drawStretch();
+                    ExchangeStretch(ChromosomeOf(orig, a, length), ChromosomeOf(orig, b, length),
+                                    ChromosomeOf(staging, a, length), ChromosomeOf(staging, b, length),
+                                    stretch.first, stretch.last);
+                  }
+                });
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "genome/allocation.h"
+#include "genome/random_source.h"
 #include "reproduction/picker.h"
 
 namespace gep {
@@ -26,6 +28,19 @@ inline void CopyBackPicked(const PickList& picks, std::span<std::int32_t> popula
     const auto from = ChromosomeOf(staging, c, chromosomeLength);
     std::copy(from.begin(), from.end(), ChromosomeOf(population, c, chromosomeLength).begin());
   }
+}
+
+// The frame of such an operator: requests its staging buffer, draws its pick list,
+// lets `rewrite(picks, staging)` write every picked chromosome into the staging buffer
+// (reading the population as it stood), and copies the picked ones back.
+template <class Rewrite>
+void RewritePicked(BufferName stagingName, std::int32_t populationSize, std::int32_t chromosomeLength,
+                   std::int32_t pickCount, std::span<std::int32_t> population, RandomSource& random,
+                   Rewrite rewrite) {
+  Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
+  const PickList picks = PickDistinctChromosomes(random, populationSize, pickCount);
+  rewrite(picks, std::span<std::int32_t>(staging));
+  CopyBackPicked(picks, population, staging, chromosomeLength);
 }
 
 }  // namespace gep

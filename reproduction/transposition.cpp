@@ -48,12 +48,13 @@ template <class Transpose>
 void TransposePicked(BufferName stagingName, const Settings& settings, std::int32_t pickCount,
                      std::span<std::int32_t> population, RandomSource& random, Transpose transpose) {
   const std::int32_t length = settings.ChromosomeLength();
-  Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
-  const PickList picks = PickDistinctChromosomes(random, settings.populationSize, pickCount);
-  for (std::int32_t c : picks.entries()) {
-    transpose(ChromosomeOf<const std::int32_t>(population, c, length), ChromosomeOf<std::int32_t>(staging, c, length));
-  }
-  CopyBackPicked(picks, population, staging, length);
+  RewritePicked(stagingName, settings.populationSize, length, pickCount, population, random,
+                [&](const PickList& picks, std::span<std::int32_t> staging) {
+                  for (std::int32_t c : picks.entries()) {
+                    transpose(ChromosomeOf<const std::int32_t>(population, c, length),
+                              ChromosomeOf(staging, c, length));
+                  }
+                });
 }
 
 // An element length: an entry of the table, drawn by its position from 1 on.

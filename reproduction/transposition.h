@@ -6,20 +6,9 @@
 
 #include "genome/random_source.h"
 #include "genome/settings.h"
+#include "reproduction/gene_shape.h"
 
 namespace gep {
-
-// The shape of a chromosome, as the operators see it.
-struct GeneShape {
-  std::int32_t headLength;
-  std::int32_t geneLength;
-  std::int32_t chromosomeLength;
-
-  static GeneShape Of(const Settings& settings) {
-    return {settings.headLength, settings.GeneLength(), settings.ChromosomeLength()};
-  }
-  std::int32_t GeneStart(std::int32_t g) const { return g * geneLength; }
-};
 
 // Root insertion: the element of `length` symbols starting at the function at `start`
 // (within the head of gene g) becomes the start of the head; the old head moves right

@@ -258,7 +258,7 @@ TEST(SettingsFileSyntaxTest, NamesAFileThatCannotBeOpened) {
   }
 }
 
-// The documented example gives every key at gep's own value: exactly the defaults.
+// examples/settings.toml names every key, each at gep's own value: it reads back as exactly the defaults.
 TEST(SettingsFileExamplesTest, TheCommentedExampleHoldsEveryKeyAtItsDefault) {
   const std::string example = gep::testing::ReadFile(ExamplesDir / "settings.toml");
   for (const char* key :

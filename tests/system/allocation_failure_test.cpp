@@ -1,5 +1,5 @@
 // An exhausted heap, injected into the real program for one named buffer at a time:
-// the program must name the buffer in the specified words as its very last output,
+// the program must end its output with "Error! No memory for NAME!!" (no line end),
 // keep in the report file everything written before the failure, and end with status 1.
 
 #include <gtest/gtest.h>
