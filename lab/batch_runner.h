@@ -6,20 +6,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "genome/settings.h"
 #include "lab/seed_arguments.h"
 #include "lab/seed_result.h"
+#include "lab/task_pool.h"
 
 namespace gep::lab {
-
-class BatchError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The whole run of one seed; called by the workers, several at once.
 using SeedRunner = std::function<SeedResult(std::uint32_t seed)>;
@@ -37,12 +32,6 @@ struct BatchCallbacks {
   // Asked at least every PollInterval; true stops the batch.
   std::function<bool()> stopRequested;
 };
-
-// How often the calling thread looks at stop requests and progress while it waits.
-inline constexpr int PollIntervalMilliseconds = 100;
-
-// Stopped: a stop request came before every seed had run (one that came later changes nothing).
-enum class BatchEnd { Completed, Stopped, Failed };
 
 // Runs the seeds of `range` on min(jobs, seeds) threads and returns when all of them
 // have ended. A stop request or a failed run stops the batch: no worker starts another
