@@ -20,22 +20,24 @@
 #include "lab/seed_command.h"
 #include "lab/settings_file.h"
 #include "lab/show_command.h"
+#include "lab/study_command.h"
 
 namespace gep::lab {
 namespace {
 
 constexpr int UsageStatus = 2;
-constexpr std::array<std::string_view, 4> Subcommands = {"run", "batch", "show", "seed"};
+constexpr std::array<std::string_view, 5> Subcommands = {"run", "batch", "show", "seed", "study"};
 
 constexpr const char* ExitStatuses =
     "Exit statuses:\n"
     "  0  done\n"
-    "  1  run: memory ran out (as gep); batch: a run failed\n"
-    "  2  a malformed command line; an unusable settings file; an output file that must\n"
-    "     not or cannot be written;\n"
+    "  1  run: memory ran out (as gep); batch, study: a run failed\n"
+    "  2  a malformed command line; an unusable settings or study file; an output file\n"
+    "     or study database that must not or cannot be written;\n"
     "     run: the report could not be completely written (as gep);\n"
     "     show, seed: a report that cannot be read or has a damaged run, or no such run;\n"
-    "  1  seed: the run has no complete generation 0, or no seed produces it";
+    "  1  seed: the run has no complete generation 0, or no seed produces it\n"
+    "130, 143  batch, study: stopped by SIGINT or SIGTERM (a study goes on where it stopped)";
 
 // An option as given: its value, and whether it was given at all (an empty value is
 // an error, not the default).
@@ -48,6 +50,8 @@ struct Given {
 struct Arguments {
   Given seed, report, seeds, jobs, csv, showRun, plot;
   Given runSettings, batchSettings;  // one option of each subcommand
+  std::string studyFile;
+  Given studyDatabase, studyJobs, studyCsv, studyPlot;
   std::string showFile;
   // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
   Given seedRun, seedJobs, near, seedRange;
@@ -123,6 +127,18 @@ int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   return FindSeedCommand(options, out, errors);
 }
 
+int StudyCommand(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  StudyOptions options;
+  options.studyFile = arguments.studyFile;
+  if (arguments.studyDatabase.present()) options.database = arguments.studyDatabase.value;
+  options.jobs = arguments.studyJobs.present() ? ParseJobs(arguments.studyJobs.value) : AvailableCores();
+  if (arguments.studyCsv.present()) options.csvFile = arguments.studyCsv.value;
+  if (arguments.studyPlot.present()) options.plotFile = arguments.studyPlot.value;
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return RunStudyCommand(options, out, errors);
+}
+
 // The first word when it is meant as a subcommand and is none: CLI11 would only say
 // that a subcommand is required.
 std::optional<std::string_view> UnknownSubcommand(int argc, const char* const* argv) {
@@ -169,10 +185,20 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
       ->excludes(near);
 
-  for (CLI::App* command : {run, batch, show, seed}) command->footer(ExitStatuses);
+  CLI::App* study = app.add_subcommand(
+      "study", "Every configuration of a study file run for every seed, kept in a database, and summed up.");
+  study->add_option("STUDY", arguments.studyFile, "Study file in TOML")->required()->type_name("FILE");
+  AddOption(study, "--db", arguments.studyDatabase, "FILE",
+            "SQLite database of the results (default: STUDY with .sqlite); a study started again runs only what is "
+            "missing");
+  AddOption(study, "--jobs", arguments.studyJobs, "N", "Worker threads in each process, 1 ... 256 (default: one per core)");
+  AddOption(study, "--csv", arguments.studyCsv, "FILE", "Write the summary per configuration to this CSV file");
+  AddOption(study, "--plot", arguments.studyPlot, "FILE", "Write the success rates as an SVG chart");
+
+  for (CLI::App* command : {run, batch, show, seed, study}) command->footer(ExitStatuses);
 
   if (const auto unknown = UnknownSubcommand(argc, argv)) {
-    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show or seed (see gep-lab --help)\n";
+    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show, seed or study (see gep-lab --help)\n";
     return UsageStatus;
   }
   try {
@@ -186,6 +212,7 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (run->parsed()) return Run(arguments, out, errors);
     if (batch->parsed()) return Batch(arguments, out, errors);
     if (seed->parsed()) return Seed(arguments, out, errors);
+    if (study->parsed()) return StudyCommand(arguments, out, errors);
     return Show(arguments, out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';
