@@ -60,6 +60,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       std::printf("  quiet runs          %9.0f per second on one core, %.1f us per run\n", 1e9 / quiet->cpu,
                   quiet->cpu / 1e3);
     }
+    if (const Figures* store = Find("BM_StudyDatabaseAdd/rows_per_commit:1000")) {
+      const double perRun = 1e9 / Counter(*store, "items_per_second");
+      std::printf("  study database      %9.1f us per run stored (wall, 1000 rows a commit)", perRun / 1e3);
+      if (const Figures* quiet = Find("BM_QuietRuns")) std::printf(", %.1f %% of a quiet run", 100 * perRun / quiet->cpu);
+      std::printf("\n");
+    }
     // gep-lab seed tests the 2^31 states below the twin bit; the target is 60 s on 2 cores.
     constexpr double SearchedStates = 2147483648.0;
     if (const Figures* filter = Find("BM_FirstRootsFilter")) {
