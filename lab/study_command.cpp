@@ -146,7 +146,10 @@ int RunStudyHere(const StudyOptions& options, std::ostream& out, std::ostream& e
   ProgressMeter progress(errors, StyleOf(options), tasks.size());
   TaskCallbacks<StudyRun> callbacks;
   callbacks.result = [&](StudyRun&& run) { prepared.database->Add(run); };
-  callbacks.progress = [&](std::uint64_t finished) { progress.Update(finished); };
+  callbacks.progress = [&](std::uint64_t finished) {
+    progress.Update(finished);
+    prepared.database->CommitIfDue();
+  };
   callbacks.failure = [&](const std::string& message) {
     progress.Finish();
     errors << "gep-lab: " << message << '\n';
@@ -212,6 +215,7 @@ int CoordinateStudy(const MpiSession& session, PreparedStudy& prepared, const st
       stopSent = true;
     }
     progress.Update(ownFinished + received);
+    prepared.database->CommitIfDue();
   };
 
   TaskCallbacks<StudyRun> callbacks;
