@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <string_view>
 #include <toml++/toml.h>
 #include <utility>
@@ -119,8 +121,7 @@ class StudyFileReader {
  private:
   // A problem told once, however many combinations show it.
   void Add(std::int64_t line, std::string text) {
-    SettingsFileProblem problem{line, std::move(text)};
-    if (std::find(problems_.begin(), problems_.end(), problem) == problems_.end()) problems_.push_back(problem);
+    if (told_.emplace(line, text).second) problems_.push_back({line, std::move(text)});
   }
 
   static std::int64_t KeyLine(const toml::table& table, std::string_view key) {
@@ -275,20 +276,22 @@ class StudyFileReader {
       if (combination.settings) combination.problems = ValidateSettings(*combination.settings);
     }
     const std::vector<SettingsProblem> baseProblems = ValidateSettings(base_);
+    ProblemSpread spread(varied, combinations, baseProblems);
     for (const Combination& combination : combinations) {
       for (const SettingsProblem& problem : combination.problems) {
         if (inline_.unreadKeys.contains(problem.setting)) continue;  // already told
         const bool ofVariedSetting = std::any_of(varied.begin(), varied.end(), [&](const VariedSetting& setting) {
           return setting.key == problem.setting;
         });
-        const bool everywhere = HasEverywhere(combinations, problem, [](const Combination&) { return true; });
         const SettingsProblem* ofBase = FindProblem(baseProblems, problem);
-        if (!ofVariedSetting && everywhere && ofBase != nullptr) {
+        if (!ofVariedSetting && ofBase != nullptr && spread.Everywhere(problem)) {
           AddBaseProblem(*ofBase);
-        } else if (const auto k = BlamedSetting(varied, combinations, combination, problem)) {
-          const VariedValue& value = varied[*k].values[combination.valueIndices[*k]];
+        } else if (const auto k = BlamedSetting(varied, spread, combination, problem)) {
+          const std::size_t index = combination.valueIndices[*k];
+          const VariedValue& value = varied[*k].values[index];
+          const SettingsProblem& told = spread.AsOfValue(problem, *k, index);
           Add(value.line, ValueLabel(varied[*k].key, value) + ": " +
-                              (problem.setting == varied[*k].key ? problem.allowed : problem.Message()));
+                              (told.setting == varied[*k].key ? told.allowed : told.Message()));
         } else {
           AddCombinationProblem(varied, combination, problem);
         }
@@ -308,19 +311,66 @@ class StudyFileReader {
     return settings;
   }
 
-  template <typename Which>
-  static bool HasEverywhere(const std::vector<Combination>& combinations, const SettingsProblem& problem,
-                            Which which) {
-    return std::all_of(combinations.begin(), combinations.end(), [&](const Combination& combination) {
-      return !combination.settings || !which(combination) || combination.Has(problem);
-    });
-  }
+  // Where a problem comes: in every combination, or in every one with a given value. A
+  // combination without it does not count against it if the problem also comes with the
+  // value alone on the base settings and the combination has other problems:
+  // ValidateSettings stops at some problems (a population too large) before it looks at
+  // the rest. Each answer is kept, so that a problem of every combination costs one pass,
+  // not one per combination.
+  class ProblemSpread {
+   public:
+    ProblemSpread(const std::vector<VariedSetting>& varied, const std::vector<Combination>& combinations,
+                  std::vector<SettingsProblem> baseProblems)
+        : varied_(varied), combinations_(combinations), baseProblems_(std::move(baseProblems)) {
+      for (const VariedSetting& setting : varied) {
+        std::vector<std::vector<SettingsProblem>>& ofValues = problemsOfValueAlone_.emplace_back();
+        for (const VariedValue& value : setting.values) {
+          ofValues.push_back(value.settings ? ValidateSettings(*value.settings) : std::vector<SettingsProblem>{});
+        }
+      }
+    }
+
+    bool Everywhere(const SettingsProblem& problem) { return WithValue(problem, varied_.size(), 0); }
+
+    // In every combination with value `value` of varied setting `k` (k past the last: in all).
+    bool WithValue(const SettingsProblem& problem, std::size_t k, std::size_t value) {
+      const auto key = std::tuple(k, value, problem.setting, problem.value);
+      const auto known = answers_.find(key);
+      if (known != answers_.end()) return known->second;
+      const bool alone =
+          FindProblem(k < varied_.size() ? problemsOfValueAlone_[k][value] : baseProblems_, problem) != nullptr;
+      const bool everywhere = std::all_of(combinations_.begin(), combinations_.end(), [&](const Combination& c) {
+        const bool withValue = k >= varied_.size() || c.valueIndices[k] == value;
+        return !c.settings || !withValue || c.Has(problem) || (alone && !c.problems.empty());
+      });
+      answers_.emplace(key, everywhere);
+      return everywhere;
+    }
+
+    // The problem as it is told for value `value` of varied setting `k`, the same whatever
+    // combination shows it: as the value alone on the base settings gives it, else as the
+    // first combination with the value does.
+    const SettingsProblem& AsOfValue(const SettingsProblem& problem, std::size_t k, std::size_t value) const {
+      if (const SettingsProblem* alone = FindProblem(problemsOfValueAlone_[k][value], problem)) return *alone;
+      for (const Combination& c : combinations_) {
+        if (c.valueIndices[k] != value) continue;
+        if (const SettingsProblem* first = FindProblem(c.problems, problem)) return *first;
+      }
+      return problem;
+    }
+
+   private:
+    const std::vector<VariedSetting>& varied_;
+    const std::vector<Combination>& combinations_;
+    std::vector<SettingsProblem> baseProblems_;
+    std::vector<std::vector<std::vector<SettingsProblem>>> problemsOfValueAlone_;  // by setting, by value
+    std::map<std::tuple<std::size_t, std::size_t, std::string, std::string>, bool> answers_;
+  };
 
   // The varied setting whose value alone causes the problem: the problem comes with that
   // value in every combination, and either names the setting or comes with every value of
   // the other setting (of which there must be more than one to tell).
-  static std::optional<std::size_t> BlamedSetting(const std::vector<VariedSetting>& varied,
-                                                  const std::vector<Combination>& combinations,
+  static std::optional<std::size_t> BlamedSetting(const std::vector<VariedSetting>& varied, ProblemSpread& spread,
                                                   const Combination& combination, const SettingsProblem& problem) {
     std::vector<std::size_t> order(varied.size());
     for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
@@ -330,10 +380,7 @@ class StudyFileReader {
         return &other == &varied[k] || other.values.size() > 1;
       });
       if (varied[k].key != problem.setting && !othersVary) continue;
-      const std::size_t value = combination.valueIndices[k];
-      if (HasEverywhere(combinations, problem, [&](const Combination& c) { return c.valueIndices[k] == value; })) {
-        return k;
-      }
+      if (spread.WithValue(problem, k, combination.valueIndices[k])) return k;
     }
     return std::nullopt;
   }
@@ -366,6 +413,7 @@ class StudyFileReader {
   std::int64_t seedsLine_ = 0;
   std::int64_t varyLine_ = 0;
   std::vector<SettingsFileProblem> problems_;
+  std::set<std::pair<std::int64_t, std::string>> told_;
 };
 
 }  // namespace

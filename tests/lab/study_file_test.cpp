@@ -316,6 +316,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Seeds + "[vary]\ngenes = [7, 400]\n",
                  {{3, "vary.genes value 400: population = 50: at least 2, and population x chromosome length "
                       "(5200) at most 32767"}}},
+        // (3, 100) is not checked for IS lengths: its population is already too large. Each
+        // problem of a value is told once, with the figures of the value on the base settings.
+        BadStudy{"values invalid on their own, however the other setting's values change the figures",
+                 Seeds + "[vary]\nhead = [3, 6]\ngenes = [7, 100]\n",
+                 {{3, "vary.head value 3: is_element_lengths = [1, 2, 3]: one or more lengths from 1 to 1 (with this "
+                      "head length and function set)"},
+                  {4, "vary.genes value 100: population = 50: at least 2, and population x chromosome length "
+                      "(1300) at most 32767"}}},
         BadStudy{"values invalid only together",
                  Seeds + "ris_transposition_rate = 0\n[vary]\nhead = [2, 6]\nis_transposition_rate = [0, 0.1]\n",
                  {{5, "configuration head = 2, is_transposition_rate = 0.1: head = 2: at least 3 for IS "
