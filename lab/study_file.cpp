@@ -4,8 +4,8 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 #include <toml++/toml.h>
 #include <utility>
 #include <vector>
@@ -101,10 +101,16 @@ class StudyFileReader {
     std::vector<Combination> combinations;
     if (CountFits(varied, seeds) && baseUsable) combinations = Validated(varied);
     if (!problems_.empty()) throw StudyFileError(path_.string(), InLineOrder(std::move(problems_)));
+    return StudyOf(*seeds, varied, combinations);
+  }
 
+ private:
+  // The study of a file without problems: every combination has its settings.
+  Study StudyOf(const SeedRange& seeds, const std::vector<VariedSetting>& varied,
+                std::vector<Combination>& combinations) const {
     Study study;
     study.file = path_;
-    study.seeds = *seeds;
+    study.seeds = seeds;
     for (const VariedSetting& setting : varied) study.variedKeys.push_back(setting.key);
     for (Combination& combination : combinations) {
       StudyConfiguration configuration;
@@ -118,7 +124,6 @@ class StudyFileReader {
     return study;
   }
 
- private:
   // A problem told once, however many combinations show it.
   void Add(std::int64_t line, std::string text) {
     if (told_.emplace(line, text).second) problems_.push_back({line, std::move(text)});
