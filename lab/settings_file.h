@@ -39,6 +39,12 @@ class SettingsFileError : public std::runtime_error {
   std::vector<SettingsFileProblem> problems_;
 };
 
+// "file:line: text", or "file: text" for a problem of line 0.
+std::string ProblemMessage(const std::string& file, const SettingsFileProblem& problem);
+
+// The problems in line order, those of line 0 last; problems of one line keep their order.
+std::vector<SettingsFileProblem> InLineOrder(std::vector<SettingsFileProblem> problems);
+
 // The settings of the file, valid for a run. Throws SettingsFileError for a file that
 // cannot be read, a TOML syntax error (only that one is reported), an unknown key, a
 // value of the wrong type, a CSV file of cases that cannot be used, or settings that

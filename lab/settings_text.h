@@ -1,0 +1,16 @@
+#pragma once
+// The whole settings of a run as one canonical text: equal texts for equal settings,
+// different texts for different ones.
+
+#include <string>
+
+#include "genome/settings.h"
+
+namespace gep::lab {
+
+// Every field of the settings, one "key = value" line each, named as a settings file names
+// them, in the order of Settings: numbers in their exact shortest form, text quoted with
+// `"` and `\` escaped, the fitness cases as [[a, y], ...].
+std::string SettingsText(const Settings& settings);
+
+}  // namespace gep::lab
