@@ -28,7 +28,11 @@ Interval WilsonInterval95(std::uint64_t successes, std::uint64_t trials) {
   const double denominator = 1.0 + z2 / n;
   const double centre = (p + z2 / (2.0 * n)) / denominator;
   const double half = Z95 / denominator * std::sqrt(p * (1.0 - p) / n + z2 / (4.0 * n * n));
-  return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
+  // At 0 and at every trial the bound on that side is exactly 0 or 1; the formula
+  // leaves a rounding residue there.
+  const double low = successes == 0 ? 0.0 : std::max(0.0, centre - half);
+  const double high = successes == trials ? 1.0 : std::min(1.0, centre + half);
+  return {low, high};
 }
 
 double Median(std::vector<double> values) {

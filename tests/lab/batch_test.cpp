@@ -287,6 +287,9 @@ TEST(BatchSummaryTest, WilsonIntervalMatchesPublishedValues) {
     EXPECT_NEAR(interval.low, c.low, 6e-5) << c.successes << "/" << c.trials;
     EXPECT_NEAR(interval.high, c.high, 6e-5) << c.successes << "/" << c.trials;
   }
+  // No success and every success give bounds of exactly 0 and 1, as the CSV shows them.
+  EXPECT_EQ(gep::lab::WilsonInterval95(0, 100).low, 0.0);
+  EXPECT_EQ(gep::lab::WilsonInterval95(100, 100).high, 1.0);
 }
 
 TEST(BatchSummaryTest, SumsUpSuccessesGenerationsAndFitness) {

@@ -37,7 +37,7 @@ constexpr const char* SmallStudy =
     "seeds = \"1..6\"\n"
     "generations = 20\n"
     "[vary]\n"
-    "head = [4, 6]\n"
+    "head = [5, 6]\n"
     "genes = [3, 5]\n";
 
 void Write(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
@@ -187,7 +187,7 @@ TEST(StudyCommandTest, AnInterruptedStudyKeepsItsRowsAndSaysHowToGoOn) {
 TEST(StudyCommandTest, UnusableStudiesDatabasesAndOutputsAreRefusedBeforeAnyRun) {
   const TempDir dir;
   Write(dir / "study.toml", SmallStudy);
-  Write(dir / "other.toml", "seeds = \"1..6\"\n[vary]\nhead = [4, 5]\n");
+  Write(dir / "other.toml", "seeds = \"1..6\"\n[vary]\nhead = [5, 7]\n");
   ASSERT_EQ(RunLab({"study", "other.toml", "--db", "other.sqlite"}, dir).status, 0);
   Write(dir / "bad.toml", "seeds = \"1..6\"\n[vary]\nhead = [0, 6]\n");
 
