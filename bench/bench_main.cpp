@@ -66,6 +66,18 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (const Figures* quiet = Find("BM_QuietRuns")) std::printf(", %.1f %% of a quiet run", 100 * perRun / quiet->cpu);
       std::printf("\n");
     }
+    const Figures* studyOne = Find("BM_StudyRuns/jobs:1");
+    const Figures* studyTwo = Find("BM_StudyRuns/jobs:2");
+    if (studyOne && studyTwo) {
+      const double one = Counter(*studyOne, "runs_per_s");
+      const double two = Counter(*studyTwo, "runs_per_s");
+      std::printf("  study runs          %9.0f per second on 1 thread, %.0f on 2 (wall): %.2f x   target >= 1.8 on 2 cores\n",
+                  one, two, two / one);
+      if (const Figures* stored = Find("BM_StudyRunsStored")) {
+        std::printf("  study database      %9.1f %% of a study's time at default settings   target < 5\n",
+                    100 * (1 - Counter(*stored, "runs_per_s") / one));
+      }
+    }
     // gep-lab seed tests the 2^31 states below the twin bit; the target is 60 s on 2 cores.
     constexpr double SearchedStates = 2147483648.0;
     if (const Figures* filter = Find("BM_FirstRootsFilter")) {

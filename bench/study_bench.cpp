@@ -3,9 +3,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "lab/study.h"
+#include "lab/study_database.h"
 #include "lab/study_runner.h"
 
 namespace gep::bench {
@@ -43,7 +48,34 @@ void BM_StudyRuns(benchmark::State& state) {
   state.counters["runs_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * tasks.size()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_StudyRuns)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StudyRuns)->ArgName("jobs")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same runs on one thread, each stored as gep-lab study stores it: the difference in
+// runs per second is the database's share of a study's time.
+void BM_StudyRunsStored(benchmark::State& state) {
+  const Study study = DefaultStudy();
+  const std::vector<StudyTask> tasks = TasksOf(study);
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("gep-study-bench-" + std::to_string(getpid()) + ".sqlite");
+  const auto removeDatabase = [&path] {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    removeDatabase();
+    state.ResumeTiming();
+    lab::StudyDatabase database(path, study, lab::StudyDescription(study));
+    lab::TaskCallbacks<lab::StudyRun> callbacks;
+    callbacks.result = [&database](lab::StudyRun&& run) { database.Add(run); };
+    callbacks.progress = [&database](std::uint64_t) { database.CommitIfDue(); };
+    lab::RunStudyTasks(study, tasks, 1, callbacks);
+    database.Commit();
+  }
+  removeDatabase();
+  state.counters["runs_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * tasks.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_StudyRunsStored)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace gep::bench
