@@ -63,13 +63,14 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
   PopulationEvaluator evaluator(settings);
 
   RunOutcome outcome;
+  std::int32_t populationsDrawn = 1;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
     ApplyElitism(settings, k, history.bestProgram, population.Codes());
     GenerationStats stats = evaluator.Evaluate(population.Codes());
 
     if (!(stats.averageFitness > 0.0)) {
-      if (k == 0) {
+      if (k == 0 && ++populationsDrawn < MaxInitialPopulations) {
         stats = GenerationStats{};
         generatePopulation();
         continue;
