@@ -111,8 +111,11 @@ TEST(StudyCommandTest, ProcessesStartedByMpiStoreTheSameRowsAsOneProcess) {
   const TempDir dir;
   Write(dir / "study.toml", SmallStudy);
   const std::string asRoot = geteuid() == 0 ? " --allow-run-as-root" : "";
-  const auto result = RunLab({"study", "study.toml", "--db", "mpi.sqlite", "--jobs", "1"}, dir, "",
-                             "mpirun -np 3 --oversubscribe" + asRoot);
+  // The MPI library keeps allocations until the process ends, in plugins whose stacks the
+  // leak checker of a sanitizer build cannot read, so leak checking is off for these
+  // processes (the address and undefined-behaviour checks stay on).
+  const auto result = RunLab({"study", "study.toml", "--db", "mpi.sqlite", "--jobs", "1"}, dir,
+                             "export ASAN_OPTIONS=detect_leaks=0", "mpirun -np 3 --oversubscribe" + asRoot);
   ASSERT_EQ(result.status, 0) << result.out << result.err;
   const Study study = ReadStudyFile(dir / "study.toml");
   ExpectSameResults(StoredRuns(dir / "mpi.sqlite", study), ExpectedRuns(study), "mpirun -np 3");
