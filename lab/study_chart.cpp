@@ -60,7 +60,9 @@ XAxis NumericAxis(const std::vector<double>& numbers, double plotWidth) {
     return Left + Inset + (value - low) / (high - low) * (plotWidth - 2 * Inset);
   };
   for (double value : numbers) axis.positions.push_back(x(value));
-  const double step = NiceStep(high - low, 10);
+  // Whole-numbered settings (head, genes, population) get whole-numbered ticks only.
+  const bool whole = std::all_of(numbers.begin(), numbers.end(), [](double value) { return value == std::round(value); });
+  const double step = whole ? std::max(1.0, NiceStep(high - low, 10)) : NiceStep(high - low, 10);
   for (double multiple = std::ceil(low / step - 1e-9); multiple * step <= high + step * 1e-9; ++multiple) {
     const double value = multiple * step;
     axis.ticks.push_back({x(value), TickLabel(std::abs(value) < step * 1e-9 ? 0.0 : value)});

@@ -132,6 +132,16 @@ TEST(StudyChartTest, NumericValuesLieToScaleInOrderOfValue) {
     EXPECT_NE(svg.find(tick), std::string::npos) << tick;
   }
   EXPECT_EQ(svg.find(">legend<"), std::string::npos);
+
+  // A whole-numbered setting over a short span gets no ticks between whole numbers;
+  // fractional values do.
+  const auto near = MakeStudy({"head"}, {{"5"}, {"6"}, {"8"}});
+  const std::string nearSvg = gep::lab::StudyChartSvg(near, gep::lab::SummarizeStudy(near, runs));
+  EXPECT_NE(nearSvg.find("text-anchor=\"middle\">7<"), std::string::npos);
+  EXPECT_EQ(nearSvg.find("text-anchor=\"middle\">5.5<"), std::string::npos);
+  const auto rates = MakeStudy({"mutation_rate"}, {{"0.01"}, {"0.02"}, {"0.05"}});
+  const std::string ratesSvg = gep::lab::StudyChartSvg(rates, gep::lab::SummarizeStudy(rates, runs));
+  EXPECT_NE(ratesSvg.find("text-anchor=\"middle\">0.03<"), std::string::npos);
 }
 
 TEST(StudyChartTest, OtherValuesAreEquallySpacedInTheOrderWritten) {
