@@ -174,7 +174,7 @@ TEST(StudyFileTest, TheExampleVariesTheHeadOnGepsOwnProblem) {
   EXPECT_EQ(study.seeds.last, 500u);
   EXPECT_EQ(study.variedKeys, std::vector<std::string>{"head"});
   std::vector<Expected> expected;
-  for (const std::int32_t head : {5, 6, 7, 8, 10, 12}) {
+  for (const std::int32_t head : {5, 6, 7, 8, 10, 12, 16, 20}) {
     expected.push_back({{std::to_string(head)}, [head](Settings& s) { s.headLength = head; }});
   }
   EXPECT_EQ(study.configurations, Configurations(Settings{}, expected));
