@@ -16,8 +16,9 @@ inline constexpr std::size_t MaxFileNameLength = 79;
 // A generation 0 in which nothing scores is drawn anew. With settings under which nothing
 // can ever score (fitness cases out of reach of the function set) that would go on for
 // ever, so after this many draws the run ends as extinct with no generation listed.
-// gep's own settings need a second draw now and then; a thousand is far beyond that.
-inline constexpr std::int32_t MaxInitialPopulations = 1000;
+// gep's own settings need a second draw now and then, and settings where a scoring
+// population is merely rare need tens of thousands.
+inline constexpr std::int32_t MaxInitialPopulations = 1'000'000;
 
 enum class RunEnding { MaximumFitness, GenerationLimit, Extinction };
 

@@ -356,7 +356,9 @@ void ReadRun(Lines& lines, ReportRun& run) {
       run.ending = run.bestFitness == layout.listedMaximum ? ReportEnding::MaximumFitness : ReportEnding::GenerationLimit;
       return;
     } else if (line == ExtinctionMessage) {
-      if (run.generations.empty() || ended) Fail(number, "the extinction message cannot follow " + std::string(run.generations.empty() ? "the header" : "the run's last generation"));
+      // Straight after the header when no generation 0 could ever score (the run gives up
+      // drawing it anew).
+      if (ended) Fail(number, "the extinction message cannot follow the run's last generation");
       if (!lines.RunCutOff() && !lines.Take().empty()) Fail(lines.LastNumber(), "expected the empty line after the extinction message");
       run.ending = ReportEnding::Extinction;
       return;

@@ -116,8 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Settings, OtherSettingsTest, ::testing::ValuesIn(Cases)
 
 // Targets far beyond what a sum of a few a's can come near: no population ever scores.
 TEST(OtherSettingsTest, ARunWhereNothingCanEverScoreEndsAsExtinctInsteadOfDrawingForEver) {
-  gep::Settings settings = Make(10, 1, 2, "+", {{1.0, 1e300}, {2.0, 2e300}});
-  settings.geneTranspositionRate = 0.0;
+  gep::Settings settings = Make(10, 1, 3, "+", {{1.0, 1e300}, {2.0, 2e300}});
+  settings.risElementLengths = {1};
+  ASSERT_EQ(gep::ValidateSettings(settings), std::vector<gep::SettingsProblem>{});
   const gep::RunOutcome outcome = gep::RunQuietly(settings, 7);
   EXPECT_EQ(outcome.ending, gep::RunEnding::Extinction);
   EXPECT_EQ(outcome.generationsListed, 0);

@@ -263,3 +263,23 @@ TEST(OtherSettingsReportTest, AnInconsistentHeaderIsDamageAtItsLine) {
 }
 
 }  // namespace
+
+TEST(OtherSettingsReportTest, ARunThatNeverDrewAScoringGenerationZeroIsReadAsExtinct) {
+  gep::Settings settings;
+  settings.populationSize = 10;
+  settings.geneCount = 1;
+  settings.headLength = 3;
+  settings.functions = "+";
+  settings.geneTranspositionRate = 0.0;
+  settings.isElementLengths = {1};
+  settings.risElementLengths = {1};
+  settings.fitnessCases = {{1.0, 1e300}, {2.0, 2e300}};  // out of reach of sums of a few a's
+  const WrittenRun written = WriteRun(settings, 7);
+  ASSERT_EQ(written.outcome.ending, gep::RunEnding::Extinction);
+
+  const gep::lab::ReportContents contents = gep::lab::ParseReport(written.report);
+  ASSERT_EQ(contents.runs.size(), 1u);
+  EXPECT_FALSE(contents.Damaged()) << contents.runs[0].damage->reason;
+  EXPECT_EQ(contents.runs[0].ending, gep::lab::ReportEnding::Extinction);
+  EXPECT_TRUE(contents.runs[0].generations.empty());
+}
