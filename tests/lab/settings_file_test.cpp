@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "file_problems.h"
 #include "test_files.h"
 
 namespace {
@@ -114,34 +115,11 @@ void PrintTo(const BadFile& file, std::ostream* out) { *out << file.what; }
 
 class BadFileTest : public ::testing::TestWithParam<BadFile> {};
 
-std::string WithFolder(std::string text, const std::string& folder) {
-  for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
-    text.replace(at, 5, folder);
-    at += folder.size();
-  }
-  return text;
-}
-
-std::string Message(const std::string& file, const SettingsFileProblem& problem) {
-  return file + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " + problem.text;
-}
-
 TEST_P(BadFileTest, TellsEveryProblemWithItsLine) {
   const BadFile& bad = GetParam();
   const SettingsFolder folder(bad.toml);
-  std::vector<SettingsFileProblem> expected;
-  std::string expectedMessages;
-  for (const auto& problem : bad.problems) {
-    expected.push_back({problem.line, WithFolder(problem.text, folder.Folder())});
-    expectedMessages += (expectedMessages.empty() ? "" : "\n") + Message(folder.File().string(), expected.back());
-  }
-  try {
-    ReadSettingsFile(folder.File());
-    FAIL() << bad.what << ": no error";
-  } catch (const SettingsFileError& error) {
-    EXPECT_EQ(error.Problems(), expected) << bad.what;
-    EXPECT_EQ(std::string(error.what()), expectedMessages) << bad.what;
-  }
+  gep::testing::ExpectFileProblems([](const auto& file) { ReadSettingsFile(file); }, folder.File(), folder.Folder(),
+                                   bad.problems, bad.what);
 }
 
 const std::string AllKeys =
@@ -240,7 +218,7 @@ TEST(SettingsFileSyntaxTest, TellsTheLineOfTheFirstSyntaxError) {
       const std::string prefix = "TOML syntax error at column " + c.column + ": ";
       EXPECT_TRUE(problem.text.starts_with(prefix)) << c.toml << "\n" << problem.text;
       EXPECT_GT(problem.text.size(), prefix.size()) << c.toml;
-      EXPECT_EQ(std::string(error.what()), Message(folder.File().string(), problem));
+      EXPECT_EQ(std::string(error.what()), gep::testing::Message(folder.File().string(), problem));
     }
   }
 }

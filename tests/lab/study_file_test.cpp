@@ -12,6 +12,7 @@
 #include <set>
 
 #include "lab/settings_text.h"
+#include "file_problems.h"
 #include "test_files.h"
 
 namespace gep::lab {
@@ -189,36 +190,13 @@ struct BadStudy {
 
 void PrintTo(const BadStudy& study, std::ostream* out) { *out << study.what; }
 
-std::string WithFolder(std::string text, const std::string& folder) {
-  for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}", at)) {
-    text.replace(at, 5, folder);
-    at += folder.size();
-  }
-  return text;
-}
-
-std::string Message(const std::string& file, const SettingsFileProblem& problem) {
-  return file + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " + problem.text;
-}
-
 class BadStudyTest : public ::testing::TestWithParam<BadStudy> {};
 
 TEST_P(BadStudyTest, TellsEveryProblemWithItsLine) {
   const BadStudy& bad = GetParam();
   const StudyFolder folder(bad.toml);
-  std::vector<SettingsFileProblem> expected;
-  std::string expectedMessages;
-  for (const auto& problem : bad.problems) {
-    expected.push_back({problem.line, WithFolder(problem.text, folder.Folder())});
-    expectedMessages += (expectedMessages.empty() ? "" : "\n") + Message(folder.File().string(), expected.back());
-  }
-  try {
-    ReadStudyFile(folder.File());
-    FAIL() << bad.what << ": no error";
-  } catch (const StudyFileError& error) {
-    EXPECT_EQ(error.Problems(), expected) << bad.what;
-    EXPECT_EQ(std::string(error.what()), expectedMessages) << bad.what;
-  }
+  gep::testing::ExpectFileProblems([](const auto& file) { ReadStudyFile(file); }, folder.File(), folder.Folder(),
+                                   bad.problems, bad.what);
 }
 
 // Arrays of whole numbers first ... first + count - 1.
