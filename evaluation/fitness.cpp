@@ -26,9 +26,18 @@ bool Overflows(std::span<const double> modelOutput) {
 
 double ChromosomeFitness(const Settings& settings, std::span<const double> modelOutput) {
   assert(modelOutput.size() == settings.fitnessCases.size());
+  // The case fitnesses of a block of cases first, in a loop without a chain between the
+  // cases that the compiler vectorises, then their sum in case order.
+  constexpr std::size_t Block = 16;
+  double caseFitnesses[Block];
   double fitness = 0.0;
-  for (std::size_t i = 0; i < modelOutput.size(); ++i) {
-    fitness += CaseFitness(modelOutput[i], settings.fitnessCases[i].target, settings.selectionRange, settings.precision);
+  for (std::size_t first = 0; first < modelOutput.size(); first += Block) {
+    const std::size_t count = std::min(Block, modelOutput.size() - first);
+    for (std::size_t i = 0; i < count; ++i) {
+      caseFitnesses[i] = CaseFitness(modelOutput[first + i], settings.fitnessCases[first + i].target,
+                                     settings.selectionRange, settings.precision);
+    }
+    for (std::size_t i = 0; i < count; ++i) fitness += caseFitnesses[i];
   }
   return fitness;
 }

@@ -19,13 +19,18 @@ inline bool NoOverflow(std::span<const double> r) {
   return !overflow;
 }
 
-// The cases loop over plain arrays so that the four arithmetic functions vectorise.
+// The cases loop over plain arrays so that the four arithmetic functions vectorise. A
+// node's values never share memory with its children's: the compiler is told so
+// (restrict), and needs no check of its own before each loop.
 template <class Operation>
 bool Arithmetic(std::span<const double> x, std::span<const double> y, std::span<double> r, Operation operation) {
+  const double* __restrict xs = x.data();
+  const double* __restrict ys = y.data();
+  double* __restrict rs = r.data();
   bool overflow = false;
   for (std::size_t i = 0; i < r.size(); ++i) {
-    r[i] = operation(x[i], y[i]);
-    overflow |= IsOverflow(r[i]);
+    rs[i] = operation(xs[i], ys[i]);
+    overflow |= IsOverflow(rs[i]);
   }
   return !overflow;
 }
@@ -34,6 +39,7 @@ inline bool Divide(std::span<const double> x, std::span<const double> y, std::sp
   for (double divisor : y) {
     if (EqualOrNan(divisor, 0.0)) return false;  // nothing is divided by zero
   }
+#pragma GCC ivdep
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = x[i] / y[i];
   return NoOverflow(r);
 }

@@ -5,6 +5,7 @@
 // runs side by side in one process never disturb each other.
 
 #include <cstdint>
+#include <span>
 
 namespace gep {
 
@@ -36,6 +37,20 @@ class RandomSource {
     return fallback;
   }
 
+  // values.size() draws in a row of RandomInt(lo, hi, previous draw), the first with
+  // fallback 0: the same values, and the same state after. Without a branch per raw
+  // value, whose outcome no processor can predict: each raw value is written to the
+  // next free place and kept there only when it lies in the range.
+  void FillRandomInts(std::int32_t lo, std::int32_t hi, std::span<std::int32_t> values) {
+    if (values.empty()) return;
+    if (hi <= 9) return FillDraws<10>(lo, hi, values);
+    if (hi <= 99) return FillDraws<100>(lo, hi, values);
+    if (hi <= 999) return FillDraws<1000>(lo, hi, values);
+    if (hi <= 9999) return FillDraws<10000>(lo, hi, values);
+    if (hi <= 32768) return FillDraws<0>(lo, hi, values);
+    for (std::int32_t& value : values) value = 0;  // every draw returns its fallback
+  }
+
   static constexpr std::uint32_t Multiplier = 214013u;
   static constexpr std::uint32_t Increment = 2531011u;
 
@@ -50,6 +65,24 @@ class RandomSource {
       if constexpr (Modulus != 0) r %= Modulus;
       if (r >= lo && r <= hi) return r;
     }
+  }
+
+  template <std::int32_t Modulus>
+  void FillDraws(std::int32_t lo, std::int32_t hi, std::span<std::int32_t> values) {
+    constexpr std::int32_t LargestReduced = Modulus == 0 ? 32767 : Modulus - 1;
+    if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) ThrowEmptyRange(lo, hi);
+    // Unsigned: r - lo <= hi - lo tests lo <= r <= hi at once.
+    const std::uint32_t width = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
+    std::uint32_t state = state_;
+    std::size_t kept = 0;
+    while (kept < values.size()) {
+      state = state * Multiplier + Increment;
+      std::int32_t r = static_cast<std::int32_t>((state >> 16) & 32767u);
+      if constexpr (Modulus != 0) r %= Modulus;
+      values[kept] = r;
+      kept += static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(lo) <= width ? 1 : 0;
+    }
+    state_ = state;
   }
 
   [[noreturn]] static void ThrowEmptyRange(std::int32_t lo, std::int32_t hi);

@@ -29,11 +29,7 @@ void PointMutation(const Settings& settings, std::int32_t points, std::span<std:
   const std::int32_t symbolCount = settings.SymbolCount();
   std::vector<std::int32_t> positions(static_cast<std::size_t>(points));
   const auto populationCodes = static_cast<std::int32_t>(population.size());
-  std::int32_t previous = 0;
-  for (std::int32_t& v : positions) {
-    v = random.RandomInt(1, populationCodes, previous);
-    previous = v;
-  }
+  random.FillRandomInts(1, populationCodes, positions);
   for (std::int32_t v : positions) Mutate(shape, symbolCount, population, v, random);
 }
 

@@ -37,11 +37,7 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
   const std::int32_t sliceTotal = sliceEnds[n - 1];
 
   Buffer<std::int32_t> spins = Allocate<std::int32_t>(BufferName::pArrayResultadosRoleta, n);
-  std::int32_t previous = 0;
-  for (std::int32_t& spin : spins) {
-    spin = random.RandomInt(1, sliceTotal, previous);
-    previous = spin;
-  }
+  random.FillRandomInts(1, sliceTotal, spins);
 
   Buffer<std::int32_t> owners = Allocate<std::int32_t>(BufferName::pIndicesCromSort, n);
   for (std::int32_t j = 0; j < n; ++j) owners[j] = OwnerOfSpin(sliceEnds, spins[j]);
