@@ -9,7 +9,8 @@ namespace {
 
 void Mutate(const GeneShape& shape, std::int32_t symbolCount, std::span<std::int32_t> population, std::int32_t v,
             RandomSource& random) {
-  if (!shape.IsHeadPlace((v - 1) % shape.chromosomeLength)) return;
+  // Chromosomes are whole genes, so the place within its gene follows from v alone.
+  if ((v - 1) % shape.geneLength >= shape.headLength) return;
   std::int32_t& code = population[static_cast<std::size_t>(v - 1)];
   std::int32_t symbol = random.RandomInt(1, symbolCount);
   while (symbol == code) symbol = random.RandomInt(1, symbolCount);

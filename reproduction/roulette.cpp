@@ -21,10 +21,16 @@ void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, 
 
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin) {
   // Slice ends never fall, so the one chromosome whose slice holds the spin is the first
-  // whose end reaches it: its index is the number of ends below the spin.
-  const auto endsBelow = static_cast<std::int32_t>(std::lower_bound(sliceEnds.begin(), sliceEnds.end(), spin) -
-                                                   sliceEnds.begin());
-  return endsBelow < static_cast<std::int32_t>(sliceEnds.size()) ? endsBelow : 0;
+  // whose end reaches it: its index is the number of ends below the spin. Found by
+  // halving without a branch on the comparisons, whose outcomes are as random as the spin.
+  std::size_t endsBelow = 0;
+  for (std::size_t remaining = sliceEnds.size(); remaining > 0;) {
+    const std::size_t half = remaining / 2;
+    const bool below = sliceEnds[endsBelow + half] < spin;
+    endsBelow = below ? endsBelow + half + 1 : endsBelow;
+    remaining = below ? remaining - half - 1 : half;
+  }
+  return endsBelow < sliceEnds.size() ? static_cast<std::int32_t>(endsBelow) : 0;
 }
 
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
