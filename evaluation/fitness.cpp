@@ -19,9 +19,9 @@ double CaseFitness(double model, double target, double selectionRange, double pr
 }
 
 bool Overflows(std::span<const double> modelOutput) {
-  bool overflow = false;
-  for (double sum : modelOutput) overflow |= IsOverflow(sum);
-  return overflow;
+  double overflow = 0.0;
+  for (double sum : modelOutput) overflow = NoteOverflow(overflow, sum);
+  return overflow != 0.0;
 }
 
 double ChromosomeFitness(const Settings& settings, std::span<const double> modelOutput) {
