@@ -56,14 +56,40 @@ class RandomSource {
 
  private:
   // A constant modulus per band keeps the remainder cheap; 0 means no reduction.
+  // The raw value of a state, reduced to the band.
+  template <std::int32_t Modulus>
+  static std::int32_t Reduced(std::uint32_t state) {
+    std::int32_t r = static_cast<std::int32_t>((state >> 16) & 32767u);
+    if constexpr (Modulus != 0) r %= Modulus;
+    return r;
+  }
+
+  // The next state from `state`, and the one after it, worked out from `state` alone.
+  static constexpr std::uint32_t MultiplierTwice = Multiplier * Multiplier;
+  static constexpr std::uint32_t IncrementTwice = Multiplier * Increment + Increment;
+
   template <std::int32_t Modulus>
   std::int32_t Draw(std::int32_t lo, std::int32_t hi) {
     constexpr std::int32_t LargestReduced = Modulus == 0 ? 32767 : Modulus - 1;
     if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) ThrowEmptyRange(lo, hi);
+    // Unsigned: r - lo <= hi - lo tests lo <= r <= hi at once.
+    const std::uint32_t width = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
+    const auto inRange = [&](std::int32_t r) { return static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(lo) <= width; };
+    // Two raw values per step, both from the state before the step: a narrow range
+    // rejects long runs of raw values, and the chain of multiplications is then half as long.
+    std::uint32_t state = state_;
     for (;;) {
-      std::int32_t r = Rand();
-      if constexpr (Modulus != 0) r %= Modulus;
-      if (r >= lo && r <= hi) return r;
+      const std::uint32_t first = state * Multiplier + Increment;
+      const std::uint32_t second = state * MultiplierTwice + IncrementTwice;
+      if (const std::int32_t r = Reduced<Modulus>(first); inRange(r)) {
+        state_ = first;
+        return r;
+      }
+      if (const std::int32_t r = Reduced<Modulus>(second); inRange(r)) {
+        state_ = second;
+        return r;
+      }
+      state = second;
     }
   }
 
@@ -77,8 +103,7 @@ class RandomSource {
     std::size_t kept = 0;
     while (kept < values.size()) {
       state = state * Multiplier + Increment;
-      std::int32_t r = static_cast<std::int32_t>((state >> 16) & 32767u);
-      if constexpr (Modulus != 0) r %= Modulus;
+      const std::int32_t r = Reduced<Modulus>(state);
       values[kept] = r;
       kept += static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(lo) <= width ? 1 : 0;
     }
