@@ -30,7 +30,8 @@ class ChromosomeCache {
   static std::uint64_t HashOf(std::span<const GeneKey> geneKeys);
 
   // The score of the chromosome of exactly these gene keys (of this hash), or null when
-  // it is not known. The score stays as it is until the next Add.
+  // it is not known. The score stays as it is until the next Add. None of the keys may
+  // be NoGeneKey.
   const ChromosomeScore* Find(std::span<const GeneKey> geneKeys, std::uint64_t hash) const;
 
   // Keeps the chromosome's score, in place of whatever chromosome had the same place.
