@@ -23,13 +23,16 @@ std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t s
   // Slice ends never fall, so the one chromosome whose slice holds the spin is the first
   // whose end reaches it: its index is the number of ends below the spin. Found by
   // halving without a branch on the comparisons, whose outcomes are as random as the spin.
-  std::size_t endsBelow = 0;
-  for (std::size_t remaining = sliceEnds.size(); remaining > 0;) {
-    const std::size_t half = remaining / 2;
-    const bool below = sliceEnds[endsBelow + half] < spin;
-    endsBelow = below ? endsBelow + half + 1 : endsBelow;
-    remaining = below ? remaining - half - 1 : half;
+  // The ends before `first` are below the spin; the answer lies within the `length`
+  // ends from `first` on, or just after them.
+  if (sliceEnds.empty()) return 0;
+  std::size_t first = 0;
+  for (std::size_t length = sliceEnds.size(); length > 1;) {
+    const std::size_t half = length / 2;
+    first += static_cast<std::size_t>(sliceEnds[first + half] < spin) * half;
+    length -= half;
   }
+  const std::size_t endsBelow = first + static_cast<std::size_t>(sliceEnds[first] < spin);
   return endsBelow < sliceEnds.size() ? static_cast<std::int32_t>(endsBelow) : 0;
 }
 
