@@ -31,9 +31,7 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings)
       codeCount_(settings.Symbols().SymbolCount()),
       codes_(settings.Symbols()),
       nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * settings.fitnessCases.size()),
-      geneKeys_(geneCount_),
-      known_(settings.FitnessCaseCount()),
-      knownChromosomes_(geneCount_, population_) {
+      known_(settings.FitnessCaseCount()) {
   for (const FitnessCase& fitnessCase : settings.fitnessCases) inputs_.push_back(fitnessCase.input);
 }
 
@@ -43,17 +41,9 @@ GeneKey PopulationEvaluator::KeyOfGene(std::span<const std::int32_t> gene) const
   return length == 0 ? NoGeneKey : KeyOf(gene.first(static_cast<std::size_t>(length)));
 }
 
-bool PopulationEvaluator::KeysOfGenes(std::span<const std::int32_t> chromosome) {
-  bool allKeyed = true;
-  for (std::size_t g = 0; g < geneCount_; ++g) {
-    geneKeys_[g] = KeyOfGene(chromosome.subspan(g * geneLength_, geneLength_));
-    allKeyed &= geneKeys_[g] != NoGeneKey;
-  }
-  return allKeyed;
-}
-
-std::span<const double> PopulationEvaluator::GeneValues(std::span<const std::int32_t> gene, GeneKey key) {
+std::span<const double> PopulationEvaluator::GeneValues(std::span<const std::int32_t> gene) {
   const std::size_t cases = inputs_.size();
+  const GeneKey key = KeyOfGene(gene);
   if (const GeneValueCache::KnownGene known = known_.Find(key); known.found) {
     return known.values != nullptr ? std::span<const double>(known.values, cases) : std::span<const double>{};
   }
@@ -70,26 +60,12 @@ bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chrom
   assert(AllCodesOf(chromosome, codeCount_));
   std::fill(modelOutput.begin(), modelOutput.end(), 0.0);
   for (std::size_t g = 0; g < geneCount_; ++g) {
-    const std::span<const double> geneValues = GeneValues(chromosome.subspan(g * geneLength_, geneLength_), geneKeys_[g]);
+    const std::span<const double> geneValues = GeneValues(chromosome.subspan(g * geneLength_, geneLength_));
     if (geneValues.empty()) return false;
     // Used at once: a later gene added to the cache may take this gene's place.
     LinkGene(geneValues, modelOutput);
   }
   return !Overflows(modelOutput);
-}
-
-ChromosomeScore PopulationEvaluator::ScoreChromosome(std::span<const std::int32_t> chromosome,
-                                                    std::span<double> modelOutput) {
-  const bool keyed = KeysOfGenes(chromosome);
-  const std::uint64_t hash = ChromosomeCache::HashOf(geneKeys_);
-  if (keyed) {
-    if (const ChromosomeScore* known = knownChromosomes_.Find(geneKeys_, hash)) return *known;
-  }
-  ChromosomeScore score;
-  score.viable = EvaluateChromosome(chromosome, modelOutput);
-  score.fitness = score.viable ? ChromosomeFitness(settings_, modelOutput) : 0.0;
-  if (keyed) knownChromosomes_.Add(geneKeys_, hash, score);
-  return score;
 }
 
 GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> codes) {
@@ -107,12 +83,16 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
   stats.fitnesses = Allocate<double>(BufferName::pArrayFitnesses, population_);
   Buffer<double> modelOutputs = Allocate<double>(BufferName::pResultadosMultigene, population_ * cases);
   for (std::size_t c = 0; c < population_; ++c) {
-    const ChromosomeScore score = ScoreChromosome(codes.subspan(c * chromosomeLength_, chromosomeLength_),
-                                                  modelOutputs.span().subspan(c * cases, cases));
-    marks[c] = score.viable ? ViableMark : InvalidMark;
-    stats.fitnesses[c] = score.fitness;
+    const bool viable = EvaluateChromosome(codes.subspan(c * chromosomeLength_, chromosomeLength_),
+                                           modelOutputs.span().subspan(c * cases, cases));
+    marks[c] = viable ? ViableMark : InvalidMark;
   }
   geneValues.reset();
+
+  for (std::size_t c = 0; c < population_; ++c) {
+    stats.fitnesses[c] =
+        marks[c] == ViableMark ? ChromosomeFitness(settings_, modelOutputs.span().subspan(c * cases, cases)) : 0.0;
+  }
   marks.reset();
   modelOutputs.reset();
   ComputeStatistics(stats);
@@ -122,7 +102,6 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
 std::optional<std::vector<double>> PopulationEvaluator::ModelOutput(std::span<const std::int32_t> chromosome) {
   assert(chromosome.size() == chromosomeLength_);
   std::vector<double> modelOutput(inputs_.size());
-  KeysOfGenes(chromosome);
   if (!EvaluateChromosome(chromosome, modelOutput)) return std::nullopt;
   return modelOutput;
 }

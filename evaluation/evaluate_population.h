@@ -7,7 +7,6 @@
 #include <span>
 #include <vector>
 
-#include "evaluation/chromosome_cache.h"
 #include "evaluation/fitness.h"
 #include "evaluation/gene_expression.h"
 #include "evaluation/gene_value_cache.h"
@@ -46,21 +45,14 @@ class PopulationEvaluator {
   // expression uses.
   GeneKey KeyOfGene(std::span<const std::int32_t> gene) const;
 
-  // The keys of the chromosome's genes, into geneKeys_. Returns whether every gene has
-  // a key of its own (none is NoGeneKey), so that the chromosome can be kept.
-  bool KeysOfGenes(std::span<const std::int32_t> chromosome);
+  // The values of one gene for each case, found or evaluated; empty when it fails in
+  // some case or holds no expression.
+  std::span<const double> GeneValues(std::span<const std::int32_t> gene);
 
-  // The values of one gene (of this key) for each case, found or evaluated; empty when it
-  // fails in some case or holds no expression.
-  std::span<const double> GeneValues(std::span<const std::int32_t> gene, GeneKey key);
-
-  // The chromosome's model output: its genes (of the keys in geneKeys_), found or
-  // evaluated, linked by addition one by one as they come. Stops and returns false at
-  // the first gene that fails; false as well when the output overflows.
+  // The chromosome's model output: its genes, found or evaluated, linked by addition one
+  // by one as they come. Stops and returns false at the first gene that fails; false as
+  // well when the output overflows.
   bool EvaluateChromosome(std::span<const std::int32_t> chromosome, std::span<double> modelOutput);
-
-  // The mark and fitness of one chromosome of a generation, found or evaluated.
-  ChromosomeScore ScoreChromosome(std::span<const std::int32_t> chromosome, std::span<double> modelOutput);
 
   Settings settings_;
   // Derived once: each derivation from the settings builds the symbol set anew.
@@ -73,9 +65,7 @@ class PopulationEvaluator {
   CodeTable codes_;
   std::vector<double> inputs_;      // the terminal's value in each case
   std::vector<double> nodeValues_;  // every node of one gene, for every case
-  std::vector<GeneKey> geneKeys_;   // the keys of the genes of the chromosome at hand
   GeneValueCache known_;
-  ChromosomeCache knownChromosomes_;
 };
 
 }  // namespace gep

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluation/chromosome_cache.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/functions.h"
 #include "evaluation/gene_expression.h"
@@ -292,32 +291,6 @@ TEST(GeneValueCacheTest, KeysHoldEveryCodeOfUpTo16) {
   EXPECT_TRUE(failing.found);
   EXPECT_EQ(failing.values, nullptr);
   EXPECT_FALSE(cache.Find(gep::NoGeneKey).found);
-}
-
-// A chromosome is found only by all of its gene keys: one that shares the hash (and so
-// the place) of a kept one but differs in its last gene is not found, and taking the
-// place replaces the one kept there.
-TEST(ChromosomeCacheTest, FindsAChromosomeOnlyByAllOfItsGeneKeys) {
-  gep::ChromosomeCache cache(3, 1);
-  const std::vector<gep::GeneKey> kept = {0x15, 0x1255, 0x5};
-  const std::vector<gep::GeneKey> otherLast = {0x15, 0x1255, 0x6};
-  const std::uint64_t hash = gep::ChromosomeCache::HashOf(kept);
-  EXPECT_NE(hash, gep::ChromosomeCache::HashOf(otherLast));
-  EXPECT_NE(gep::ChromosomeCache::HashOf(kept), gep::ChromosomeCache::HashOf(std::vector<gep::GeneKey>{0x5, 0x1255, 0x15}));
-  EXPECT_EQ(cache.Find(kept, hash), nullptr);
-
-  cache.Add(kept, hash, {true, 12.5});
-  const gep::ChromosomeScore* found = cache.Find(kept, hash);
-  ASSERT_NE(found, nullptr);
-  EXPECT_TRUE(found->viable);
-  EXPECT_EQ(found->fitness, 12.5);
-  EXPECT_EQ(cache.Find(otherLast, hash), nullptr);
-
-  cache.Add(otherLast, hash, {false, 0.0});
-  EXPECT_EQ(cache.Find(kept, hash), nullptr);
-  found = cache.Find(otherLast, hash);
-  ASSERT_NE(found, nullptr);
-  EXPECT_FALSE(found->viable);
 }
 
 }  // namespace
