@@ -17,6 +17,10 @@ inline bool LessEqualOrNan(double x, double y) { return x <= y || Unordered(x, y
 // counts as equal. Written as one comparison, which the case loops vectorise.
 inline bool IsOverflow(double v) { return !(v < std::numeric_limits<double>::infinity()); }
 
+// Whether some value so far overflowed, carried through a loop over values as a double
+// (1.0 once one did) rather than a flag: the compiler vectorises this select, not a flag.
+inline double NoteOverflow(double seen, double v) { return v < std::numeric_limits<double>::infinity() ? seen : 1.0; }
+
 // A whole number: fmod(v, 1.0) equals 0 (so a NaN remainder counts as whole).
 inline bool IsWholeNumber(double v) { return EqualOrNan(std::fmod(v, 1.0), 0.0); }
 

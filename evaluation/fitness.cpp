@@ -8,27 +8,64 @@
 
 namespace gep {
 
+namespace {
+
+// The relative error in per cent, as an absolute value.
+double CaseError(double model, double target) { return std::fabs(((model - target) / target) * 100.0); }
+
+// The case fitness from the model value, its error and selectionRange - error, by
+// selects alone: what the rule's comparisons give (an error of -0 or 0 scores the whole
+// range, an error beyond the range +0 as range - range does, a NaN error only comes from
+// a NaN model value, which scores 0). Without arithmetic of its own, a loop of it
+// vectorises.
+double ScoreOfError(double model, double error, double rangeLessError, double selectionRange, double precision) {
+  double score = error <= precision ? selectionRange : rangeLessError;
+  score = error > selectionRange ? 0.0 : score;
+  score = model == 0.0 ? 0.0 : score;
+  return model != model ? 0.0 : score;  // NaN
+}
+
+// The scores of `count` cases, in place of their range - error values.
+void ScoreBlock(const double* __restrict model, const double* __restrict errors, double* __restrict scores,
+                std::size_t count, double selectionRange, double precision) {
+  for (std::size_t i = 0; i < count; ++i) {
+    scores[i] = ScoreOfError(model[i], errors[i], scores[i], selectionRange, precision);
+  }
+}
+
+}  // namespace
+
 double CaseFitness(double model, double target, double selectionRange, double precision) {
-  // The relative error in per cent; its absolute value and the selects below give what
-  // the rule's comparisons give (an error of -0 or 0 scores the whole range, an infinite
-  // error nothing; a NaN error only comes from a NaN model value, which scores 0),
-  // without branches, so that the cases of a chromosome overlap.
-  const double error = std::fabs(((model - target) / target) * 100.0);
-  const double counted = error > selectionRange ? selectionRange : (error <= precision ? 0.0 : error);
-  return EqualOrNan(model, 0.0) ? 0.0 : selectionRange - counted;
+  const double error = CaseError(model, target);
+  return ScoreOfError(model, error, selectionRange - error, selectionRange, precision);
 }
 
 bool Overflows(std::span<const double> modelOutput) {
-  bool overflow = false;
-  for (double sum : modelOutput) overflow |= IsOverflow(sum);
-  return overflow;
+  double overflow = 0.0;
+  for (double sum : modelOutput) overflow = NoteOverflow(overflow, sum);
+  return overflow != 0.0;
 }
 
 double ChromosomeFitness(const Settings& settings, std::span<const double> modelOutput) {
   assert(modelOutput.size() == settings.fitnessCases.size());
+  // A block of cases at a time: their errors, then their scores, each in a loop without
+  // a branch that the compiler vectorises, then the sum in case order.
+  constexpr std::size_t Block = 16;
+  double errors[Block];
+  double scores[Block];
+  const double range = settings.selectionRange;
+  const double precision = settings.precision;
   double fitness = 0.0;
-  for (std::size_t i = 0; i < modelOutput.size(); ++i) {
-    fitness += CaseFitness(modelOutput[i], settings.fitnessCases[i].target, settings.selectionRange, settings.precision);
+  for (std::size_t first = 0; first < modelOutput.size(); first += Block) {
+    const std::size_t count = std::min(Block, modelOutput.size() - first);
+    const double* model = modelOutput.data() + first;
+    const FitnessCase* cases = settings.fitnessCases.data() + first;
+    for (std::size_t i = 0; i < count; ++i) {
+      errors[i] = CaseError(model[i], cases[i].target);
+      scores[i] = range - errors[i];
+    }
+    ScoreBlock(model, errors, scores, count, range, precision);
+    for (std::size_t i = 0; i < count; ++i) fitness += scores[i];
   }
   return fitness;
 }

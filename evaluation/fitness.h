@@ -37,7 +37,9 @@ double CaseFitness(double model, double target, double selectionRange, double pr
 // Linking by addition: adds one gene's value for each case to the chromosome's model
 // output. A chromosome's output starts at 0.0 in every case and takes its genes in gene
 // order.
+// The gene's values are never the model output itself, as the compiler is told.
 inline void LinkGene(std::span<const double> geneValues, std::span<double> modelOutput) {
+#pragma GCC ivdep
   for (std::size_t i = 0; i < modelOutput.size(); ++i) modelOutput[i] += geneValues[i];
 }
 

@@ -14,26 +14,36 @@ namespace gep {
 namespace detail {
 
 inline bool NoOverflow(std::span<const double> r) {
-  bool overflow = false;
-  for (double v : r) overflow |= IsOverflow(v);
-  return !overflow;
+  double overflow = 0.0;
+  for (double v : r) overflow = NoteOverflow(overflow, v);
+  return overflow == 0.0;
 }
 
-// The cases loop over plain arrays so that the four arithmetic functions vectorise.
+// The cases loop over plain arrays so that the four arithmetic functions vectorise. A
+// node's values never share memory with its children's: the compiler is told so
+// (restrict parameters), and needs no check of its own before each loop.
+template <class Operation>
+bool ArithmeticCases(const double* __restrict x, const double* __restrict y, double* __restrict r, std::size_t n,
+                     Operation operation) {
+  double overflow = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = operation(x[i], y[i]);
+    r[i] = v;
+    overflow = NoteOverflow(overflow, v);
+  }
+  return overflow == 0.0;
+}
+
 template <class Operation>
 bool Arithmetic(std::span<const double> x, std::span<const double> y, std::span<double> r, Operation operation) {
-  bool overflow = false;
-  for (std::size_t i = 0; i < r.size(); ++i) {
-    r[i] = operation(x[i], y[i]);
-    overflow |= IsOverflow(r[i]);
-  }
-  return !overflow;
+  return ArithmeticCases(x.data(), y.data(), r.data(), r.size(), operation);
 }
 
 inline bool Divide(std::span<const double> x, std::span<const double> y, std::span<double> r) {
   for (double divisor : y) {
     if (EqualOrNan(divisor, 0.0)) return false;  // nothing is divided by zero
   }
+#pragma GCC ivdep
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = x[i] / y[i];
   return NoOverflow(r);
 }

@@ -20,8 +20,12 @@ inline constexpr std::size_t GeneKeyCodes = 16;
 // `codes`: codes of a symbol set, each 1 ... 15.
 inline GeneKey KeyOf(std::span<const std::int32_t> codes) {
   if (codes.size() > GeneKeyCodes) return NoGeneKey;
+  // Four codes at a time into 16 bits, which keeps the chain of shifts short.
+  const auto code = [&](std::size_t i) { return static_cast<std::uint32_t>(codes[i]); };
   GeneKey key = 0;
-  for (std::int32_t code : codes) key = key << 4 | static_cast<GeneKey>(code);
+  std::size_t i = 0;
+  for (; i + 4 <= codes.size(); i += 4) key = key << 16 | (code(i) << 12 | code(i + 1) << 8 | code(i + 2) << 4 | code(i + 3));
+  for (; i < codes.size(); ++i) key = key << 4 | code(i);
   return key;
 }
 

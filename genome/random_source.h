@@ -5,6 +5,7 @@
 // runs side by side in one process never disturb each other.
 
 #include <cstdint>
+#include <span>
 
 namespace gep {
 
@@ -36,20 +37,77 @@ class RandomSource {
     return fallback;
   }
 
+  // values.size() draws in a row of RandomInt(lo, hi, previous draw), the first with
+  // fallback 0: the same values, and the same state after. Without a branch per raw
+  // value, whose outcome no processor can predict: each raw value is written to the
+  // next free place and kept there only when it lies in the range.
+  void FillRandomInts(std::int32_t lo, std::int32_t hi, std::span<std::int32_t> values) {
+    if (values.empty()) return;
+    if (hi <= 9) return FillDraws<10>(lo, hi, values);
+    if (hi <= 99) return FillDraws<100>(lo, hi, values);
+    if (hi <= 999) return FillDraws<1000>(lo, hi, values);
+    if (hi <= 9999) return FillDraws<10000>(lo, hi, values);
+    if (hi <= 32768) return FillDraws<0>(lo, hi, values);
+    for (std::int32_t& value : values) value = 0;  // every draw returns its fallback
+  }
+
   static constexpr std::uint32_t Multiplier = 214013u;
   static constexpr std::uint32_t Increment = 2531011u;
 
  private:
   // A constant modulus per band keeps the remainder cheap; 0 means no reduction.
+  // The raw value of a state, reduced to the band.
+  template <std::int32_t Modulus>
+  static std::int32_t Reduced(std::uint32_t state) {
+    std::int32_t r = static_cast<std::int32_t>((state >> 16) & 32767u);
+    if constexpr (Modulus != 0) r %= Modulus;
+    return r;
+  }
+
+  // The next state from `state`, and the one after it, worked out from `state` alone.
+  static constexpr std::uint32_t MultiplierTwice = Multiplier * Multiplier;
+  static constexpr std::uint32_t IncrementTwice = Multiplier * Increment + Increment;
+
   template <std::int32_t Modulus>
   std::int32_t Draw(std::int32_t lo, std::int32_t hi) {
     constexpr std::int32_t LargestReduced = Modulus == 0 ? 32767 : Modulus - 1;
     if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) ThrowEmptyRange(lo, hi);
+    // Unsigned: r - lo <= hi - lo tests lo <= r <= hi at once.
+    const std::uint32_t width = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
+    const auto inRange = [&](std::int32_t r) { return static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(lo) <= width; };
+    // Two raw values per step, both from the state before the step: a narrow range
+    // rejects long runs of raw values, and the chain of multiplications is then half as long.
+    std::uint32_t state = state_;
     for (;;) {
-      std::int32_t r = Rand();
-      if constexpr (Modulus != 0) r %= Modulus;
-      if (r >= lo && r <= hi) return r;
+      const std::uint32_t first = state * Multiplier + Increment;
+      const std::uint32_t second = state * MultiplierTwice + IncrementTwice;
+      if (const std::int32_t r = Reduced<Modulus>(first); inRange(r)) {
+        state_ = first;
+        return r;
+      }
+      if (const std::int32_t r = Reduced<Modulus>(second); inRange(r)) {
+        state_ = second;
+        return r;
+      }
+      state = second;
     }
+  }
+
+  template <std::int32_t Modulus>
+  void FillDraws(std::int32_t lo, std::int32_t hi, std::span<std::int32_t> values) {
+    constexpr std::int32_t LargestReduced = Modulus == 0 ? 32767 : Modulus - 1;
+    if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) ThrowEmptyRange(lo, hi);
+    // Unsigned: r - lo <= hi - lo tests lo <= r <= hi at once.
+    const std::uint32_t width = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
+    std::uint32_t state = state_;
+    std::size_t kept = 0;
+    while (kept < values.size()) {
+      state = state * Multiplier + Increment;
+      const std::int32_t r = Reduced<Modulus>(state);
+      values[kept] = r;
+      kept += static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(lo) <= width ? 1 : 0;
+    }
+    state_ = state;
   }
 
   [[noreturn]] static void ThrowEmptyRange(std::int32_t lo, std::int32_t hi);

@@ -17,8 +17,6 @@ struct GeneShape {
     return {settings.headLength, settings.GeneLength(), settings.ChromosomeLength()};
   }
   std::int32_t GeneStart(std::int32_t g) const { return g * geneLength; }
-  // Whether place r of a chromosome lies in the head of its gene.
-  bool IsHeadPlace(std::int32_t r) const { return r % geneLength < headLength; }
 };
 
 }  // namespace gep

@@ -9,7 +9,8 @@ namespace {
 
 void Mutate(const GeneShape& shape, std::int32_t symbolCount, std::span<std::int32_t> population, std::int32_t v,
             RandomSource& random) {
-  if (!shape.IsHeadPlace((v - 1) % shape.chromosomeLength)) return;
+  // Chromosomes are whole genes, so the place within its gene follows from v alone.
+  if ((v - 1) % shape.geneLength >= shape.headLength) return;
   std::int32_t& code = population[static_cast<std::size_t>(v - 1)];
   std::int32_t symbol = random.RandomInt(1, symbolCount);
   while (symbol == code) symbol = random.RandomInt(1, symbolCount);
@@ -29,11 +30,7 @@ void PointMutation(const Settings& settings, std::int32_t points, std::span<std:
   const std::int32_t symbolCount = settings.SymbolCount();
   std::vector<std::int32_t> positions(static_cast<std::size_t>(points));
   const auto populationCodes = static_cast<std::int32_t>(population.size());
-  std::int32_t previous = 0;
-  for (std::int32_t& v : positions) {
-    v = random.RandomInt(1, populationCodes, previous);
-    previous = v;
-  }
+  random.FillRandomInts(1, populationCodes, positions);
   for (std::int32_t v : positions) Mutate(shape, symbolCount, population, v, random);
 }
 

@@ -21,10 +21,19 @@ void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, 
 
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin) {
   // Slice ends never fall, so the one chromosome whose slice holds the spin is the first
-  // whose end reaches it: its index is the number of ends below the spin.
-  const auto endsBelow = static_cast<std::int32_t>(std::lower_bound(sliceEnds.begin(), sliceEnds.end(), spin) -
-                                                   sliceEnds.begin());
-  return endsBelow < static_cast<std::int32_t>(sliceEnds.size()) ? endsBelow : 0;
+  // whose end reaches it: its index is the number of ends below the spin. Found by
+  // halving without a branch on the comparisons, whose outcomes are as random as the spin.
+  // The ends before `first` are below the spin; the answer lies within the `length`
+  // ends from `first` on, or just after them.
+  if (sliceEnds.empty()) return 0;
+  std::size_t first = 0;
+  for (std::size_t length = sliceEnds.size(); length > 1;) {
+    const std::size_t half = length / 2;
+    first += static_cast<std::size_t>(sliceEnds[first + half] < spin) * half;
+    length -= half;
+  }
+  const std::size_t endsBelow = first + static_cast<std::size_t>(sliceEnds[first] < spin);
+  return endsBelow < sliceEnds.size() ? static_cast<std::int32_t>(endsBelow) : 0;
 }
 
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
@@ -37,11 +46,7 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
   const std::int32_t sliceTotal = sliceEnds[n - 1];
 
   Buffer<std::int32_t> spins = Allocate<std::int32_t>(BufferName::pArrayResultadosRoleta, n);
-  std::int32_t previous = 0;
-  for (std::int32_t& spin : spins) {
-    spin = random.RandomInt(1, sliceTotal, previous);
-    previous = spin;
-  }
+  random.FillRandomInts(1, sliceTotal, spins);
 
   Buffer<std::int32_t> owners = Allocate<std::int32_t>(BufferName::pIndicesCromSort, n);
   for (std::int32_t j = 0; j < n; ++j) owners[j] = OwnerOfSpin(sliceEnds, spins[j]);

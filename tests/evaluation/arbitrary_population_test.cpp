@@ -35,12 +35,21 @@ class PopulationSource {
     return codes;
   }
 
-  // Genes copied from the generation before, some of them changed at one head position.
+  // Genes copied from the generation before, some of them changed at one head position;
+  // some whole chromosomes copied unchanged, as selection copies them.
   std::vector<std::int32_t> Next(const std::vector<std::int32_t>& before) {
     const auto geneLength = static_cast<std::size_t>(settings_.GeneLength());
+    const auto chromosomeLength = static_cast<std::size_t>(settings_.ChromosomeLength());
     const std::size_t genes = before.size() / geneLength;
     std::vector<std::int32_t> codes(before.size());
     for (std::size_t gene = 0; gene < genes; ++gene) {
+      if (gene % static_cast<std::size_t>(settings_.geneCount) == 0 && Below(4) == 0) {
+        const std::size_t from = Below(before.size() / chromosomeLength) * chromosomeLength;
+        std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(from), chromosomeLength,
+                    codes.begin() + static_cast<std::ptrdiff_t>(gene * geneLength));
+        gene += static_cast<std::size_t>(settings_.geneCount) - 1;
+        continue;
+      }
       const std::size_t from = Below(3) == 0 ? gene : Below(genes);
       std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(from * geneLength), geneLength,
                   codes.begin() + static_cast<std::ptrdiff_t>(gene * geneLength));

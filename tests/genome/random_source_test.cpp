@@ -200,4 +200,48 @@ TEST(RandomSourceTest, DrawsOverOneToFourStayInRangeAndAreRoughlyUniform) {
   }
 }
 
+// A run of draws of one range gives what as many single draws give, each with the
+// draw before as its fallback, and leaves the source where they leave it: in every
+// band, with negative and narrow ranges (long runs of rejected raw values), the top of
+// the drawable range and above it, where every draw returns its fallback 0.
+TEST(RandomSourceTest, RunsOfDrawsMatchSingleDrawsInEveryBand) {
+  const std::array<std::array<std::int32_t, 2>, 12> ranges = {{{1, 4},
+                                                              {0, 9},
+                                                              {-7, 3},
+                                                              {1, 99},
+                                                              {79, 80},
+                                                              {1, 500},
+                                                              {1, 4550},
+                                                              {9999, 9999},
+                                                              {0, 32767},
+                                                              {32000, 32768},
+                                                              {1, 32769},
+                                                              {-40000, 70000}}};
+  for (const auto& [lo, hi] : ranges) {
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{57}}) {
+      RandomSource single(7);
+      RandomSource run(7);
+      std::vector<std::int32_t> expected;
+      std::int32_t previous = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        previous = single.RandomInt(lo, hi, previous);
+        expected.push_back(previous);
+      }
+      std::vector<std::int32_t> drawn(count, -99);
+      run.FillRandomInts(lo, hi, drawn);
+      EXPECT_EQ(drawn, expected) << lo << " ... " << hi << ", " << count << " draws";
+      EXPECT_EQ(run.State(), single.State()) << lo << " ... " << hi << ", " << count << " draws";
+    }
+  }
+}
+
+TEST(RandomSourceTest, RunsOfDrawsOfImpossibleRangesThrow) {
+  const std::array<std::array<std::int32_t, 2>, 4> ranges = {{{0, -1}, {5, 4}, {100, 50}, {32768, 32768}}};
+  RandomSource random(1);
+  std::vector<std::int32_t> values(3);
+  for (const auto& [lo, hi] : ranges) {
+    EXPECT_THROW(random.FillRandomInts(lo, hi, values), std::domain_error) << lo << " ... " << hi;
+  }
+}
+
 }  // namespace
