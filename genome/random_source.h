@@ -55,8 +55,8 @@ class RandomSource {
   static constexpr std::uint32_t Increment = 2531011u;
 
  private:
-  // A constant modulus per band keeps the remainder cheap; 0 means no reduction.
-  // The raw value of a state, reduced to the band.
+  // The raw value of a state, reduced to the band. A constant modulus per band keeps the
+  // remainder cheap; 0 means no reduction.
   template <std::int32_t Modulus>
   static std::int32_t Reduced(std::uint32_t state) {
     std::int32_t r = static_cast<std::int32_t>((state >> 16) & 32767u);
