@@ -73,10 +73,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const double two = Counter(*studyTwo, "runs_per_s");
       std::printf("  study runs          %9.0f per second on 1 thread, %.0f on 2 (wall): %.2f x   target >= 1.8 on 2 cores\n",
                   one, two, two / one);
-      if (const Figures* stored = Find("BM_StudyRunsStored")) {
-        std::printf("  study database      %9.1f %% of a study's time at default settings   target < 5\n",
-                    100 * (1 - Counter(*stored, "runs_per_s") / one));
-      }
+    }
+    if (const Figures* stored = Find("BM_StudyRunsStored")) {
+      std::printf("  study database      %9.1f %% of a study's time at default settings (interleaved)   target < 5\n",
+                  Counter(*stored, "database_share"));
     }
     // gep-lab seed tests the 2^31 states below the twin bit; the target is 60 s on 2 cores.
     constexpr double SearchedStates = 2147483648.0;

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,9 +51,11 @@ void BM_StudyRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_StudyRuns)->ArgName("jobs")->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same runs on one thread, each stored as gep-lab study stores it: the difference in
-// runs per second is the database's share of a study's time.
+// The same runs on one thread with and without storing each as gep-lab study stores it,
+// alternately in every iteration so that both meet the same machine: the difference is
+// the database's share of a study's time (the counter database_share, in per cent).
 void BM_StudyRunsStored(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   const Study study = DefaultStudy();
   const std::vector<StudyTask> tasks = TasksOf(study);
   const std::filesystem::path path =
@@ -60,22 +63,33 @@ void BM_StudyRunsStored(benchmark::State& state) {
   const auto removeDatabase = [&path] {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
   };
+  Clock::duration plain{}, stored{};
   for (auto _ : state) {
-    state.PauseTiming();
+    const auto plainStart = Clock::now();
+    lab::TaskCallbacks<lab::StudyRun> counting;
+    std::uint64_t runs = 0;
+    counting.result = [&runs](lab::StudyRun&&) { ++runs; };
+    lab::RunStudyTasks(study, tasks, 1, counting);
+    benchmark::DoNotOptimize(runs);
+    plain += Clock::now() - plainStart;
+
     removeDatabase();
-    state.ResumeTiming();
-    lab::StudyDatabase database(path, study, lab::StudyDescription(study));
-    lab::TaskCallbacks<lab::StudyRun> callbacks;
-    callbacks.result = [&database](lab::StudyRun&& run) { database.Add(run); };
-    callbacks.progress = [&database](std::uint64_t) { database.CommitIfDue(); };
-    lab::RunStudyTasks(study, tasks, 1, callbacks);
-    database.Commit();
+    const auto storedStart = Clock::now();
+    {
+      lab::StudyDatabase database(path, study, lab::StudyDescription(study));
+      lab::TaskCallbacks<lab::StudyRun> storing;
+      storing.result = [&database](lab::StudyRun&& run) { database.Add(run); };
+      storing.progress = [&database](std::uint64_t) { database.CommitIfDue(); };
+      lab::RunStudyTasks(study, tasks, 1, storing);
+      database.Commit();
+    }
+    stored += Clock::now() - storedStart;
   }
   removeDatabase();
-  state.counters["runs_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * tasks.size()), benchmark::Counter::kIsRate);
+  state.counters["database_share"] =
+      100.0 * (std::chrono::duration<double>(stored).count() / std::chrono::duration<double>(plain).count() - 1.0);
 }
-BENCHMARK(BM_StudyRunsStored)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StudyRunsStored)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace gep::bench
