@@ -95,6 +95,13 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
     return UsageStatus;
   }
   const std::string which = "run " + std::to_string(number) + " of " + file;
+  // The search replays gep's own settings; a run of other settings (gep-lab run
+  // --settings) has no seed among gep's runs, and searching them would only take time.
+  if (run.settings != Settings{}) {
+    out << "No seed can be found for " << which
+        << ": its header states settings other than gep's, and seeds are found for gep's own runs.\n";
+    return NotFoundStatus;
+  }
   if (run.firstPopulation.empty()) {
     out << "No seed can be found for " << which
         << ": its generation 0 is not completely listed, and the seed is found from it.\n";

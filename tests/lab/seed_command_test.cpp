@@ -128,6 +128,17 @@ TEST(SeedCommandTest, SaysSoWhenNoSeedCanBeFound) {
       << cut.out;
 }
 
+TEST(SeedCommandTest, SaysSoAtOnceForARunOfOtherSettings) {
+  const TempDir dir;
+  const std::string settings = std::string(GEP_EXAMPLES_DIR) + "/kepler/kepler.toml";
+  ASSERT_EQ(RunLab({"run", "--seed", "1", "--report", "kepler.txt", "--settings", settings, "--quiet"}, dir).status, 0);
+  const auto other = RunLab({"seed", "kepler.txt"}, dir);
+  EXPECT_EQ(other.status, 1);
+  EXPECT_EQ(other.out,
+            "No seed can be found for run 1 of kepler.txt: its header states settings other than gep's, and seeds are "
+            "found for gep's own runs.\n");
+}
+
 TEST(SeedCommandTest, RejectsMalformedArgumentsAndReportsWithStatus2) {
   const TempDir dir;
   WriteFile(dir, "seed-15.report", ReadTestData("seed-15.report"));
