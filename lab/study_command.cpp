@@ -110,8 +110,10 @@ int Conclude(const PreparedStudy& prepared, const StudyOptions& options, BatchEn
   const std::vector<ConfigurationSummary> summaries = SummarizeStudy(prepared.study, runs);
   WriteStudyTable(prepared.study, summaries, out);
 
-  int status = end == BatchEnd::Failed ? RunFailureStatus : end == BatchEnd::Stopped ? 128 + stopSignal : 0;
-  if (end == BatchEnd::Stopped && stopSignal == 0) status = RunFailureStatus;
+  // A stop that no signal of this process asked for came from another process of the study.
+  int status = end == BatchEnd::Completed                  ? 0
+               : end == BatchEnd::Stopped && stopSignal != 0 ? 128 + stopSignal
+                                                             : RunFailureStatus;
   const std::vector<std::string> readFiles{options.studyFile, prepared.databasePath};
   try {
     if (options.csvFile) {
@@ -131,44 +133,6 @@ int Conclude(const PreparedStudy& prepared, const StudyOptions& options, BatchEn
 
 ProgressStyle StyleOf(const StudyOptions& options) { return options.terminal ? ProgressStyle::Bar : ProgressStyle::Lines; }
 
-int RunStudyHere(const StudyOptions& options, std::ostream& out, std::ostream& errors) {
-  PreparedStudy prepared;
-  try {
-    prepared = PrepareStudy(options);
-  } catch (const StudyRefused& refusal) {
-    refusal.WriteTo(errors, "gep-lab: ");
-    return UnusableStatus;
-  }
-  const std::vector<StudyTask> tasks = prepared.database->MissingTasks();
-  WriteStartNote(prepared, tasks.size(), errors);
-
-  const StopSignals signals;
-  ProgressMeter progress(errors, StyleOf(options), tasks.size());
-  TaskCallbacks<StudyRun> callbacks;
-  callbacks.result = [&](StudyRun&& run) { prepared.database->Add(run); };
-  callbacks.progress = [&](std::uint64_t finished) {
-    progress.Update(finished);
-    prepared.database->CommitIfDue();
-  };
-  callbacks.failure = [&](const std::string& message) {
-    progress.Finish();
-    errors << "gep-lab: " << message << '\n';
-  };
-  callbacks.stopRequested = [&signals] { return signals.Received() != 0; };
-
-  BatchEnd end = BatchEnd::Failed;
-  try {
-    end = RunStudyTasks(prepared.study, tasks, options.jobs, callbacks);
-    progress.Finish();
-    prepared.database->Commit();
-  } catch (const std::runtime_error& error) {  // BatchError, StudyDatabaseError
-    progress.Finish();
-    errors << "gep-lab: " << error.what() << '\n';
-    return RunFailureStatus;
-  }
-  return Conclude(prepared, options, end, signals.Received(), out, errors);
-}
-
 // The tasks of the process `rank` of `size`: every size-th, so that each process gets
 // a share of every configuration.
 std::vector<StudyTask> ShareOf(const std::vector<StudyTask>& tasks, int rank, int size) {
@@ -186,10 +150,12 @@ BatchEnd EndOfMessage(const std::string& bytes) {
   return static_cast<BatchEnd>(bytes[0]);
 }
 
-// Rank 0: runs its share, takes in the results of the others, keeps them all.
-int CoordinateStudy(const MpiSession& session, PreparedStudy& prepared, const std::vector<StudyTask>& tasks,
+// The process that keeps the database: runs its share of `tasks`, takes in the results
+// of the other processes of `session` (none without one), stores them all and sums up.
+int CoordinateStudy(const MpiSession* session, PreparedStudy& prepared, const std::vector<StudyTask>& tasks,
                     const StudyOptions& options, std::ostream& out, std::ostream& errors) {
-  const std::vector<StudyTask> share = ShareOf(tasks, 0, session.Size());
+  const int processes = session != nullptr ? session->Size() : 1;
+  const std::vector<StudyTask> share = ShareOf(tasks, 0, processes);
   const StopSignals signals;
   ProgressMeter progress(errors, StyleOf(options), tasks.size());
   std::uint64_t ownFinished = 0;
@@ -199,7 +165,7 @@ int CoordinateStudy(const MpiSession& session, PreparedStudy& prepared, const st
   bool stopSent = false;
 
   auto takeMessages = [&] {
-    while (auto message = session.TryReceive()) {
+    while (auto message = session != nullptr ? session->TryReceive() : std::nullopt) {
       if (message->tag == ResultsTag) {
         for (const StudyRun& run : UnpackRuns(message->bytes)) {
           prepared.database->Add(run);
@@ -211,7 +177,7 @@ int CoordinateStudy(const MpiSession& session, PreparedStudy& prepared, const st
       }
     }
     if (!stopSent && signals.Received() != 0) {
-      for (int rank = 1; rank < session.Size(); ++rank) session.Send(rank, StopTag, "");
+      for (int rank = 1; rank < processes; ++rank) session->Send(rank, StopTag, "");
       stopSent = true;
     }
     progress.Update(ownFinished + received);
@@ -230,10 +196,15 @@ int CoordinateStudy(const MpiSession& session, PreparedStudy& prepared, const st
   };
   callbacks.stopRequested = [&signals] { return signals.Received() != 0; };
 
-  end = Worse(end, RunStudyTasks(prepared.study, share, options.jobs, callbacks));
-  while (processesDone < session.Size() - 1) {
-    takeMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  try {
+    end = Worse(end, RunStudyTasks(prepared.study, share, options.jobs, callbacks));
+    while (processesDone < processes - 1) {
+      takeMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  } catch (...) {
+    progress.Finish();  // the message that follows starts on a line of its own
+    throw;
   }
   progress.Finish();
   prepared.database->Commit();
@@ -267,6 +238,24 @@ void ContributeToStudy(const MpiSession& session, const Study& study, const std:
   const BatchEnd end = RunStudyTasks(study, share, jobs, callbacks);
   sendPending();
   session.Send(0, DoneTag, EndMessage(end));
+}
+
+int RunStudyHere(const StudyOptions& options, std::ostream& out, std::ostream& errors) {
+  PreparedStudy prepared;
+  try {
+    prepared = PrepareStudy(options);
+  } catch (const StudyRefused& refusal) {
+    refusal.WriteTo(errors, "gep-lab: ");
+    return UnusableStatus;
+  }
+  const std::vector<StudyTask> tasks = prepared.database->MissingTasks();
+  WriteStartNote(prepared, tasks.size(), errors);
+  try {
+    return CoordinateStudy(nullptr, prepared, tasks, options, out, errors);
+  } catch (const std::runtime_error& error) {  // BatchError, StudyDatabaseError
+    errors << "gep-lab: " << error.what() << '\n';
+    return RunFailureStatus;
+  }
 }
 
 int RunStudyAcrossProcesses(const MpiSession& session, const StudyOptions& options, std::ostream& out,
@@ -307,7 +296,7 @@ int RunStudyAcrossProcesses(const MpiSession& session, const StudyOptions& optio
 
   int status = 0;
   if (coordinator) {
-    status = CoordinateStudy(session, prepared, tasks, options, out, errors);
+    status = CoordinateStudy(&session, prepared, tasks, options, out, errors);
   } else {
     ContributeToStudy(session, prepared.study, tasks, options.jobs, errors);
   }
