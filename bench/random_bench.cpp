@@ -26,37 +26,35 @@ std::int32_t PlainRandomInt(RandomSource& random, std::int32_t lo, std::int32_t 
 
 constexpr std::size_t DrawsPerIteration = 1000;
 
-void BM_DrawsOneAtATime(benchmark::State& state) {
+// DrawsPerIteration draws of 1 ... hi per iteration, made by `fill`.
+template <typename Fill>
+void MeasureDraws(benchmark::State& state, Fill fill) {
   const auto hi = static_cast<std::int32_t>(state.range(0));
   RandomSource random(1);
   std::vector<std::int32_t> values(DrawsPerIteration);
   for (auto _ : state) {
-    for (std::int32_t& value : values) value = random.RandomInt(1, hi);
+    fill(random, hi, values);
     benchmark::DoNotOptimize(values.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * DrawsPerIteration));
+}
+
+void BM_DrawsOneAtATime(benchmark::State& state) {
+  MeasureDraws(state, [](RandomSource& random, std::int32_t hi, std::vector<std::int32_t>& values) {
+    for (std::int32_t& value : values) value = random.RandomInt(1, hi);
+  });
 }
 
 void BM_DrawsInARun(benchmark::State& state) {
-  const auto hi = static_cast<std::int32_t>(state.range(0));
-  RandomSource random(1);
-  std::vector<std::int32_t> values(DrawsPerIteration);
-  for (auto _ : state) {
+  MeasureDraws(state, [](RandomSource& random, std::int32_t hi, std::vector<std::int32_t>& values) {
     random.FillRandomInts(1, hi, values);
-    benchmark::DoNotOptimize(values.data());
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * DrawsPerIteration));
+  });
 }
 
 void BM_DrawsOneRawValuePerStep(benchmark::State& state) {
-  const auto hi = static_cast<std::int32_t>(state.range(0));
-  RandomSource random(1);
-  std::vector<std::int32_t> values(DrawsPerIteration);
-  for (auto _ : state) {
+  MeasureDraws(state, [](RandomSource& random, std::int32_t hi, std::vector<std::int32_t>& values) {
     for (std::int32_t& value : values) value = PlainRandomInt(random, 1, hi);
-    benchmark::DoNotOptimize(values.data());
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * DrawsPerIteration));
+  });
 }
 
 // 3: an element length; 1000: a roulette total; 4550: a mutation position.
