@@ -89,7 +89,7 @@ TEST(StudyCommandTest, TheRowsAreTheSameWithOneOrTwoWorkers) {
     const std::string csv = ReadFile(dir / "summary.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << "a header and a row per configuration:\n" << csv;
     const std::string chart = ReadFile(dir / "chart.svg");
-    EXPECT_EQ(chart.rfind("<svg", 0) == 0 || chart.rfind("<?xml", 0) == 0, true) << chart.substr(0, 80);
+    EXPECT_TRUE(chart.starts_with("<svg") || chart.starts_with("<?xml")) << chart.substr(0, 80);
     EXPECT_NE(chart.find("</svg>"), std::string::npos);
   }
 }
