@@ -31,41 +31,71 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings)
       codeCount_(settings.Symbols().SymbolCount()),
       codes_(settings.Symbols()),
       nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * settings.fitnessCases.size()),
+      paddedChromosome_(chromosomeLength_ - geneLength_ + std::max(geneLength_, GeneKeyCodes), 0),
+      geneKeyMask_(KeyMaskOf(geneLength_)),
       known_(settings.FitnessCaseCount()) {
   for (const FitnessCase& fitnessCase : settings.fitnessCases) inputs_.push_back(fitnessCase.input);
 }
 
-GeneKey PopulationEvaluator::KeyOfGene(std::span<const std::int32_t> gene) const {
-  if (gene.size() <= GeneKeyCodes) return KeyOf(gene);
-  const std::int32_t length = ExpressionLength(gene, codes_);
-  return length == 0 ? NoGeneKey : KeyOf(gene.first(static_cast<std::size_t>(length)));
+GeneKey PopulationEvaluator::KeyOfLongGene(const std::int32_t* gene) const {
+  const std::int32_t length = ExpressionLength(std::span(gene, geneLength_), codes_);
+  return length == 0 ? NoGeneKey : KeyOf(std::span(gene, static_cast<std::size_t>(length)));
 }
 
-std::span<const double> PopulationEvaluator::GeneValues(std::span<const std::int32_t> gene) {
-  const std::size_t cases = inputs_.size();
+inline GeneKey PopulationEvaluator::KeyOfGene(const std::int32_t* gene) const {
+  return geneLength_ <= GeneKeyCodes ? KeyOfSixteen(gene, geneKeyMask_) : KeyOfLongGene(gene);
+}
+
+inline const double* PopulationEvaluator::GeneValues(const std::int32_t* gene) {
   const GeneKey key = KeyOfGene(gene);
-  if (const GeneValueCache::KnownGene known = known_.Find(key); known.found) {
-    return known.values != nullptr ? std::span<const double>(known.values, cases) : std::span<const double>{};
-  }
-  const std::int32_t length = ExpressionLength(gene, codes_);
-  if (length == 0) return {};
-  const bool valid = EvaluateExpression(gene.first(static_cast<std::size_t>(length)), codes_, inputs_, nodeValues_);
-  const auto values = std::span<const double>(nodeValues_).first(cases);
-  known_.Add(key, valid, values);
-  return valid ? values : std::span<const double>{};
+  if (const GeneValueCache::KnownGene known = known_.Find(key); known.found) return known.values;
+  return EvaluateGene(std::span(gene, geneLength_), key);
 }
 
-bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chromosome,
+const double* PopulationEvaluator::EvaluateGene(std::span<const std::int32_t> gene, GeneKey key) {
+  const std::int32_t length = ExpressionLength(gene, codes_);
+  if (length == 0) return nullptr;
+  const bool valid = EvaluateExpression(gene.first(static_cast<std::size_t>(length)), codes_, inputs_, nodeValues_);
+  known_.Add(key, valid, std::span<const double>(nodeValues_).first(inputs_.size()));
+  return valid ? nodeValues_.data() : nullptr;
+}
+
+template <std::size_t Cases>
+bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chromosome, bool readableBeyond,
                                              std::span<double> modelOutput) {
   assert(AllCodesOf(chromosome, codeCount_));
+  const std::int32_t* genes = chromosome.data();
+  if (!readableBeyond) {
+    std::copy(chromosome.begin(), chromosome.end(), paddedChromosome_.begin());
+    genes = paddedChromosome_.data();
+  }
   std::fill(modelOutput.begin(), modelOutput.end(), 0.0);
   for (std::size_t g = 0; g < geneCount_; ++g) {
-    const std::span<const double> geneValues = GeneValues(chromosome.subspan(g * geneLength_, geneLength_));
-    if (geneValues.empty()) return false;
+    const double* geneValues = GeneValues(genes + g * geneLength_);
+    if (geneValues == nullptr) return false;
     // Used at once: a later gene added to the cache may take this gene's place.
-    LinkGene(geneValues, modelOutput);
+    LinkGene<Cases>(geneValues, modelOutput);
   }
-  return !Overflows(modelOutput);
+  return !Overflows<Cases>(modelOutput);
+}
+
+template <std::size_t Cases>
+void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::span<char> marks,
+                                      std::span<double> modelOutputs, std::span<double> fitnesses) {
+  const std::size_t cases = inputs_.size();
+  // Sixteen codes from the start of a last gene lie within `codes` up to this chromosome.
+  const std::size_t lastGeneStart = chromosomeLength_ - geneLength_;
+  for (std::size_t c = 0; c < population_; ++c) {
+    const std::size_t first = c * chromosomeLength_;
+    const bool readableBeyond = first + lastGeneStart + GeneKeyCodes <= codes.size();
+    const bool viable = EvaluateChromosome<Cases>(codes.subspan(first, chromosomeLength_), readableBeyond,
+                                                  modelOutputs.subspan(c * cases, cases));
+    marks[c] = viable ? ViableMark : InvalidMark;
+  }
+  for (std::size_t c = 0; c < population_; ++c) {
+    fitnesses[c] = marks[c] == ViableMark ? ChromosomeFitness<Cases>(settings_, modelOutputs.subspan(c * cases, cases))
+                                          : 0.0;
+  }
 }
 
 GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> codes) {
@@ -82,17 +112,12 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
   GenerationStats stats;
   stats.fitnesses = Allocate<double>(BufferName::pArrayFitnesses, population_);
   Buffer<double> modelOutputs = Allocate<double>(BufferName::pResultadosMultigene, population_ * cases);
-  for (std::size_t c = 0; c < population_; ++c) {
-    const bool viable = EvaluateChromosome(codes.subspan(c * chromosomeLength_, chromosomeLength_),
-                                           modelOutputs.span().subspan(c * cases, cases));
-    marks[c] = viable ? ViableMark : InvalidMark;
+  if (cases == UnrolledCaseCount) {
+    EvaluateAll<UnrolledCaseCount>(codes, marks, modelOutputs, stats.fitnesses);
+  } else {
+    EvaluateAll<AnyCaseCount>(codes, marks, modelOutputs, stats.fitnesses);
   }
   geneValues.reset();
-
-  for (std::size_t c = 0; c < population_; ++c) {
-    stats.fitnesses[c] =
-        marks[c] == ViableMark ? ChromosomeFitness(settings_, modelOutputs.span().subspan(c * cases, cases)) : 0.0;
-  }
   marks.reset();
   modelOutputs.reset();
   ComputeStatistics(stats);
@@ -102,7 +127,7 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
 std::optional<std::vector<double>> PopulationEvaluator::ModelOutput(std::span<const std::int32_t> chromosome) {
   assert(chromosome.size() == chromosomeLength_);
   std::vector<double> modelOutput(inputs_.size());
-  if (!EvaluateChromosome(chromosome, modelOutput)) return std::nullopt;
+  if (!EvaluateChromosome<AnyCaseCount>(chromosome, false, modelOutput)) return std::nullopt;
   return modelOutput;
 }
 

@@ -42,17 +42,29 @@ class PopulationEvaluator {
  private:
   // The key of a gene: a gene of at most GeneKeyCodes codes is keyed by all of them, so
   // that finding it needs no reading of its expression; a longer one by the codes its
-  // expression uses.
-  GeneKey KeyOfGene(std::span<const std::int32_t> gene) const;
+  // expression uses. Sixteen codes must be readable from the gene's start.
+  GeneKey KeyOfGene(const std::int32_t* gene) const;
+  GeneKey KeyOfLongGene(const std::int32_t* gene) const;
 
-  // The values of one gene for each case, found or evaluated; empty when it fails in
-  // some case or holds no expression.
-  std::span<const double> GeneValues(std::span<const std::int32_t> gene);
+  // The values of one gene for each case, found or evaluated; null when it fails in
+  // some case or holds no expression. Sixteen codes must be readable from its start.
+  const double* GeneValues(const std::int32_t* gene);
+
+  // The values of a gene not found among the known ones, evaluated and made known.
+  const double* EvaluateGene(std::span<const std::int32_t> gene, GeneKey key);
 
   // The chromosome's model output: its genes, found or evaluated, linked by addition one
   // by one as they come. Stops and returns false at the first gene that fails; false as
-  // well when the output overflows.
-  bool EvaluateChromosome(std::span<const std::int32_t> chromosome, std::span<double> modelOutput);
+  // well when the output overflows. `readableBeyond`: whether sixteen codes can be read
+  // from the start of its last gene where it lies; if not, it is read from a padded copy.
+  template <std::size_t Cases>
+  bool EvaluateChromosome(std::span<const std::int32_t> chromosome, bool readableBeyond,
+                          std::span<double> modelOutput);
+
+  // Every chromosome's mark and model output, then the fitnesses of the viable ones.
+  template <std::size_t Cases>
+  void EvaluateAll(std::span<const std::int32_t> codes, std::span<char> marks, std::span<double> modelOutputs,
+                   std::span<double> fitnesses);
 
   Settings settings_;
   // Derived once: each derivation from the settings builds the symbol set anew.
@@ -65,6 +77,11 @@ class PopulationEvaluator {
   CodeTable codes_;
   std::vector<double> inputs_;      // the terminal's value in each case
   std::vector<double> nodeValues_;  // every node of one gene, for every case
+  // A chromosome whose last gene lies too close to the end of its codes for sixteen codes
+  // to be read from its start, followed by codes of 0 up to that point: every gene's key
+  // is read with whole-vector loads.
+  std::vector<std::int32_t> paddedChromosome_;
+  KeyLanes geneKeyMask_;  // keeps the codes of one gene
   GeneValueCache known_;
 };
 

@@ -40,24 +40,21 @@ double CaseFitness(double model, double target, double selectionRange, double pr
   return ScoreOfError(model, error, selectionRange - error, selectionRange, precision);
 }
 
-bool Overflows(std::span<const double> modelOutput) {
-  double overflow = 0.0;
-  for (double sum : modelOutput) overflow = NoteOverflow(overflow, sum);
-  return overflow != 0.0;
-}
-
+template <std::size_t Cases>
 double ChromosomeFitness(const Settings& settings, std::span<const double> modelOutput) {
   assert(modelOutput.size() == settings.fitnessCases.size());
-  // A block of cases at a time: their errors, then their scores, each in a loop without
-  // a branch that the compiler vectorises, then the sum in case order.
-  constexpr std::size_t Block = 16;
+  // A block of cases at a time (all of them when their count is fixed): their errors,
+  // then their scores, each in a loop without a branch that the compiler vectorises,
+  // then the sum in case order.
+  constexpr std::size_t Block = Cases == AnyCaseCount ? 16 : Cases;
+  const std::size_t cases = CaseCountOf<Cases>(modelOutput);
   double errors[Block];
   double scores[Block];
   const double range = settings.selectionRange;
   const double precision = settings.precision;
   double fitness = 0.0;
-  for (std::size_t first = 0; first < modelOutput.size(); first += Block) {
-    const std::size_t count = std::min(Block, modelOutput.size() - first);
+  for (std::size_t first = 0; first < cases; first += Block) {
+    const std::size_t count = Cases == AnyCaseCount ? std::min(Block, cases - first) : Cases;
     const double* model = modelOutput.data() + first;
     const FitnessCase* cases = settings.fitnessCases.data() + first;
     for (std::size_t i = 0; i < count; ++i) {
@@ -69,6 +66,9 @@ double ChromosomeFitness(const Settings& settings, std::span<const double> model
   }
   return fitness;
 }
+
+template double ChromosomeFitness<AnyCaseCount>(const Settings&, std::span<const double>);
+template double ChromosomeFitness<UnrolledCaseCount>(const Settings&, std::span<const double>);
 
 void ComputeStatistics(GenerationStats& stats) {
   const std::size_t population = stats.fitnesses.size();

@@ -3,30 +3,59 @@
 // After selection most genes of a generation are copies of genes of the generation
 // before, so most genes are looked up rather than evaluated.
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 namespace gep {
 
-// Codes packed 4 bits each, the first in the highest bits used. Codes are 1 ... 15,
-// never 0, so the length is part of the key and different code sequences have different
-// keys. NoGeneKey: more codes than the key holds.
-using GeneKey = std::uint64_t;
-inline constexpr GeneKey NoGeneKey = 0;
+// Up to 16 codes, one byte each, the rest 0. Codes are 1 ... 15, never 0, so the length
+// is part of the key and different code sequences have different keys. NoGeneKey: more
+// codes than the key holds.
+struct GeneKey {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+
+  bool operator==(const GeneKey&) const = default;
+};
+inline constexpr GeneKey NoGeneKey{};
 inline constexpr std::size_t GeneKeyCodes = 16;
+
+// Sixteen codes in four 32-bit lanes: lane l holds codes l, l + 4, l + 8 and l + 12, a
+// byte each. Built from four whole-vector loads, three shifts and three ors, which costs
+// a few instructions where packing code by code cost some fifty per gene.
+using KeyLanes = std::uint32_t __attribute__((vector_size(16)));
+
+inline KeyLanes LanesOfSixteen(const std::int32_t* codes) {
+  KeyLanes quarters[4];
+  std::memcpy(quarters, codes, sizeof quarters);
+  return quarters[0] | quarters[1] << 8 | quarters[2] << 16 | quarters[3] << 24;
+}
+
+// The lanes that keep the first `length` (0 ... 16) of sixteen codes.
+inline KeyLanes KeyMaskOf(std::size_t length) {
+  std::array<std::int32_t, GeneKeyCodes> kept{};
+  for (std::size_t i = 0; i < length && i < GeneKeyCodes; ++i) kept[i] = 0xFF;
+  return LanesOfSixteen(kept.data());
+}
+
+// The key of the first codes of the sixteen from `codes` on that `mask` keeps. All
+// sixteen must be readable; those beyond the mask may hold anything.
+inline GeneKey KeyOfSixteen(const std::int32_t* codes, KeyLanes mask) {
+  return std::bit_cast<GeneKey>(LanesOfSixteen(codes) & mask);
+}
 
 // `codes`: codes of a symbol set, each 1 ... 15.
 inline GeneKey KeyOf(std::span<const std::int32_t> codes) {
   if (codes.size() > GeneKeyCodes) return NoGeneKey;
-  // Four codes at a time into 16 bits, which keeps the chain of shifts short.
-  const auto code = [&](std::size_t i) { return static_cast<std::uint32_t>(codes[i]); };
-  GeneKey key = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= codes.size(); i += 4) key = key << 16 | (code(i) << 12 | code(i + 1) << 8 | code(i + 2) << 4 | code(i + 3));
-  for (; i < codes.size(); ++i) key = key << 4 | code(i);
-  return key;
+  std::array<std::int32_t, GeneKeyCodes> sixteen{};
+  std::copy(codes.begin(), codes.end(), sixteen.begin());
+  return KeyOfSixteen(sixteen.data(), KeyMaskOf(codes.size()));
 }
 
 // Each key has one place; a gene added there replaces whatever gene was there. A
@@ -46,7 +75,7 @@ class GeneValueCache {
   // they are until the next Add.
   KnownGene Find(GeneKey key) const {
     const std::size_t place = PlaceOf(key);
-    if (key == NoGeneKey || keys_[place] != key) return {};
+    if (key == NoGeneKey || !(keys_[place] == key)) return {};
     return {true, valid_[place] != 0 ? values_.data() + place * static_cast<std::size_t>(caseCount_) : nullptr};
   }
 
@@ -54,9 +83,10 @@ class GeneValueCache {
   void Add(GeneKey key, bool valid, std::span<const double> values);
 
  private:
-  // Fibonacci hashing: the high bits of the product mix every bit of the key.
+  // Fibonacci hashing: the high bits of the product mix every bit of both halves.
   std::size_t PlaceOf(GeneKey key) const {
-    return placeBits_ == 0 ? 0 : static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - placeBits_));
+    const std::uint64_t mixed = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
+    return placeBits_ == 0 ? 0 : static_cast<std::size_t>(mixed >> (64 - placeBits_));
   }
 
   std::int32_t caseCount_;
