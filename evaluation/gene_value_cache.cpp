@@ -7,11 +7,12 @@
 namespace gep {
 namespace {
 
-// 1024 places, fewer when there are many cases, so that the values stay within
-// 65536 doubles (512 KiB).
+// 4096 places, fewer when there are many cases, so that the values stay within
+// 65536 doubles (512 KiB). With 1024 places a run of gep's settings evaluated about
+// 30 % more genes, which evicted genes still in use had to be evaluated again.
 std::int32_t PlaceBitsFor(std::int32_t caseCount) {
   const auto placesWithinBudget = std::bit_floor(65536u / static_cast<std::uint32_t>(std::max(caseCount, 1)));
-  return std::clamp(static_cast<std::int32_t>(std::bit_width(placesWithinBudget)) - 1, 0, 10);
+  return std::clamp(static_cast<std::int32_t>(std::bit_width(placesWithinBudget)) - 1, 0, 12);
 }
 
 }  // namespace

@@ -32,9 +32,12 @@ inline constexpr std::size_t GeneKeyCodes = 16;
 using KeyLanes = std::uint32_t __attribute__((vector_size(16)));
 
 inline KeyLanes LanesOfSixteen(const std::int32_t* codes) {
-  KeyLanes quarters[4];
-  std::memcpy(quarters, codes, sizeof quarters);
-  return quarters[0] | quarters[1] << 8 | quarters[2] << 16 | quarters[3] << 24;
+  const auto quarter = [codes](std::size_t q) {
+    KeyLanes lanes;
+    std::memcpy(&lanes, codes + 4 * q, sizeof lanes);
+    return lanes;
+  };
+  return quarter(0) | quarter(1) << 8 | quarter(2) << 16 | quarter(3) << 24;
 }
 
 // The lanes that keep the first `length` (0 ... 16) of sixteen codes.
