@@ -20,18 +20,19 @@ std::int32_t PlaceBitsFor(std::int32_t caseCount) {
 GeneValueCache::GeneValueCache(std::int32_t caseCount)
     : caseCount_(caseCount),
       placeBits_(PlaceBitsFor(caseCount)),
-      keys_(std::size_t{1} << placeBits_, NoGeneKey),
-      valid_(keys_.size(), 0),
-      values_(keys_.size() * static_cast<std::size_t>(caseCount)) {}
+      placeWords_(HeaderWords + static_cast<std::size_t>(caseCount)),
+      places_((std::size_t{1} << placeBits_) * placeWords_, 0.0) {
+  static_assert(sizeof(GeneKey) == 2 * sizeof(double));
+}
 
 void GeneValueCache::Add(GeneKey key, bool valid, std::span<const double> values) {
   if (key == NoGeneKey) return;
-  const std::size_t place = PlaceOf(key);
-  keys_[place] = key;
-  valid_[place] = valid ? 1 : 0;
+  double* place = places_.data() + PlaceIndexOf(key) * placeWords_;
+  std::memcpy(place, &key, sizeof key);
+  place[2] = valid ? 1.0 : 0.0;
   if (valid) {
     assert(values.size() == static_cast<std::size_t>(caseCount_));
-    std::copy(values.begin(), values.end(), values_.begin() + static_cast<std::ptrdiff_t>(place * values.size()));
+    std::copy(values.begin(), values.end(), place + HeaderWords);
   }
 }
 

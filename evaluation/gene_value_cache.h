@@ -18,12 +18,12 @@ namespace gep {
 // is part of the key and different code sequences have different keys. NoGeneKey: more
 // codes than the key holds.
 struct GeneKey {
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
+  std::uint64_t low;
+  std::uint64_t high;
 
   bool operator==(const GeneKey&) const = default;
 };
-inline constexpr GeneKey NoGeneKey{};
+inline constexpr GeneKey NoGeneKey{0, 0};
 inline constexpr std::size_t GeneKeyCodes = 16;
 
 // Sixteen codes in four 32-bit lanes: lane l holds codes l, l + 4, l + 8 and l + 12, a
@@ -77,26 +77,38 @@ class GeneValueCache {
   // What is known of the gene of this key. NoGeneKey is never found. The values stay as
   // they are until the next Add.
   KnownGene Find(GeneKey key) const {
-    const std::size_t place = PlaceOf(key);
-    if (key == NoGeneKey || !(keys_[place] == key)) return {};
-    return {true, valid_[place] != 0 ? values_.data() + place * static_cast<std::size_t>(caseCount_) : nullptr};
+    const double* place = PlaceOf(key);
+    if (key == NoGeneKey || !(StoredKey(place) == key)) return {};
+    return {true, IsValid(place) ? place + HeaderWords : nullptr};
   }
 
   // `values` are read only when `valid`.
   void Add(GeneKey key, bool valid, std::span<const double> values);
 
  private:
+  // A place is one run of words: the key (two), whether the gene is valid (one), and its
+  // value for each case. A lookup then reads one stretch of memory, where separate
+  // tables of keys, marks and values cost a cache miss each.
+  static constexpr std::size_t HeaderWords = 3;
+
+  static GeneKey StoredKey(const double* place) {
+    GeneKey key;
+    std::memcpy(&key, place, sizeof key);
+    return key;
+  }
+  static bool IsValid(const double* place) { return place[2] != 0.0; }
+
   // Fibonacci hashing: the high bits of the product mix every bit of both halves.
-  std::size_t PlaceOf(GeneKey key) const {
+  std::size_t PlaceIndexOf(GeneKey key) const {
     const std::uint64_t mixed = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
     return placeBits_ == 0 ? 0 : static_cast<std::size_t>(mixed >> (64 - placeBits_));
   }
+  const double* PlaceOf(GeneKey key) const { return places_.data() + PlaceIndexOf(key) * placeWords_; }
 
   std::int32_t caseCount_;
   std::int32_t placeBits_;
-  std::vector<GeneKey> keys_;
-  std::vector<char> valid_;
-  std::vector<double> values_;  // caseCount_ per place
+  std::size_t placeWords_;     // HeaderWords + caseCount_
+  std::vector<double> places_;  // all zero at first: every key NoGeneKey
 };
 
 }  // namespace gep
