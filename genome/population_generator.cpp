@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 #include "genome/allocation.h"
 
@@ -23,14 +24,19 @@ void GeneratePopulation(const Settings& settings, RandomSource& random, std::spa
   // now, but the buffer is still requested where it always was.
   const Buffer<char> symbolBlocks = Allocate<char>(BufferName::pBlocoSimbolico, batchSize);
 
+  // The draws of one range follow each other (every root of the batch, then every
+  // other head position), so each run of them is drawn at once, without a branch per
+  // rejected raw value.
+  const auto headRest = static_cast<std::size_t>(headLength - 1);
+  std::vector<std::int32_t> draws(static_cast<std::size_t>(populationSize) * std::max<std::size_t>(headRest, 1));
   for (std::int32_t batch = 0; batch < settings.geneCount; ++batch) {
+    const auto roots = std::span(draws).first(static_cast<std::size_t>(populationSize));
+    random.FillRandomInts(1, functionCount, roots);
+    for (std::int32_t k = 0; k < populationSize; ++k) blocks[k * geneLength] = roots[static_cast<std::size_t>(k)];
+    const auto heads = std::span(draws).first(static_cast<std::size_t>(populationSize) * headRest);
+    random.FillRandomInts(1, functionCount + 1, heads);
     for (std::int32_t k = 0; k < populationSize; ++k) {
-      blocks[k * geneLength] = random.RandomInt(1, functionCount);
-    }
-    for (std::int32_t k = 0; k < populationSize; ++k) {
-      for (std::int32_t p = 1; p < headLength; ++p) {
-        blocks[k * geneLength + p] = random.RandomInt(1, functionCount + 1);
-      }
+      std::copy_n(heads.begin() + static_cast<std::ptrdiff_t>(k * headRest), headRest, blocks.begin() + k * geneLength + 1);
     }
     // One terminal: the tail takes no draws.
     for (std::int32_t k = 0; k < populationSize; ++k) {
