@@ -48,7 +48,7 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
   std::size_t childrenEnd = expression.size();
   for (std::size_t node = expression.size(); node-- > 0;) {
     const std::int32_t code = codes[node];
-    const auto arity = static_cast<std::size_t>(table.ArityOf(code));
+    const auto arity = static_cast<std::size_t>(table.arity[static_cast<std::size_t>(code)]);  // a code: counted
     if (arity == 0) continue;
     const std::size_t firstChild = childrenEnd - arity;
     assert(arity <= 2 && firstChild > node);
