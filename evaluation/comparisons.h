@@ -21,12 +21,6 @@ inline bool IsOverflow(double v) { return !(v < std::numeric_limits<double>::inf
 // (1.0 once one did) rather than a flag: the compiler vectorises this select, not a flag.
 inline double NoteOverflow(double seen, double v) { return v < std::numeric_limits<double>::infinity() ? seen : 1.0; }
 
-// Whether every value so far passed the overflow test, carried through a loop as a double
-// (1.0, then 0.0 once a value overflowed): the vectorised select is a single AND.
-inline double PassingUnlessOverflow(double passing, double v) {
-  return v < std::numeric_limits<double>::infinity() ? passing : 0.0;
-}
-
 // A whole number: fmod(v, 1.0) equals 0 (so a NaN remainder counts as whole).
 inline bool IsWholeNumber(double v) { return EqualOrNan(std::fmod(v, 1.0), 0.0); }
 
