@@ -6,46 +6,54 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 
+#include "evaluation/case_pairs.h"
 #include "evaluation/comparisons.h"
 
 namespace gep {
 namespace detail {
 
-inline bool NoOverflow(std::span<const double> r) {
-  double overflow = 0.0;
-  for (double v : r) overflow = NoteOverflow(overflow, v);
-  return overflow == 0.0;
+// The number of cases a loop runs: Fixed when it is not 0, so that a loop over a count
+// known when compiling unrolls and vectorises without a remainder; n otherwise.
+template <std::size_t Fixed>
+constexpr std::size_t CaseCount(std::size_t n) {
+  return Fixed > 0 ? Fixed : n;
 }
 
-// The cases loop over plain arrays so that the four arithmetic functions vectorise. A
-// node's values never share memory with its children's: the compiler is told so
-// (restrict parameters), and needs no check of its own before each loop.
-template <class Operation>
-bool ArithmeticCases(const double* __restrict x, const double* __restrict y, double* __restrict r, std::size_t n,
-                     Operation operation) {
-  double overflow = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double v = operation(x[i], y[i]);
-    r[i] = v;
-    overflow = NoteOverflow(overflow, v);
+// The four arithmetic functions run two cases at a time (CasePair), the last case of an
+// odd count alone. A node's values never share memory with its children's.
+template <std::size_t Fixed, class Operation>
+bool ArithmeticCases(const double* x, const double* y, double* r, std::size_t n, Operation operation) {
+  const std::size_t count = CaseCount<Fixed>(n);
+  CasePairMask belowInfinity = EveryLaneSet;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const CasePair v = operation(LoadPair(x + i), LoadPair(y + i));
+    StorePair(r + i, v);
+    belowInfinity &= v < std::numeric_limits<double>::infinity();
   }
-  return overflow == 0.0;
-}
-
-template <class Operation>
-bool Arithmetic(std::span<const double> x, std::span<const double> y, std::span<double> r, Operation operation) {
-  return ArithmeticCases(x.data(), y.data(), r.data(), r.size(), operation);
-}
-
-inline bool Divide(std::span<const double> x, std::span<const double> y, std::span<double> r) {
-  for (double divisor : y) {
-    if (EqualOrNan(divisor, 0.0)) return false;  // nothing is divided by zero
+  bool passing = EveryLane(belowInfinity);
+  if (i < count) {
+    r[i] = operation(x[i], y[i]);
+    passing = passing && !IsOverflow(r[i]);
   }
-#pragma GCC ivdep
-  for (std::size_t i = 0; i < r.size(); ++i) r[i] = x[i] / y[i];
-  return NoOverflow(r);
+  return passing;
+}
+
+// Whether no divisor is zero or NaN, tested for all cases before any is divided (nothing
+// is divided by zero), without a branch per case.
+template <std::size_t Fixed>
+bool EveryDivisorUsable(const double* y, std::size_t n) {
+  const std::size_t count = CaseCount<Fixed>(n);
+  CasePairMask usable = EveryLaneSet;
+  std::size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    const CasePair divisor = LoadPair(y + i);
+    usable &= (divisor < 0.0) | (divisor > 0.0);
+  }
+  return EveryLane(usable) && (i == count || !EqualOrNan(y[i], 0.0));
 }
 
 inline constexpr double RemainderLimit = 2147483647.0;
@@ -87,11 +95,55 @@ inline bool Exponential(double x, double& r) {
 
 // A function of the repertoire applied case by case; a failing case fails the call.
 template <class Function>
-bool EachCase(std::span<const double> x, std::span<double> r, Function function) {
-  for (std::size_t i = 0; i < r.size(); ++i) {
+bool EachCase(const double* x, double* r, std::size_t n, Function function) {
+  for (std::size_t i = 0; i < n; ++i) {
     if (!function(i, x[i], r[i])) return false;
   }
   return true;
+}
+
+// The functions other than the four arithmetic ones, case by case. Kept out of line:
+// inlined into the evaluator's node loop, their code would crowd out its registers.
+[[gnu::noinline]] inline bool ApplyCaseByCase(char symbol, const double* x, const double* y, double* r, std::size_t n) {
+  const auto second = [&](std::size_t i) { return y[i]; };
+  switch (symbol) {
+    case '%':
+      return EachCase(x, r, n, [&](std::size_t i, double a, double& v) { return Remainder(a, second(i), v); });
+    case 'P':
+      return EachCase(x, r, n, [&](std::size_t i, double a, double& v) { return Power(a, second(i), v); });
+    case 'Q':
+      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return SquareRoot(a, v); });
+    case 'F':
+      for (std::size_t i = 0; i < n; ++i) r[i] = std::floor(x[i]);
+      return true;
+    case 'T':
+      for (std::size_t i = 0; i < n; ++i) r[i] = std::ceil(x[i]);
+      return true;
+    case 'E':
+      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return Exponential(a, v); });
+    case 'L':
+      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return Logarithm(a, v); });
+    default:
+      return false;
+  }
+}
+
+// r[i] = symbol(x[i], y[i]) for i < n, as ApplyFunction below. Fixed (when not 0) is n
+// known when compiling, used by the four arithmetic functions.
+template <std::size_t Fixed>
+bool ApplyCases(char symbol, const double* x, const double* y, double* r, std::size_t n) {
+  switch (symbol) {
+    case '+':
+      return ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a + b; });
+    case '-':
+      return ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a - b; });
+    case '*':
+      return ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a * b; });
+    case '/':
+      return EveryDivisorUsable<Fixed>(y, n) && ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a / b; });
+    default:
+      return ApplyCaseByCase(symbol, x, y, r, n);
+  }
 }
 
 }  // namespace detail
@@ -103,35 +155,7 @@ bool EachCase(std::span<const double> x, std::span<double> r, Function function)
 inline bool ApplyFunction(char symbol, std::span<const double> x, std::span<const double> y, std::span<double> r) {
   assert(x.size() == r.size());
   assert(y.empty() || y.size() == r.size());
-  const auto second = [&](std::size_t i) { return y[i]; };
-  switch (symbol) {
-    case '+':
-      return detail::Arithmetic(x, y, r, [](double a, double b) { return a + b; });
-    case '-':
-      return detail::Arithmetic(x, y, r, [](double a, double b) { return a - b; });
-    case '*':
-      return detail::Arithmetic(x, y, r, [](double a, double b) { return a * b; });
-    case '/':
-      return detail::Divide(x, y, r);
-    case '%':
-      return detail::EachCase(x, r, [&](std::size_t i, double a, double& v) { return detail::Remainder(a, second(i), v); });
-    case 'P':
-      return detail::EachCase(x, r, [&](std::size_t i, double a, double& v) { return detail::Power(a, second(i), v); });
-    case 'Q':
-      return detail::EachCase(x, r, [](std::size_t, double a, double& v) { return detail::SquareRoot(a, v); });
-    case 'F':
-      for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::floor(x[i]);
-      return true;
-    case 'T':
-      for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::ceil(x[i]);
-      return true;
-    case 'E':
-      return detail::EachCase(x, r, [](std::size_t, double a, double& v) { return detail::Exponential(a, v); });
-    case 'L':
-      return detail::EachCase(x, r, [](std::size_t, double a, double& v) { return detail::Logarithm(a, v); });
-    default:
-      return false;
-  }
+  return detail::ApplyCases<0>(symbol, x.data(), y.data(), r.data(), r.size());
 }
 
 }  // namespace gep

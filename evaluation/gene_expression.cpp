@@ -30,30 +30,48 @@ std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTabl
   return needed;
 }
 
-bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table,
-                        std::span<const double> inputs, std::span<double> nodeValues) {
-  const std::size_t cases = inputs.size();
-  assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
+namespace {
+
+// gep's own fitness cases (a = 1 ... 10): the count evaluated by loops fixed when compiling.
+constexpr std::size_t DefaultCaseCount = 10;
+
+// EvaluateExpression over `cases` cases, with Fixed (when not 0) equal to `cases` and
+// known when compiling.
+template <std::size_t Fixed>
+bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const double* inputs,
+                   std::size_t cases, double* nodeValues) {
+  const std::int32_t* codes = expression.data();
+  const std::size_t n = detail::CaseCount<Fixed>(cases);
   // A terminal's values are the inputs themselves; a function's are in its node's place.
-  const auto valuesOf = [&](std::size_t node) -> std::span<const double> {
-    return expression[node] == table.terminalCode ? inputs : nodeValues.subspan(node * cases, cases);
-  };
+  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
   std::size_t childrenEnd = expression.size();
   for (std::size_t node = expression.size(); node-- > 0;) {
-    const std::int32_t code = expression[node];
-    const auto arity = static_cast<std::size_t>(table.ArityOf(code));
+    const std::int32_t code = codes[node];
+    const auto arity = static_cast<std::size_t>(table.arity[static_cast<std::size_t>(code)]);  // a code: counted
     if (arity == 0) continue;
     const std::size_t firstChild = childrenEnd - arity;
     assert(arity <= 2 && firstChild > node);
-    const std::span<const double> y = arity == 2 ? valuesOf(firstChild + 1) : std::span<const double>{};
-    if (!ApplyFunction(table.SymbolOf(code), valuesOf(firstChild), y, nodeValues.subspan(node * cases, cases))) {
+    // The last child is the second argument; a one-argument function does not read it.
+    if (!detail::ApplyCases<Fixed>(table.SymbolOf(code), valuesOf(firstChild), valuesOf(childrenEnd - 1),
+                                   nodeValues + node * n, n)) {
       return false;
     }
     childrenEnd = firstChild;
   }
-  if (expression[0] == table.terminalCode) std::copy(inputs.begin(), inputs.end(), nodeValues.begin());
+  if (codes[0] == table.terminalCode) std::copy(inputs, inputs + n, nodeValues);
   return true;
+}
+
+}  // namespace
+
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table,
+                        std::span<const double> inputs, std::span<double> nodeValues) {
+  assert(!expression.empty() && nodeValues.size() >= expression.size() * inputs.size());
+  if (inputs.size() == DefaultCaseCount) {
+    return EvaluateNodes<DefaultCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
+  }
+  return EvaluateNodes<0>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
 }
 
 }  // namespace gep

@@ -213,6 +213,62 @@ TEST(EvaluateExpressionTest, AFailureInAnyCaseFailsTheGene) {
   }
 }
 
+// Cases are evaluated two at a time, an odd last case alone, and ten cases (gep's own
+// count) by loops of their own: whatever the count, each case gets the value it gets
+// when evaluated alone, and a failure in the last case alone fails the gene.
+TEST(EvaluateExpressionTest, EveryCaseCountGivesEachCaseItsOwnValue) {
+  const gep::CodeTable table(kWide);
+  const std::vector<std::string> genes = {"-+*/aaaaaaaaa", "/a-*aaaaaaaaa", "*+-/aaaaaaaaa", "+QLaaaaaaaaaa",
+                                          "a+++++aaaaaaa", "/-aaaaaaaaaaa"};
+  for (const std::string& gene : genes) {
+    const std::vector<std::int32_t> codes = Codes(kWide, gene);
+    const auto expression = std::span(codes).first(static_cast<std::size_t>(gep::ExpressionLength(codes, table)));
+    for (std::size_t count : {1, 2, 3, 9, 10, 11}) {
+      SCOPED_TRACE(gene + ", " + std::to_string(count) + " cases");
+      std::vector<double> inputs;
+      for (std::size_t i = 0; i < count; ++i) inputs.push_back(1.5 + static_cast<double>(i));
+      std::vector<double> together(expression.size() * count);
+      const bool valid = gep::EvaluateExpression(expression, table, inputs, together);
+      bool everyCaseValid = true;
+      for (std::size_t i = 0; i < count; ++i) {
+        std::vector<double> alone(expression.size());
+        const bool caseValid = gep::EvaluateExpression(expression, table, std::span(inputs).subspan(i, 1), alone);
+        everyCaseValid = everyCaseValid && caseValid;
+        if (valid && caseValid) {
+          EXPECT_EQ(together[i], alone[0]) << "case " << i;
+        }
+      }
+      EXPECT_EQ(valid, everyCaseValid);
+    }
+  }
+}
+
+TEST(EvaluateExpressionTest, AFailureInTheLastCaseAloneFailsTheGene) {
+  const gep::CodeTable table(kWide);
+  struct LastCaseFailure {
+    const char* gene;
+    double harmless;
+    double failing;
+  };
+  const LastCaseFailure failures[] = {
+      {"/aaaaaaaaaaaa", 2.0, 0.0},      // a / a divides by zero
+      {"*aaaaaaaaaaaa", 3.0, 1e200},    // a * a overflows
+      {"+aaaaaaaaaaaa", 3.0, 1e308},    // a + a overflows
+      {"/a*aaaaaaaaaa", 3.0, 1e-200},   // a / (a * a) divides by an underflow to zero
+  };
+  for (const LastCaseFailure& failure : failures) {
+    const std::vector<std::int32_t> codes = Codes(kWide, failure.gene);
+    const auto expression = std::span(codes).first(static_cast<std::size_t>(gep::ExpressionLength(codes, table)));
+    for (std::size_t count : {1, 2, 3, 10, 11}) {
+      std::vector<double> inputs(count, failure.harmless);
+      inputs.back() = failure.failing;
+      std::vector<double> nodeValues(expression.size() * count);
+      EXPECT_FALSE(gep::EvaluateExpression(expression, table, inputs, nodeValues))
+          << failure.gene << ", " << count << " cases";
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The gene cache at the limit of its key
 
