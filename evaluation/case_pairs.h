@@ -9,6 +9,17 @@
 
 namespace gep {
 
+// The loops over the fitness cases take their number as a template argument:
+// AnyCaseCount reads it at run time, while a count fixed when compiling (that of gep's
+// own ten cases, UnrolledCaseCount) lets the compiler unroll every loop.
+inline constexpr std::size_t AnyCaseCount = 0;
+inline constexpr std::size_t UnrolledCaseCount = 10;
+
+template <std::size_t Cases>
+constexpr std::size_t CaseCountOf(std::size_t count) {
+  return Cases == AnyCaseCount ? count : Cases;
+}
+
 using CasePair = double __attribute__((vector_size(2 * sizeof(double))));
 
 // A comparison of pairs: all bits set in each lane where it holds, none where it fails.

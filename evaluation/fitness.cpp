@@ -47,7 +47,7 @@ double ChromosomeFitness(const Settings& settings, std::span<const double> model
   // then their scores, each in a loop without a branch that the compiler vectorises,
   // then the sum in case order.
   constexpr std::size_t Block = Cases == AnyCaseCount ? 16 : Cases;
-  const std::size_t cases = CaseCountOf<Cases>(modelOutput);
+  const std::size_t cases = CaseCountOf<Cases>(modelOutput.size());
   double errors[Block];
   double scores[Block];
   const double range = settings.selectionRange;

@@ -3,9 +3,9 @@
 // the statistics of the generation and the run's history.
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 
+#include "evaluation/case_pairs.h"
 #include "evaluation/comparisons.h"
 #include "genome/allocation.h"
 #include "genome/settings.h"
@@ -36,17 +36,6 @@ struct RunHistory {
 // an error of at most `precision` per cent counts as none, and a model value of 0 scores 0.
 double CaseFitness(double model, double target, double selectionRange, double precision);
 
-// The per-chromosome loops below take the number of fitness cases as a template
-// argument: AnyCaseCount reads it from the spans, while a count fixed at compile time
-// (UnrolledCaseCount, that of gep's own cases) lets the compiler unroll every loop.
-inline constexpr std::size_t AnyCaseCount = 0;
-inline constexpr std::size_t UnrolledCaseCount = 10;
-
-template <std::size_t Cases>
-constexpr std::size_t CaseCountOf(std::span<const double> values) {
-  return Cases == AnyCaseCount ? values.size() : Cases;
-}
-
 // Linking by addition: adds one gene's value for each case to the chromosome's model
 // output. A chromosome's output starts at 0.0 in every case and takes its genes in gene
 // order.
@@ -56,18 +45,9 @@ void LinkGene(const double* __restrict geneValues, std::span<double> modelOutput
   if constexpr (Cases != AnyCaseCount && Cases % 2 == 0) {
     // Two cases per addition, spelt out: left to itself the compiler mixes vector and
     // scalar additions here and spends twice the instructions.
-    using CasePair = double __attribute__((vector_size(2 * sizeof(double))));
-    for (std::size_t i = 0; i < Cases; i += 2) {
-      CasePair sum;
-      CasePair value;
-      std::memcpy(&sum, sums + i, sizeof sum);
-      std::memcpy(&value, geneValues + i, sizeof value);
-      sum += value;
-      std::memcpy(sums + i, &sum, sizeof sum);
-    }
+    for (std::size_t i = 0; i < Cases; i += 2) StorePair(sums + i, LoadPair(sums + i) + LoadPair(geneValues + i));
   } else {
-    const std::size_t cases = CaseCountOf<Cases>(modelOutput);
-    for (std::size_t i = 0; i < cases; ++i) sums[i] += geneValues[i];
+    for (std::size_t i = 0; i < modelOutput.size(); ++i) sums[i] += geneValues[i];
   }
 }
 
@@ -82,7 +62,7 @@ void LinkGene(std::span<const double> geneValues, std::span<double> modelOutput)
 template <std::size_t Cases = AnyCaseCount>
 bool Overflows(std::span<const double> modelOutput) {
   double overflow = 0.0;
-  const std::size_t cases = CaseCountOf<Cases>(modelOutput);
+  const std::size_t cases = CaseCountOf<Cases>(modelOutput.size());
   for (std::size_t i = 0; i < cases; ++i) overflow = NoteOverflow(overflow, modelOutput[i]);
   return overflow != 0.0;
 }

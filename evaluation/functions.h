@@ -15,18 +15,11 @@
 namespace gep {
 namespace detail {
 
-// The number of cases a loop runs: Fixed when it is not 0, so that a loop over a count
-// known when compiling unrolls and vectorises without a remainder; n otherwise.
-template <std::size_t Fixed>
-constexpr std::size_t CaseCount(std::size_t n) {
-  return Fixed > 0 ? Fixed : n;
-}
-
 // The four arithmetic functions run two cases at a time (CasePair), the last case of an
 // odd count alone. A node's values never share memory with its children's.
 template <std::size_t Fixed, class Operation>
 bool ArithmeticCases(const double* x, const double* y, double* r, std::size_t n, Operation operation) {
-  const std::size_t count = CaseCount<Fixed>(n);
+  const std::size_t count = CaseCountOf<Fixed>(n);
   CasePairMask belowInfinity = EveryLaneSet;
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
@@ -46,7 +39,7 @@ bool ArithmeticCases(const double* x, const double* y, double* r, std::size_t n,
 // is divided by zero), without a branch per case.
 template <std::size_t Fixed>
 bool EveryDivisorUsable(const double* y, std::size_t n) {
-  const std::size_t count = CaseCount<Fixed>(n);
+  const std::size_t count = CaseCountOf<Fixed>(n);
   CasePairMask usable = EveryLaneSet;
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
@@ -128,7 +121,7 @@ bool EachCase(const double* x, double* r, std::size_t n, Function function) {
   }
 }
 
-// r[i] = symbol(x[i], y[i]) for i < n, as ApplyFunction below. Fixed (when not 0) is n
+// r[i] = symbol(x[i], y[i]) for i < n, as ApplyFunction below. Fixed (unless AnyCaseCount) is n
 // known when compiling, used by the four arithmetic functions.
 template <std::size_t Fixed>
 bool ApplyCases(char symbol, const double* x, const double* y, double* r, std::size_t n) {

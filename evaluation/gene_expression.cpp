@@ -32,16 +32,13 @@ std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTabl
 
 namespace {
 
-// gep's own fitness cases (a = 1 ... 10): the count evaluated by loops fixed when compiling.
-constexpr std::size_t DefaultCaseCount = 10;
-
-// EvaluateExpression over `cases` cases, with Fixed (when not 0) equal to `cases` and
+// EvaluateExpression over `cases` cases, with Fixed (unless AnyCaseCount) equal to `cases` and
 // known when compiling.
 template <std::size_t Fixed>
 bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const double* inputs,
                    std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
-  const std::size_t n = detail::CaseCount<Fixed>(cases);
+  const std::size_t n = CaseCountOf<Fixed>(cases);
   // A terminal's values are the inputs themselves; a function's are in its node's place.
   const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
@@ -68,8 +65,8 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
 bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table,
                         std::span<const double> inputs, std::span<double> nodeValues) {
   assert(!expression.empty() && nodeValues.size() >= expression.size() * inputs.size());
-  if (inputs.size() == DefaultCaseCount) {
-    return EvaluateNodes<DefaultCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
+  if (inputs.size() == UnrolledCaseCount) {
+    return EvaluateNodes<UnrolledCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
   }
   return EvaluateNodes<0>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
 }
