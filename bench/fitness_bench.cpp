@@ -64,10 +64,9 @@ void BM_LinkGenes(benchmark::State& state) {
   std::vector<double> modelOutput(cases);
   for (auto _ : state) {
     for (const std::vector<double>& values : GenerationGenes().geneValues) {
-      std::fill(modelOutput.begin(), modelOutput.end(), 0.0);
-      for (std::size_t first = 0; first < values.size(); first += cases) {
-        LinkGene<Cases>(values.data() + first, modelOutput);
-      }
+      GeneLinker<Cases> linker(modelOutput);
+      for (std::size_t first = 0; first < values.size(); first += cases) linker.Add(values.data() + first);
+      linker.Finish();
       benchmark::DoNotOptimize(Overflows<Cases>(modelOutput));
       benchmark::ClobberMemory();
     }

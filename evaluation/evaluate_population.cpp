@@ -69,13 +69,14 @@ bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chrom
     std::copy(chromosome.begin(), chromosome.end(), paddedChromosome_.begin());
     genes = paddedChromosome_.data();
   }
-  std::fill(modelOutput.begin(), modelOutput.end(), 0.0);
+  GeneLinker<Cases> linker(modelOutput);
   for (std::size_t g = 0; g < geneCount_; ++g) {
     const double* geneValues = GeneValues(genes + g * geneLength_);
     if (geneValues == nullptr) return false;
     // Used at once: a later gene added to the cache may take this gene's place.
-    LinkGene<Cases>(geneValues, modelOutput);
+    linker.Add(geneValues);
   }
+  linker.Finish();
   return !Overflows<Cases>(modelOutput);
 }
 

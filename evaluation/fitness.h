@@ -2,6 +2,7 @@
 // Links the genes by addition, scores every chromosome by relative error and keeps
 // the statistics of the generation and the run's history.
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -36,25 +37,40 @@ struct RunHistory {
 // an error of at most `precision` per cent counts as none, and a model value of 0 scores 0.
 double CaseFitness(double model, double target, double selectionRange, double precision);
 
-// Linking by addition: adds one gene's value for each case to the chromosome's model
-// output. A chromosome's output starts at 0.0 in every case and takes its genes in gene
-// order.
+// Linking by addition: a chromosome's model output starts at 0.0 in every case and takes
+// its genes' values in gene order. With the case count fixed (and even) the sums are
+// held as case pairs, which the compiler keeps in registers from the first gene to the
+// last; otherwise they are summed in the model output itself.
 template <std::size_t Cases = AnyCaseCount>
-void LinkGene(const double* __restrict geneValues, std::span<double> modelOutput) {
-  double* __restrict sums = modelOutput.data();
-  if constexpr (Cases != AnyCaseCount && Cases % 2 == 0) {
-    // Two cases per addition, spelt out: left to itself the compiler mixes vector and
-    // scalar additions here and spends twice the instructions.
-    for (std::size_t i = 0; i < Cases; i += 2) StorePair(sums + i, LoadPair(sums + i) + LoadPair(geneValues + i));
-  } else {
-    for (std::size_t i = 0; i < modelOutput.size(); ++i) sums[i] += geneValues[i];
+class GeneLinker {
+ public:
+  explicit GeneLinker(std::span<double> modelOutput) : output_(modelOutput) {
+    if constexpr (!Paired) std::fill(output_.begin(), output_.end(), 0.0);
   }
-}
 
-template <std::size_t Cases = AnyCaseCount>
-void LinkGene(std::span<const double> geneValues, std::span<double> modelOutput) {
-  LinkGene<Cases>(geneValues.data(), modelOutput);
-}
+  void Add(const double* __restrict geneValues) {
+    if constexpr (Paired) {
+      for (std::size_t i = 0; i < Cases / 2; ++i) pairs_[i] += LoadPair(geneValues + 2 * i);
+    } else {
+      double* __restrict sums = output_.data();
+      for (std::size_t i = 0; i < output_.size(); ++i) sums[i] += geneValues[i];
+    }
+  }
+  void Add(std::span<const double> geneValues) { Add(geneValues.data()); }
+
+  // Puts the sums in the model output; call it once, after the last gene.
+  void Finish() {
+    if constexpr (Paired) {
+      for (std::size_t i = 0; i < Cases / 2; ++i) StorePair(output_.data() + 2 * i, pairs_[i]);
+    }
+  }
+
+ private:
+  static constexpr bool Paired = Cases != AnyCaseCount && Cases % 2 == 0;
+
+  std::span<double> output_;
+  CasePair pairs_[Paired ? Cases / 2 : 1] = {};
+};
 
 // Whether a model output equals HugeValue or is NaN in some case, which marks the
 // chromosome "E". Such a sum stays so whatever is added to it, so testing once, after

@@ -50,7 +50,7 @@ struct Generation {
   // Genes 0 ... 4 of chromosome c as the terms 5a^4, 4a^3, 3a^2, 2a, 1: its output is every target.
   void SetPerfectModel(int c) {
     std::vector<double>& output = outputs[static_cast<std::size_t>(c)];
-    std::fill(output.begin(), output.end(), 0.0);
+    gep::GeneLinker<> linker(output);
     for (int g = 0; g < 5; ++g) {
       std::vector<double> gene;
       for (int i = 0; i < 10; ++i) {
@@ -58,8 +58,9 @@ struct Generation {
         const double terms[5] = {5 * a * a * a * a, 4 * a * a * a, 3 * a * a, 2 * a, 1};
         gene.push_back(terms[g]);
       }
-      gep::LinkGene(gene, output);
+      linker.Add(gene);
     }
+    linker.Finish();
   }
   gep::GenerationStats Compute() const {
     const gep::Settings settings;
@@ -123,17 +124,37 @@ TEST(FitnessTest, AverageIsTheTotalTimesTheReciprocal) {
   EXPECT_EQ(stats.averageFitness, total * 0.02);
 }
 
-// Linking adds each gene in gene order onto 0.0; a sum that equals HugeValue or is NaN
-// overflows, a negative infinite one does not (it only scores 0 in its case).
-TEST(FitnessTest, GenesAreLinkedInOrderAndOverflowingSumsAreFound) {
-  std::vector<double> output(3, 0.0);
-  for (const std::vector<double>& gene : std::vector<std::vector<double>>{{1e16, -0.0, 1e308}, {1, -0.0, 1e308}, {1, -0.0, 0}}) {
-    gep::LinkGene(gene, output);
+// The output of linking the genes, each given by three values repeated over the cases.
+template <std::size_t Cases>
+std::vector<double> LinkedOutput(const std::vector<std::vector<double>>& genes, std::size_t cases) {
+  std::vector<double> output(cases, 7.0);  // whatever the output held before
+  gep::GeneLinker<Cases> linker(output);
+  for (const std::vector<double>& gene : genes) {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < cases; ++i) values.push_back(gene[i % 3]);
+    linker.Add(values);
   }
-  EXPECT_EQ(output[0], 1e16);  // 1e16 + 1 + 1 loses both ones in that order
-  EXPECT_EQ(output[1], 0.0);
-  EXPECT_FALSE(std::signbit(output[1]));  // 0.0 + -0.0 is 0.0
-  EXPECT_TRUE(gep::Overflows(output));    // 1e308 + 1e308
+  linker.Finish();
+  return output;
+}
+
+// Linking adds each gene in gene order onto 0.0, in both of its forms: sums held apart
+// for gep's ten cases, and in the output itself for any other count. A sum that equals
+// HugeValue or is NaN overflows, a negative infinite one does not (it only scores 0 in
+// its case).
+TEST(FitnessTest, GenesAreLinkedInOrderAndOverflowingSumsAreFound) {
+  const std::vector<std::vector<double>> genes = {{1e16, -0.0, 1e308}, {1, -0.0, 1e308}, {1, -0.0, 0}};
+  for (const std::vector<double>& output :
+       {LinkedOutput<gep::AnyCaseCount>(genes, 3), LinkedOutput<gep::AnyCaseCount>(genes, 10),
+        LinkedOutput<gep::UnrolledCaseCount>(genes, 10)}) {
+    for (std::size_t i = 0; i < output.size(); ++i) {
+      SCOPED_TRACE("case " + std::to_string(i) + " of " + std::to_string(output.size()));
+      const double expected[] = {1e16, 0.0, kInf};  // 1e16 + 1 + 1 loses both ones in that order
+      EXPECT_EQ(output[i], expected[i % 3]);
+      EXPECT_FALSE(std::signbit(output[i]));  // 0.0 + -0.0 is 0.0
+    }
+    EXPECT_TRUE(gep::Overflows(output));  // 1e308 + 1e308
+  }
   EXPECT_TRUE(gep::Overflows(std::vector<double>{1, kNaN}));
   EXPECT_TRUE(gep::Overflows(std::vector<double>{kInf, 2}));
   EXPECT_FALSE(gep::Overflows(std::vector<double>{-kInf, 1e308}));
