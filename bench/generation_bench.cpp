@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
+#include "genome/allocation.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "genome/symbols.h"
@@ -31,17 +32,19 @@ const Settings& Defaults() {
 // k - 1, as a run's evaluator has when it reaches generation k.
 struct Generation {
   const bench::Population& reference;
-  std::vector<std::int32_t> codes;
+  // A run's population buffer: selection replaces it by the buffer of its choice.
+  Buffer<std::int32_t> codes = Allocate<std::int32_t>(BufferName::pCromossomaNumerico, reference.numeric.size());
   PopulationEvaluator evaluator{Defaults()};
 
   explicit Generation(std::int64_t k) : reference(ReferencePopulation(static_cast<std::int32_t>(k))) {
     if (k > 0) {
-      codes = ReferencePopulation(static_cast<std::int32_t>(k - 1)).numeric;
+      const std::vector<std::int32_t>& previous = ReferencePopulation(static_cast<std::int32_t>(k - 1)).numeric;
+      std::copy(previous.begin(), previous.end(), codes.begin());
       evaluator.Evaluate(codes);
     }
     Restore();
   }
-  void Restore() { codes = reference.numeric; }
+  void Restore() { std::copy(reference.numeric.begin(), reference.numeric.end(), codes.begin()); }
 };
 
 // Generation 0 (random) and generation 50 (evolved) of the reference run.
