@@ -15,6 +15,7 @@
 #include "genome/settings.h"
 #include "genome/symbols.h"
 #include "reproduction/mutation.h"
+#include "reproduction/picker.h"
 #include "reproduction/recombination.h"
 #include "reproduction/reproduction.h"
 #include "reproduction/roulette.h"
@@ -138,6 +139,18 @@ BENCHMARK_CAPTURE(BM_Operator, TwoPointRecombination, &TwoPointRecombination,
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Operator, GeneRecombination, &GeneRecombination, &OperatorCounts::geneRecombination)
     ->Unit(benchmark::kMicrosecond);
+
+// The pick lists of a generation: 5 for each transposition, 14 for one- and
+// two-point recombination, 4 for gene recombination.
+void BM_PickDistinctChromosomes(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  RandomSource random(ReferenceSeed);
+  for (auto _ : state) {
+    const PickList picks = PickDistinctChromosomes(random, Defaults().populationSize, n);
+    benchmark::DoNotOptimize(picks.entries().data());
+  }
+}
+BENCHMARK(BM_PickDistinctChromosomes)->ArgName("n")->Arg(4)->Arg(5)->Arg(14);
 
 // The text of the whole population, as a listing needs it.
 void BM_CodesToSymbols(benchmark::State& state) {

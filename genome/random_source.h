@@ -92,7 +92,8 @@ class RandomSource {
   // remainder cheap; 0 means no reduction.
   template <std::int32_t Modulus>
   static std::int32_t Reduced(std::int32_t raw) {
-    if constexpr (Modulus != 0) raw %= Modulus;
+    // Raw values are never negative: the unsigned remainder is the cheaper one.
+    if constexpr (Modulus != 0) return static_cast<std::int32_t>(static_cast<std::uint32_t>(raw) % Modulus);
     return raw;
   }
 

@@ -27,13 +27,13 @@ std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t s
   // The ends before `first` are below the spin; the answer lies within the `length`
   // ends from `first` on, or just after them.
   if (sliceEnds.empty()) return 0;
-  std::size_t first = 0;
+  const std::int32_t* first = sliceEnds.data();
   for (std::size_t length = sliceEnds.size(); length > 1;) {
     const std::size_t half = length / 2;
-    first += static_cast<std::size_t>(sliceEnds[first + half] < spin) * half;
+    first = first[half] < spin ? first + half : first;
     length -= half;
   }
-  const std::size_t endsBelow = first + static_cast<std::size_t>(sliceEnds[first] < spin);
+  const auto endsBelow = static_cast<std::size_t>(first - sliceEnds.data()) + (*first < spin ? 1u : 0u);
   return endsBelow < sliceEnds.size() ? static_cast<std::int32_t>(endsBelow) : 0;
 }
 
