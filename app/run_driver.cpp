@@ -91,7 +91,7 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
     if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
 
     // The last generation is still reproduced; its offspring are discarded with the run.
-    Reproduce(settings, counts, stats, population.Codes(), random);
+    Reproduce(settings, counts, stats, population.CodesBuffer(), random);
     ++k;
     if (reachedMaximum || k >= limit) {
       outcome.ending = reachedMaximum ? RunEnding::MaximumFitness : RunEnding::GenerationLimit;

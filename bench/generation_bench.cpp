@@ -10,10 +10,12 @@
 #include "bench_support.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
+#include "genome/allocation.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "genome/symbols.h"
 #include "reproduction/mutation.h"
+#include "reproduction/picker.h"
 #include "reproduction/recombination.h"
 #include "reproduction/reproduction.h"
 #include "reproduction/roulette.h"
@@ -31,17 +33,19 @@ const Settings& Defaults() {
 // k - 1, as a run's evaluator has when it reaches generation k.
 struct Generation {
   const bench::Population& reference;
-  std::vector<std::int32_t> codes;
+  // A run's population buffer: selection replaces it by the buffer of its choice.
+  Buffer<std::int32_t> codes = Allocate<std::int32_t>(BufferName::pCromossomaNumerico, reference.numeric.size());
   PopulationEvaluator evaluator{Defaults()};
 
   explicit Generation(std::int64_t k) : reference(ReferencePopulation(static_cast<std::int32_t>(k))) {
     if (k > 0) {
-      codes = ReferencePopulation(static_cast<std::int32_t>(k - 1)).numeric;
+      const std::vector<std::int32_t>& previous = ReferencePopulation(static_cast<std::int32_t>(k - 1)).numeric;
+      std::copy(previous.begin(), previous.end(), codes.begin());
       evaluator.Evaluate(codes);
     }
     Restore();
   }
-  void Restore() { codes = reference.numeric; }
+  void Restore() { std::copy(reference.numeric.begin(), reference.numeric.end(), codes.begin()); }
 };
 
 // Generation 0 (random) and generation 50 (evolved) of the reference run.
@@ -135,6 +139,18 @@ BENCHMARK_CAPTURE(BM_Operator, TwoPointRecombination, &TwoPointRecombination,
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Operator, GeneRecombination, &GeneRecombination, &OperatorCounts::geneRecombination)
     ->Unit(benchmark::kMicrosecond);
+
+// The pick lists of a generation: 5 for each transposition, 14 for one- and
+// two-point recombination, 4 for gene recombination.
+void BM_PickDistinctChromosomes(benchmark::State& state) {
+  const auto n = static_cast<std::int32_t>(state.range(0));
+  RandomSource random(ReferenceSeed);
+  for (auto _ : state) {
+    const PickList picks = PickDistinctChromosomes(random, Defaults().populationSize, n);
+    benchmark::DoNotOptimize(picks.entries().data());
+  }
+}
+BENCHMARK(BM_PickDistinctChromosomes)->ArgName("n")->Arg(4)->Arg(5)->Arg(14);
 
 // The text of the whole population, as a listing needs it.
 void BM_CodesToSymbols(benchmark::State& state) {

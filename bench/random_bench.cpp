@@ -1,8 +1,10 @@
 // The draws of a run against their plain forms: a run of draws of one range without a
 // branch per raw value against one RandomInt at a time, and RandomInt, which looks at
-// two raw values per step, against a loop of one raw value per step. The ranges are
-// those of a run: the mutation positions (1 ... 4550), the roulette (1 ... 200 x 50,
-// mostly far below), and a narrow range of a transposition's element lengths.
+// two raw values per step and tests each with a multiplication, against a loop of one
+// raw value per step reduced by a remainder. The ranges are those of a run: the
+// mutation positions (1 ... 4550), the roulette (1 ... 200 x 50, mostly far below), a
+// transposition's element lengths, and the narrowest, an IS insertion site (two values
+// in a band of a hundred).
 
 #include <benchmark/benchmark.h>
 
@@ -26,41 +28,46 @@ std::int32_t PlainRandomInt(RandomSource& random, std::int32_t lo, std::int32_t 
 
 constexpr std::size_t DrawsPerIteration = 1000;
 
-// DrawsPerIteration draws of 1 ... hi per iteration, made by `fill`.
+// DrawsPerIteration draws of lo ... hi per iteration, made by `fill`.
 template <typename Fill>
 void MeasureDraws(benchmark::State& state, Fill fill) {
-  const auto hi = static_cast<std::int32_t>(state.range(0));
+  const auto lo = static_cast<std::int32_t>(state.range(0));
+  const auto hi = static_cast<std::int32_t>(state.range(1));
   RandomSource random(1);
   std::vector<std::int32_t> values(DrawsPerIteration);
   for (auto _ : state) {
-    fill(random, hi, values);
+    fill(random, lo, hi, values);
     benchmark::DoNotOptimize(values.data());
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * DrawsPerIteration));
 }
 
 void BM_DrawsOneAtATime(benchmark::State& state) {
-  MeasureDraws(state, [](RandomSource& random, std::int32_t hi, std::vector<std::int32_t>& values) {
-    for (std::int32_t& value : values) value = random.RandomInt(1, hi);
+  MeasureDraws(state, [](RandomSource& random, std::int32_t lo, std::int32_t hi, std::vector<std::int32_t>& values) {
+    for (std::int32_t& value : values) value = random.RandomInt(lo, hi);
   });
 }
 
 void BM_DrawsInARun(benchmark::State& state) {
-  MeasureDraws(state, [](RandomSource& random, std::int32_t hi, std::vector<std::int32_t>& values) {
-    random.FillRandomInts(1, hi, values);
+  MeasureDraws(state, [](RandomSource& random, std::int32_t lo, std::int32_t hi, std::vector<std::int32_t>& values) {
+    random.FillRandomInts(lo, hi, values);
   });
 }
 
 void BM_DrawsOneRawValuePerStep(benchmark::State& state) {
-  MeasureDraws(state, [](RandomSource& random, std::int32_t hi, std::vector<std::int32_t>& values) {
-    for (std::int32_t& value : values) value = PlainRandomInt(random, 1, hi);
+  MeasureDraws(state, [](RandomSource& random, std::int32_t lo, std::int32_t hi, std::vector<std::int32_t>& values) {
+    for (std::int32_t& value : values) value = PlainRandomInt(random, lo, hi);
   });
 }
 
-// 3: an element length; 1000: a roulette total; 4550: a mutation position.
-BENCHMARK(BM_DrawsOneAtATime)->ArgName("hi")->Arg(3)->Arg(1000)->Arg(4550);
-BENCHMARK(BM_DrawsInARun)->ArgName("hi")->Arg(3)->Arg(1000)->Arg(4550);
-BENCHMARK(BM_DrawsOneRawValuePerStep)->ArgName("hi")->Arg(3)->Arg(1000)->Arg(4550);
+// 1 ... 3: an element length; 1 ... 1000: a roulette total; 1 ... 4550: a mutation
+// position; 14 ... 15: an IS insertion site.
+void RunRanges(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"lo", "hi"})->Args({1, 3})->Args({1, 1000})->Args({1, 4550})->Args({14, 15});
+}
+BENCHMARK(BM_DrawsOneAtATime)->Apply(RunRanges);
+BENCHMARK(BM_DrawsInARun)->Apply(RunRanges);
+BENCHMARK(BM_DrawsOneRawValuePerStep)->Apply(RunRanges);
 
 }  // namespace
 }  // namespace gep::bench

@@ -18,6 +18,9 @@ class Population {
         codes_(Allocate<std::int32_t>(BufferName::pCromossomaNumerico, settings.PopulationCodes())) {}
 
   std::span<std::int32_t> Codes() { return codes_.span(); }
+  // The buffer itself, for selection, which replaces it by the buffer of the selected
+  // chromosomes: spans of the codes taken before that no longer hold.
+  Buffer<std::int32_t>& CodesBuffer() { return codes_; }
   std::span<const std::int32_t> Codes() const { return codes_.span(); }
   std::span<const std::int32_t> Chromosome(std::int32_t c) const {
     return Codes().subspan(static_cast<std::size_t>(c) * chromosomeLength_, static_cast<std::size_t>(chromosomeLength_));

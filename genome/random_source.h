@@ -19,7 +19,7 @@ class RandomSource {
   // The next raw value, 0 ... 32767: bits 16 ... 30 of the next state.
   std::int32_t Rand() {
     state_ = state_ * Multiplier + Increment;
-    return static_cast<std::int32_t>((state_ >> 16) & 32767u);
+    return RawOf(state_);
   }
 
   // A value in [lo, hi] obtained by reducing raw values to their last decimal digits
@@ -54,14 +54,47 @@ class RandomSource {
   static constexpr std::uint32_t Multiplier = 214013u;
   static constexpr std::uint32_t Increment = 2531011u;
 
+  // The raw value of a state: bits 16 ... 30.
+  static std::int32_t RawOf(std::uint32_t state) { return static_cast<std::int32_t>((state >> 16) & 32767u); }
+
+  // The test of a draw: whether a raw value, reduced modulo `Modulus` (0: unreduced),
+  // lies in [lo, hi]. A remainder costs several instructions per raw value, and a
+  // narrow range rejects most of them; one multiplication does instead. With
+  // raw = q * Modulus + r, raw * Scale taken modulo 2^32 is r * Scale + q * (Scale *
+  // Modulus - 2^32), and the second term stays below Scale for every raw value up to
+  // 32767, so the product falls in [r * Scale, (r + 1) * Scale): a range of reduced
+  // values is a range of products.
+  template <std::int32_t Modulus>
+  class ReducedRange {
+   public:
+    static constexpr std::uint64_t Divisor = Modulus == 0 ? 32768 : Modulus;
+    static constexpr std::uint32_t Scale = static_cast<std::uint32_t>(((std::uint64_t{1} << 32) + Divisor - 1) / Divisor);
+
+    // lo <= hi after clamping both to the reduced values 0 ... Divisor - 1.
+    ReducedRange(std::int32_t lo, std::int32_t hi) {
+      const auto first = static_cast<std::uint64_t>(lo > 0 ? lo : 0);
+      const auto last = static_cast<std::uint64_t>(hi) < Divisor - 1 ? static_cast<std::uint64_t>(hi) : Divisor - 1;
+      const std::uint64_t lastProduct = (last + 1) * Scale - 1;
+      start_ = static_cast<std::uint32_t>(first * Scale);
+      // A product below start_ wraps above every width.
+      width_ = static_cast<std::uint32_t>((lastProduct < 0xFFFFFFFFu ? lastProduct : 0xFFFFFFFFu) - start_);
+    }
+
+    bool Holds(std::int32_t raw) const { return static_cast<std::uint32_t>(raw) * Scale - start_ <= width_; }
+
+   private:
+    std::uint32_t start_;
+    std::uint32_t width_;
+  };
+
  private:
   // The raw value of a state, reduced to the band. A constant modulus per band keeps the
   // remainder cheap; 0 means no reduction.
   template <std::int32_t Modulus>
-  static std::int32_t Reduced(std::uint32_t state) {
-    std::int32_t r = static_cast<std::int32_t>((state >> 16) & 32767u);
-    if constexpr (Modulus != 0) r %= Modulus;
-    return r;
+  static std::int32_t Reduced(std::int32_t raw) {
+    // Raw values are never negative: the unsigned remainder is the cheaper one.
+    if constexpr (Modulus != 0) return static_cast<std::int32_t>(static_cast<std::uint32_t>(raw) % Modulus);
+    return raw;
   }
 
   // The next state from `state`, and the one after it, worked out from `state` alone.
@@ -69,25 +102,28 @@ class RandomSource {
   static constexpr std::uint32_t IncrementTwice = Multiplier * Increment + Increment;
 
   template <std::int32_t Modulus>
-  std::int32_t Draw(std::int32_t lo, std::int32_t hi) {
+  static void CheckDrawable(std::int32_t lo, std::int32_t hi) {
     constexpr std::int32_t LargestReduced = Modulus == 0 ? 32767 : Modulus - 1;
     if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) ThrowEmptyRange(lo, hi);
-    // Unsigned: r - lo <= hi - lo tests lo <= r <= hi at once.
-    const std::uint32_t width = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
-    const auto inRange = [&](std::int32_t r) { return static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(lo) <= width; };
+  }
+
+  template <std::int32_t Modulus>
+  std::int32_t Draw(std::int32_t lo, std::int32_t hi) {
+    CheckDrawable<Modulus>(lo, hi);
+    const ReducedRange<Modulus> range(lo, hi);
     // Two raw values per step, both from the state before the step: a narrow range
     // rejects long runs of raw values, and the chain of multiplications is then half as long.
     std::uint32_t state = state_;
     for (;;) {
       const std::uint32_t first = state * Multiplier + Increment;
       const std::uint32_t second = state * MultiplierTwice + IncrementTwice;
-      if (const std::int32_t r = Reduced<Modulus>(first); inRange(r)) {
+      if (range.Holds(RawOf(first))) {
         state_ = first;
-        return r;
+        return Reduced<Modulus>(RawOf(first));
       }
-      if (const std::int32_t r = Reduced<Modulus>(second); inRange(r)) {
+      if (range.Holds(RawOf(second))) {
         state_ = second;
-        return r;
+        return Reduced<Modulus>(RawOf(second));
       }
       state = second;
     }
@@ -95,19 +131,19 @@ class RandomSource {
 
   template <std::int32_t Modulus>
   void FillDraws(std::int32_t lo, std::int32_t hi, std::span<std::int32_t> values) {
-    constexpr std::int32_t LargestReduced = Modulus == 0 ? 32767 : Modulus - 1;
-    if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) ThrowEmptyRange(lo, hi);
-    // Unsigned: r - lo <= hi - lo tests lo <= r <= hi at once.
-    const std::uint32_t width = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
+    CheckDrawable<Modulus>(lo, hi);
+    const ReducedRange<Modulus> range(lo, hi);
     std::uint32_t state = state_;
     std::size_t kept = 0;
     while (kept < values.size()) {
       state = state * Multiplier + Increment;
-      const std::int32_t r = Reduced<Modulus>(state);
-      values[kept] = r;
-      kept += static_cast<std::uint32_t>(r) - static_cast<std::uint32_t>(lo) <= width ? 1 : 0;
+      const std::int32_t raw = RawOf(state);
+      values[kept] = raw;
+      kept += range.Holds(raw) ? 1 : 0;
     }
     state_ = state;
+    // Only the kept raw values are reduced.
+    for (std::int32_t& value : values) value = Reduced<Modulus>(value);
   }
 
   [[noreturn]] static void ThrowEmptyRange(std::int32_t lo, std::int32_t hi);

@@ -1,8 +1,7 @@
 #include "reproduction/mutation.h"
 
-#include <vector>
-
 #include "reproduction/gene_shape.h"
+#include "reproduction/short_list.h"
 
 namespace gep {
 namespace {
@@ -28,10 +27,11 @@ void PointMutation(const Settings& settings, std::int32_t points, std::span<std:
                    RandomSource& random) {
   const GeneShape shape = GeneShape::Of(settings);
   const std::int32_t symbolCount = settings.SymbolCount();
-  std::vector<std::int32_t> positions(static_cast<std::size_t>(points));
+  // gep's own settings mutate 100 positions.
+  ShortList<128> positions(static_cast<std::size_t>(points));
   const auto populationCodes = static_cast<std::int32_t>(population.size());
-  random.FillRandomInts(1, populationCodes, positions);
-  for (std::int32_t v : positions) Mutate(shape, symbolCount, population, v, random);
+  random.FillRandomInts(1, populationCodes, positions.span());
+  for (std::int32_t v : positions.span()) Mutate(shape, symbolCount, population, v, random);
 }
 
 }  // namespace gep

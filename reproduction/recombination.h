@@ -9,11 +9,9 @@
 
 namespace gep {
 
-// Writes both chromosomes of a pair: positions first ... last (inclusive) exchanged,
-// every other position kept.
-void ExchangeStretch(std::span<const std::int32_t> origA, std::span<const std::int32_t> origB,
-                     std::span<std::int32_t> outA, std::span<std::int32_t> outB, std::int32_t first,
-                     std::int32_t last);
+// Exchanges positions first ... last (inclusive) between the two chromosomes of a
+// pair; every other position stays.
+void ExchangeStretch(std::span<std::int32_t> a, std::span<std::int32_t> b, std::int32_t first, std::int32_t last);
 
 // The highest first point of two-point recombination: the stretch never begins in the
 // last tail's worth of positions, and always leaves the last position outside.

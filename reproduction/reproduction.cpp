@@ -8,7 +8,7 @@
 namespace gep {
 
 void Reproduce(const Settings& settings, const OperatorCounts& counts, const GenerationStats& stats,
-               std::span<std::int32_t> population, RandomSource& random) {
+               Buffer<std::int32_t>& population, RandomSource& random) {
   RouletteSelect(settings, stats.fitnesses, stats.averageFitness, stats.viabilitySum, population, random);
   using Operator = void (*)(const Settings&, std::int32_t, std::span<std::int32_t>, RandomSource&);
   const struct {
@@ -24,7 +24,7 @@ void Reproduce(const Settings& settings, const OperatorCounts& counts, const Gen
       {GeneRecombination, counts.geneRecombination},
   };
   for (const auto& op : operators) {
-    if (op.count > 0) op.apply(settings, op.count, population, random);
+    if (op.count > 0) op.apply(settings, op.count, population.span(), random);
   }
 }
 

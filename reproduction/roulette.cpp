@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "genome/allocation.h"
 #include "genome/symbols.h"
@@ -26,18 +27,18 @@ std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t s
   // The ends before `first` are below the spin; the answer lies within the `length`
   // ends from `first` on, or just after them.
   if (sliceEnds.empty()) return 0;
-  std::size_t first = 0;
+  const std::int32_t* first = sliceEnds.data();
   for (std::size_t length = sliceEnds.size(); length > 1;) {
     const std::size_t half = length / 2;
-    first += static_cast<std::size_t>(sliceEnds[first + half] < spin) * half;
+    first = first[half] < spin ? first + half : first;
     length -= half;
   }
-  const std::size_t endsBelow = first + static_cast<std::size_t>(sliceEnds[first] < spin);
+  const auto endsBelow = static_cast<std::size_t>(first - sliceEnds.data()) + (*first < spin ? 1u : 0u);
   return endsBelow < sliceEnds.size() ? static_cast<std::int32_t>(endsBelow) : 0;
 }
 
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
-                    double viabilitySum, std::span<std::int32_t> population, RandomSource& random) {
+                    double viabilitySum, Buffer<std::int32_t>& population, RandomSource& random) {
   assert(averageFitness > 0.0);
   const std::int32_t n = settings.populationSize;
   const std::int32_t length = settings.ChromosomeLength();
@@ -54,12 +55,14 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
   spins.reset();
 
   Buffer<std::int32_t> selected = Allocate<std::int32_t>(BufferName::pCromossomaSorteado, population.size());
-  const std::span<const std::int32_t> current = population;
+  const std::span<const std::int32_t> current = population.span();
   for (std::int32_t j = 0; j < n; ++j) {
     const auto from = ChromosomeOf(current, owners[j], length);
-    std::copy(from.begin(), from.end(), ChromosomeOf<std::int32_t>(selected, j, length).begin());
+    std::copy(from.begin(), from.end(), ChromosomeOf(selected.span(), j, length).begin());
   }
-  std::copy(selected.begin(), selected.end(), population.begin());
+  // The selected chromosomes become the population as they are, rather than being
+  // copied back over it; the old population goes where the selection buffer went.
+  std::swap(population, selected);
 }
 
 void ApplyElitism(const Settings& settings, std::int32_t k, std::span<const char> bestProgram,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "genome/allocation.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 
@@ -21,9 +22,11 @@ void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, 
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin);
 
 // Replaces the population by the chromosomes hit by one spin per chromosome, in the
-// order of the spins. Precondition: averageFitness > 0.
+// order of the spins. They are gathered in the pCromossomaSorteado buffer, which then
+// becomes the population's buffer; the old one is released in its place.
+// Precondition: averageFitness > 0.
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
-                    double viabilitySum, std::span<std::int32_t> population, RandomSource& random);
+                    double viabilitySum, Buffer<std::int32_t>& population, RandomSource& random);
 
 // For k >= 1, puts row k - 1 of the best programs (symbols) into chromosome 0 of the
 // population, converting each symbol to its code (a symbol outside the set leaves

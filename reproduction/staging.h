@@ -1,15 +1,10 @@
 #pragma once
-// The common frame of the operators that build the next population in a staging
-// buffer of their own: the picked chromosomes are rewritten there and come back over
-// the population, and the chromosomes nobody picked stay as they were.
+// What the operators that rebuild picked chromosomes share: a chromosome of a
+// population-shaped buffer, and the stretch of it that an operator rewrote.
 
 #include <algorithm>
 #include <cstdint>
 #include <span>
-
-#include "genome/allocation.h"
-#include "genome/random_source.h"
-#include "reproduction/picker.h"
 
 namespace gep {
 
@@ -18,29 +13,15 @@ std::span<Code> ChromosomeOf(std::span<Code> population, std::int32_t c, std::in
   return population.subspan(static_cast<std::size_t>(c) * chromosomeLength, chromosomeLength);
 }
 
-// Copies the picked chromosomes, the only ones an operator rewrites, from the staging
-// buffer back over the population. Every chromosome that nobody picked would come back
-// from a carried-over copy unchanged, so it is left in place: the population ends
-// exactly as if the whole staging buffer had been filled and copied back.
-inline void CopyBackPicked(const PickList& picks, std::span<std::int32_t> population,
-                           std::span<const std::int32_t> staging, std::int32_t chromosomeLength) {
-  for (std::int32_t c : picks.entries()) {
-    const auto from = ChromosomeOf(staging, c, chromosomeLength);
-    std::copy(from.begin(), from.end(), ChromosomeOf(population, c, chromosomeLength).begin());
-  }
-}
+// Positions first ... first + count - 1 of a chromosome.
+struct Stretch {
+  std::int32_t first;
+  std::int32_t count;
+};
 
-// The frame of such an operator: requests its staging buffer, draws its pick list,
-// lets `rewrite(picks, staging)` write every picked chromosome into the staging buffer
-// (reading the population as it stood), and copies the picked ones back.
-template <class Rewrite>
-void RewritePicked(BufferName stagingName, std::int32_t populationSize, std::int32_t chromosomeLength,
-                   std::int32_t pickCount, std::span<std::int32_t> population, RandomSource& random,
-                   Rewrite rewrite) {
-  Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
-  const PickList picks = PickDistinctChromosomes(random, populationSize, pickCount);
-  rewrite(picks, std::span<std::int32_t>(staging));
-  CopyBackPicked(picks, population, staging, chromosomeLength);
+// Copies one stretch of a chromosome from `from` to `to`, at the same positions.
+inline void CopyStretch(std::span<const std::int32_t> from, std::span<std::int32_t> to, Stretch stretch) {
+  std::copy_n(from.begin() + stretch.first, stretch.count, to.begin() + stretch.first);
 }
 
 }  // namespace gep

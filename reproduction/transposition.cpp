@@ -11,7 +11,6 @@ namespace gep {
 void InsertAtRoot(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
                   std::int32_t g, std::int32_t start, std::int32_t length) {
   const std::int32_t root = shape.GeneStart(g);
-  std::copy(orig.begin(), orig.end(), out.begin());
   for (std::int32_t j = 0; j < length; ++j) out[root + j] = orig[start + j];
   for (std::int32_t j = 0; j <= shape.headLength - 1 - length; ++j) out[root + length + j] = orig[root + j];
 }
@@ -19,7 +18,6 @@ void InsertAtRoot(const GeneShape& shape, std::span<const std::int32_t> orig, st
 void InsertInHead(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
                   std::int32_t g, std::int32_t source, std::int32_t site, std::int32_t length) {
   const std::int32_t headEnd = shape.GeneStart(g) + shape.headLength - 1;
-  std::copy(orig.begin(), orig.end(), out.begin());
   for (std::int32_t j = 0; j < length; ++j) out[site + j] = orig[source + j];
   for (std::int32_t j = 0; j <= headEnd - site - length; ++j) out[site + length + j] = orig[site + j];
 }
@@ -29,7 +27,6 @@ void MoveGeneToFront(const GeneShape& shape, std::span<const std::int32_t> orig,
   const std::int32_t moved = shape.GeneStart(g);
   std::copy_n(orig.begin() + moved, shape.geneLength, out.begin());
   std::copy_n(orig.begin(), moved, out.begin() + shape.geneLength);
-  std::copy(orig.begin() + moved + shape.geneLength, orig.end(), out.begin() + moved + shape.geneLength);
 }
 
 std::int32_t FindRisStart(const GeneShape& shape, const SymbolSet& symbols, std::span<const std::int32_t> chromosome,
@@ -42,19 +39,23 @@ std::int32_t FindRisStart(const GeneShape& shape, const SymbolSet& symbols, std:
 
 namespace {
 
-// Draws the pick list of a transposition and lets `transpose(orig, out)` write each
-// picked chromosome into the operator's staging buffer, in pick order.
+// Requests the operator's staging buffer, draws its pick list and lets
+// `transpose(orig, out)` write, for each picked chromosome in pick order, the stretch
+// that it changes into the staging buffer and return that stretch. Only that stretch
+// comes back over the population: the rest of the chromosome would come back as it
+// was. A transposition reads nothing but its own chromosome, so each one can come
+// back before the next is treated.
 template <class Transpose>
 void TransposePicked(BufferName stagingName, const Settings& settings, std::int32_t pickCount,
                      std::span<std::int32_t> population, RandomSource& random, Transpose transpose) {
   const std::int32_t length = settings.ChromosomeLength();
-  RewritePicked(stagingName, settings.populationSize, length, pickCount, population, random,
-                [&](const PickList& picks, std::span<std::int32_t> staging) {
-                  for (std::int32_t c : picks.entries()) {
-                    transpose(ChromosomeOf<const std::int32_t>(population, c, length),
-                              ChromosomeOf(staging, c, length));
-                  }
-                });
+  Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
+  const PickList picks = PickDistinctChromosomes(random, settings.populationSize, pickCount);
+  for (std::int32_t c : picks.entries()) {
+    const std::span<std::int32_t> chromosome = ChromosomeOf(population, c, length);
+    const std::span<std::int32_t> out = ChromosomeOf(staging.span(), c, length);
+    CopyStretch(out, chromosome, transpose(std::span<const std::int32_t>(chromosome), out));
+  }
 }
 
 // An element length: an entry of the table, drawn by its position from 1 on.
@@ -73,11 +74,9 @@ void RisTransposition(const Settings& settings, std::int32_t picks, std::span<st
     const std::int32_t root = shape.GeneStart(g);
     const std::int32_t scanStart = random.RandomInt(root + 1, root + shape.headLength - 2);
     const std::int32_t start = FindRisStart(shape, symbols, orig, g, scanStart);
-    if (start < 0) {
-      std::copy(orig.begin(), orig.end(), out.begin());
-      return;
-    }
+    if (start < 0) return Stretch{root, 0};  // no function: the chromosome stays
     InsertAtRoot(shape, orig, out, g, start, DrawElementLength(settings.risElementLengths, random));
+    return Stretch{root, shape.headLength};
   });
 }
 
@@ -93,6 +92,7 @@ void IsTransposition(const Settings& settings, std::int32_t picks, std::span<std
     const std::int32_t source = random.RandomInt(0, shape.chromosomeLength - 1 - longest);
     const std::int32_t site = random.RandomInt(root + 1, root + shape.headLength - 1 - longest);
     InsertInHead(shape, orig, out, g, source, site, DrawElementLength(lengths, random));
+    return Stretch{site, root + shape.headLength - site};
   });
 }
 
@@ -100,7 +100,9 @@ void GeneTransposition(const Settings& settings, std::int32_t picks, std::span<s
                        RandomSource& random) {
   const GeneShape shape = GeneShape::Of(settings);
   TransposePicked(BufferName::pCromPosGenTransp, settings, picks, population, random, [&](auto orig, auto out) {
-    MoveGeneToFront(shape, orig, out, random.RandomInt(1, settings.geneCount - 1));
+    const std::int32_t g = random.RandomInt(1, settings.geneCount - 1);
+    MoveGeneToFront(shape, orig, out, g);
+    return Stretch{0, shape.GeneStart(g + 1)};
   });
 }
 

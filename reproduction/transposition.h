@@ -1,5 +1,7 @@
 #pragma once
 // RIS, IS and gene transposition: stretches of sequence moved within a chromosome.
+// The rewriting helpers write only the part of `out` that the transposition changes;
+// every other position of `out` is left as it was.
 
 #include <cstdint>
 #include <span>
@@ -12,17 +14,19 @@ namespace gep {
 
 // Root insertion: the element of `length` symbols starting at the function at `start`
 // (within the head of gene g) becomes the start of the head; the old head moves right
-// and its last symbols fall off. Everything outside gene g's head is copied.
+// and its last symbols fall off. Writes the head of gene g.
 void InsertAtRoot(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
                   std::int32_t g, std::int32_t start, std::int32_t length);
 
 // Insertion sequence: the element of `length` symbols at `source` (anywhere in the
 // chromosome) is inserted at `site` in the head of gene g; the head symbols from the
-// site on move right and those passing the end of the head fall off.
+// site on move right and those passing the end of the head fall off. Writes the head
+// of gene g from the site on.
 void InsertInHead(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
                   std::int32_t g, std::int32_t source, std::int32_t site, std::int32_t length);
 
-// Gene g becomes the first gene; genes 0 ... g - 1 move one gene to the right.
+// Gene g becomes the first gene; genes 0 ... g - 1 move one gene to the right. Writes
+// genes 0 ... g.
 void MoveGeneToFront(const GeneShape& shape, std::span<const std::int32_t> orig, std::span<std::int32_t> out,
                      std::int32_t g);
 

@@ -200,6 +200,37 @@ TEST(RandomSourceTest, DrawsOverOneToFourStayInRangeAndAreRoughlyUniform) {
   }
 }
 
+// The multiplication that stands for the remainder: for every raw value a generator
+// step can give, and ranges at the edges of each band (a negative lo, a single value,
+// the whole band, hi above the band's largest reduced value), it accepts exactly the
+// raw values whose reduction lies in the range.
+template <std::int32_t Modulus>
+void ExpectReducedRangeMatchesTheRemainder() {
+  using Range = RandomSource::ReducedRange<Modulus>;
+  constexpr std::int32_t Divisor = static_cast<std::int32_t>(Range::Divisor);
+  const std::array<std::int32_t, 6> los = {-3, 0, 1, Divisor / 2, Divisor - 2, Divisor - 1};
+  const std::array<std::int32_t, 6> his = {0, 1, Divisor / 2, Divisor - 2, Divisor - 1, Divisor};
+  for (const std::int32_t lo : los) {
+    for (const std::int32_t hi : his) {
+      if (std::max(lo, 0) > std::min(hi, Divisor - 1)) continue;
+      const Range range(lo, hi);
+      for (std::int32_t raw = 0; raw <= 32767; ++raw) {
+        const std::int32_t reduced = Modulus == 0 ? raw : raw % Modulus;
+        ASSERT_EQ(range.Holds(raw), reduced >= lo && reduced <= hi)
+            << "modulus " << Modulus << ", range " << lo << " ... " << hi << ", raw " << raw;
+      }
+    }
+  }
+}
+
+TEST(RandomSourceTest, ReducedRangeAcceptsExactlyTheRawValuesWhoseRemainderIsInRange) {
+  ExpectReducedRangeMatchesTheRemainder<10>();
+  ExpectReducedRangeMatchesTheRemainder<100>();
+  ExpectReducedRangeMatchesTheRemainder<1000>();
+  ExpectReducedRangeMatchesTheRemainder<10000>();
+  ExpectReducedRangeMatchesTheRemainder<0>();
+}
+
 // A run of draws of one range gives what as many single draws give, each with the
 // draw before as its fallback, and leaves the source where they leave it: in every
 // band, with negative and narrow ranges (long runs of rejected raw values), the top of

@@ -38,8 +38,8 @@ TEST(ExchangeStretch, SwapsExactlyTheInclusiveRange) {
   }
   for (const auto& [first, last] : std::vector<std::pair<std::int32_t, std::int32_t>>{
            {1, 90}, {90, 90}, {84, 84}, {1, 89}, {0, 12}, {78, 90}}) {
-    std::vector<std::int32_t> outA(Length, -1), outB(Length, -1);
-    gep::ExchangeStretch(a, b, outA, outB, first, last);
+    std::vector<std::int32_t> outA = a, outB = b;
+    gep::ExchangeStretch(outA, outB, first, last);
     for (std::int32_t j = 0; j < Length; ++j) {
       const bool exchanged = j >= first && j <= last;
       EXPECT_EQ(outA[j], exchanged ? b[j] : a[j]) << first << " ... " << last << ", position " << j;

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "genome/allocation.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "settings_shapes.h"
@@ -52,6 +55,16 @@ std::int32_t SourceOfSlot(const Settings& settings, const std::vector<std::int32
     if (codes[j * length + i] != marker) return -1;
   }
   return marker - 1000;
+}
+
+// RouletteSelect on a population buffer that holds `codes`: the codes of the
+// population it leaves.
+std::vector<std::int32_t> SelectFrom(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
+                                     double viabilitySum, const std::vector<std::int32_t>& codes, RandomSource& random) {
+  gep::Buffer<std::int32_t> population = gep::Allocate<std::int32_t>(gep::BufferName::pCromossomaNumerico, codes.size());
+  std::copy(codes.begin(), codes.end(), population.begin());
+  gep::RouletteSelect(settings, fitnesses, averageFitness, viabilitySum, population, random);
+  return {population.begin(), population.end()};
 }
 
 TEST(ComputeSliceEnds, EqualFitnessesGiveSlicesOfTen) {
@@ -140,9 +153,8 @@ TEST(RouletteSelect, SingleFitChromosomeFillsThePopulation) {
   Fitnesses fitnesses{};
   fitnesses[7] = 200.0;
   const Settings settings;
-  std::vector<std::int32_t> codes = MarkedPopulation(settings);
   RandomSource random(2024);
-  gep::RouletteSelect(settings, fitnesses, 4.0, 50.0, codes, random);
+  const std::vector<std::int32_t> codes = SelectFrom(settings, fitnesses, 4.0, 50.0, MarkedPopulation(settings), random);
   for (std::int32_t j = 0; j < PopulationSize; ++j) EXPECT_EQ(SourceOfSlot(settings, codes, j), 7) << "slot " << j;
 }
 
@@ -166,9 +178,8 @@ TEST_P(RouletteShapeTest, SlotsFollowTheSpinsInOrder) {
   const std::vector<double> fitnesses(static_cast<std::size_t>(n), 100.0);
   for (std::uint32_t seed : {1u, 77u, 31337u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    std::vector<std::int32_t> codes = MarkedPopulation(settings);
     RandomSource random(seed);
-    gep::RouletteSelect(settings, fitnesses, 100.0, n, codes, random);
+    const std::vector<std::int32_t> codes = SelectFrom(settings, fitnesses, 100.0, n, MarkedPopulation(settings), random);
 
     // One spin over 1 ... 500 per chromosome, in slot order.
     RandomSource replay(seed);
@@ -197,9 +208,9 @@ TEST(RouletteSelect, OnlyChromosomesWithASliceAreSelected) {
   double viabilitySum = 0.0;
   for (double f : fitnesses) viabilitySum += f / average;
   const Settings settings;
-  std::vector<std::int32_t> codes = MarkedPopulation(settings);
   RandomSource random(99);
-  gep::RouletteSelect(settings, fitnesses, average, viabilitySum, codes, random);
+  const std::vector<std::int32_t> codes =
+      SelectFrom(settings, fitnesses, average, viabilitySum, MarkedPopulation(settings), random);
   for (std::int32_t j = 0; j < PopulationSize; ++j) {
     const std::int32_t source = SourceOfSlot(settings, codes, j);
     ASSERT_GE(source, 0) << "slot " << j << " is not a whole chromosome of the old population";

@@ -46,13 +46,18 @@ std::vector<std::int32_t> MarkedChromosome(std::int32_t length, std::int32_t bas
   return chromosome;
 }
 
-// The expected chromosome: `orig` with the head of gene g replaced by the symbols at
-// the given source positions.
-std::vector<std::int32_t> WithHead(const std::vector<std::int32_t>& orig, const GeneShape& shape, std::int32_t g,
-                                   const std::vector<std::int32_t>& sources) {
-  std::vector<std::int32_t> expected = orig;
+// Written into an output before a helper runs: a position that still holds it was not written.
+constexpr std::int32_t Unwritten = -1;
+
+// The expected output of a helper that writes the head of gene g from position `from`
+// on: the symbols at the given source positions (one per head position) there, and
+// nothing written elsewhere.
+std::vector<std::int32_t> HeadWritten(const std::vector<std::int32_t>& orig, const GeneShape& shape, std::int32_t g,
+                                      const std::vector<std::int32_t>& sources, std::int32_t from) {
+  std::vector<std::int32_t> expected(orig.size(), Unwritten);
   for (std::int32_t j = 0; j < shape.headLength; ++j) {
-    expected[static_cast<std::size_t>(shape.GeneStart(g) + j)] = orig[static_cast<std::size_t>(sources[j])];
+    const std::int32_t p = shape.GeneStart(g) + j;
+    if (p >= from) expected[static_cast<std::size_t>(p)] = orig[static_cast<std::size_t>(sources[j])];
   }
   return expected;
 }
@@ -76,9 +81,9 @@ TEST_P(InsertAtRootTest, RewritesOnlyTheHeadOfTheGene) {
   ASSERT_EQ(static_cast<std::int32_t>(c.headFrom.size()), c.shape.headLength);
   std::vector<std::int32_t> sources;
   for (const std::int32_t offset : c.headFrom) sources.push_back(c.shape.GeneStart(c.g) + offset);
-  std::vector<std::int32_t> out(orig.size(), -1);
+  std::vector<std::int32_t> out(orig.size(), Unwritten);
   gep::InsertAtRoot(c.shape, orig, out, c.g, c.start, c.length);
-  EXPECT_EQ(out, WithHead(orig, c.shape, c.g, sources));
+  EXPECT_EQ(out, HeadWritten(orig, c.shape, c.g, sources, c.shape.GeneStart(c.g)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,9 +118,10 @@ TEST_P(InsertInHeadTest, RewritesOnlyTheHeadOfTheGene) {
   const HeadInsertionCase& c = GetParam();
   const std::vector<std::int32_t> orig = MarkedChromosome(c.shape.chromosomeLength);
   ASSERT_EQ(static_cast<std::int32_t>(c.headFrom.size()), c.shape.headLength);
-  std::vector<std::int32_t> out(orig.size(), -1);
+  std::vector<std::int32_t> out(orig.size(), Unwritten);
   gep::InsertInHead(c.shape, orig, out, c.g, c.source, c.site, c.length);
-  EXPECT_EQ(out, WithHead(orig, c.shape, c.g, c.headFrom));
+  // The head before the site is not written: it stays as it was.
+  EXPECT_EQ(out, HeadWritten(orig, c.shape, c.g, c.headFrom, c.site));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,7 +144,7 @@ TEST(InsertInHead, ElementFromATailPutsTerminalsIntoTheHead) {
   for (std::int32_t g = 0; g < gep::testing::DefaultGeneCount; ++g) {
     std::fill_n(orig.begin() + DefaultGeneStart(g), gep::testing::DefaultHeadLength, 2);
   }
-  std::vector<std::int32_t> out(orig.size(), -1);
+  std::vector<std::int32_t> out = orig;
   gep::InsertInHead(DefaultShape, orig, out, 2, 13 * 4 + 7, 13 * 2 + 1, 3);
   std::vector<std::int32_t> expected = orig;
   std::fill_n(expected.begin() + 13 * 2 + 1, 3, DefaultTerminal);
@@ -156,12 +162,15 @@ TEST(MoveGeneToFront, PutsGeneGFirstAndShiftsTheGenesBeforeIt) {
   };
   for (const auto& [shape, g, order] : cases) {
     const std::vector<std::int32_t> orig = MarkedChromosome(shape.chromosomeLength);
-    std::vector<std::int32_t> out(orig.size(), -1);
+    std::vector<std::int32_t> out(orig.size(), Unwritten);
     gep::MoveGeneToFront(shape, orig, out, g);
     for (std::size_t slot = 0; slot < order.size(); ++slot) {
       for (std::int32_t j = 0; j < shape.geneLength; ++j) {
-        EXPECT_EQ(out[static_cast<std::size_t>(shape.GeneStart(static_cast<std::int32_t>(slot)) + j)],
-                  orig[static_cast<std::size_t>(shape.GeneStart(order[slot]) + j)])
+        // The genes after g stay where they are and are not written.
+        const std::int32_t expected = static_cast<std::int32_t>(slot) <= g
+                                          ? orig[static_cast<std::size_t>(shape.GeneStart(order[slot]) + j)]
+                                          : Unwritten;
+        EXPECT_EQ(out[static_cast<std::size_t>(shape.GeneStart(static_cast<std::int32_t>(slot)) + j)], expected)
             << "gene length " << shape.geneLength << ", g = " << g << ", gene slot " << slot << ", place " << j;
       }
     }
