@@ -1,7 +1,7 @@
 // The draws of a run against their plain forms: a run of draws of one range without a
-// branch per raw value against one RandomInt at a time, and RandomInt, which looks at
-// two raw values per step and tests each with a multiplication, against a loop of one
-// raw value per step reduced by a remainder. The ranges are those of a run: the
+// branch per raw value against one RandomInt at a time; RandomInt, which looks at four
+// raw values per step and tests each with a multiplication, against a loop of one raw
+// value per step reduced by a remainder. The ranges are those of a run: the
 // mutation positions (1 ... 4550), the roulette (1 ... 200 x 50, mostly far below), a
 // transposition's element lengths, and the narrowest, an IS insertion site (two values
 // in a band of a hundred).
@@ -68,6 +68,7 @@ void RunRanges(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_DrawsOneAtATime)->Apply(RunRanges);
 BENCHMARK(BM_DrawsInARun)->Apply(RunRanges);
 BENCHMARK(BM_DrawsOneRawValuePerStep)->Apply(RunRanges);
+
 
 }  // namespace
 }  // namespace gep::bench

@@ -4,6 +4,8 @@
 // of the run is a draw from it, so the whole course of a run is fixed by its seed and
 // runs side by side in one process never disturb each other.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -97,9 +99,27 @@ class RandomSource {
     return raw;
   }
 
-  // The next state from `state`, and the one after it, worked out from `state` alone.
-  static constexpr std::uint32_t MultiplierTwice = Multiplier * Multiplier;
-  static constexpr std::uint32_t IncrementTwice = Multiplier * Increment + Increment;
+  // The k-th state after a state s is Multipliers[k - 1] * s + Increments[k - 1]: the
+  // states of a step of StepStates raw values are worked out from the state before the
+  // step, side by side, and the chain of multiplications from one state to the next is
+  // a quarter as long.
+  static constexpr std::size_t StepStates = 4;
+  struct StepConstants {
+    std::uint32_t multipliers[StepStates];
+    std::uint32_t increments[StepStates];
+  };
+  static constexpr StepConstants Step = [] {
+    StepConstants step{};
+    std::uint32_t multiplier = 1;
+    std::uint32_t increment = 0;
+    for (std::size_t k = 0; k < StepStates; ++k) {
+      multiplier *= Multiplier;
+      increment = increment * Multiplier + Increment;
+      step.multipliers[k] = multiplier;
+      step.increments[k] = increment;
+    }
+    return step;
+  }();
 
   template <std::int32_t Modulus>
   static void CheckDrawable(std::int32_t lo, std::int32_t hi) {
@@ -107,25 +127,25 @@ class RandomSource {
     if ((lo > 0 ? lo : 0) > (hi < LargestReduced ? hi : LargestReduced)) ThrowEmptyRange(lo, hi);
   }
 
+  // A step tests StepStates raw values and keeps the first in the range: one branch per
+  // step, where a branch per raw value is mispredicted whenever a value is taken.
   template <std::int32_t Modulus>
   std::int32_t Draw(std::int32_t lo, std::int32_t hi) {
     CheckDrawable<Modulus>(lo, hi);
     const ReducedRange<Modulus> range(lo, hi);
-    // Two raw values per step, both from the state before the step: a narrow range
-    // rejects long runs of raw values, and the chain of multiplications is then half as long.
     std::uint32_t state = state_;
     for (;;) {
-      const std::uint32_t first = state * Multiplier + Increment;
-      const std::uint32_t second = state * MultiplierTwice + IncrementTwice;
-      if (range.Holds(RawOf(first))) {
-        state_ = first;
-        return Reduced<Modulus>(RawOf(first));
+      std::uint32_t states[StepStates];
+      unsigned taken = 0;
+      for (std::size_t k = 0; k < StepStates; ++k) {
+        states[k] = state * Step.multipliers[k] + Step.increments[k];
+        taken |= static_cast<unsigned>(range.Holds(RawOf(states[k]))) << k;
       }
-      if (range.Holds(RawOf(second))) {
-        state_ = second;
-        return Reduced<Modulus>(RawOf(second));
+      if (taken != 0) {
+        state_ = states[std::countr_zero(taken)];
+        return Reduced<Modulus>(RawOf(state_));
       }
-      state = second;
+      state = states[StepStates - 1];
     }
   }
 
@@ -135,11 +155,22 @@ class RandomSource {
     const ReducedRange<Modulus> range(lo, hi);
     std::uint32_t state = state_;
     std::size_t kept = 0;
-    while (kept < values.size()) {
-      state = state * Multiplier + Increment;
-      const std::int32_t raw = RawOf(state);
+    // Each raw value is written to the next free place and kept there only when it lies
+    // in the range; a whole step of raw values while it cannot fill more than the
+    // places left, then one raw value at a time, so that the state ends at the last
+    // value kept.
+    const auto offer = [&](std::uint32_t next) {
+      const std::int32_t raw = RawOf(next);
       values[kept] = raw;
       kept += range.Holds(raw) ? 1 : 0;
+    };
+    while (values.size() - kept >= StepStates) {
+      for (std::size_t k = 0; k < StepStates; ++k) offer(state * Step.multipliers[k] + Step.increments[k]);
+      state = state * Step.multipliers[StepStates - 1] + Step.increments[StepStates - 1];
+    }
+    while (kept < values.size()) {
+      state = state * Multiplier + Increment;
+      offer(state);
     }
     state_ = state;
     // Only the kept raw values are reduced.
