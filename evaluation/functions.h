@@ -17,9 +17,9 @@ namespace detail {
 
 // The four arithmetic functions run two cases at a time (CasePair), the last case of an
 // odd count alone. A node's values never share memory with its children's.
-template <std::size_t Fixed, class Operation>
+template <std::size_t Cases, class Operation>
 bool ArithmeticCases(const double* x, const double* y, double* r, std::size_t n, Operation operation) {
-  const std::size_t count = CaseCountOf<Fixed>(n);
+  const std::size_t count = CaseCountOf<Cases>(n);
   CasePairMask belowInfinity = EveryLaneSet;
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
@@ -37,9 +37,9 @@ bool ArithmeticCases(const double* x, const double* y, double* r, std::size_t n,
 
 // Whether no divisor is zero or NaN, tested for all cases before any is divided (nothing
 // is divided by zero), without a branch per case.
-template <std::size_t Fixed>
+template <std::size_t Cases>
 bool EveryDivisorUsable(const double* y, std::size_t n) {
-  const std::size_t count = CaseCountOf<Fixed>(n);
+  const std::size_t count = CaseCountOf<Cases>(n);
   CasePairMask usable = EveryLaneSet;
   std::size_t i = 0;
   for (; i + 2 <= count; i += 2) {
@@ -121,19 +121,19 @@ bool EachCase(const double* x, double* r, std::size_t n, Function function) {
   }
 }
 
-// r[i] = symbol(x[i], y[i]) for i < n, as ApplyFunction below. Fixed (unless AnyCaseCount) is n
+// r[i] = symbol(x[i], y[i]) for i < n, as ApplyFunction below. Cases (unless AnyCaseCount) is n
 // known when compiling, used by the four arithmetic functions.
-template <std::size_t Fixed>
+template <std::size_t Cases>
 bool ApplyCases(char symbol, const double* x, const double* y, double* r, std::size_t n) {
   switch (symbol) {
     case '+':
-      return ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a + b; });
+      return ArithmeticCases<Cases>(x, y, r, n, [](auto a, auto b) { return a + b; });
     case '-':
-      return ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a - b; });
+      return ArithmeticCases<Cases>(x, y, r, n, [](auto a, auto b) { return a - b; });
     case '*':
-      return ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a * b; });
+      return ArithmeticCases<Cases>(x, y, r, n, [](auto a, auto b) { return a * b; });
     case '/':
-      return EveryDivisorUsable<Fixed>(y, n) && ArithmeticCases<Fixed>(x, y, r, n, [](auto a, auto b) { return a / b; });
+      return EveryDivisorUsable<Cases>(y, n) && ArithmeticCases<Cases>(x, y, r, n, [](auto a, auto b) { return a / b; });
     default:
       return ApplyCaseByCase(symbol, x, y, r, n);
   }
@@ -148,7 +148,7 @@ bool ApplyCases(char symbol, const double* x, const double* y, double* r, std::s
 inline bool ApplyFunction(char symbol, std::span<const double> x, std::span<const double> y, std::span<double> r) {
   assert(x.size() == r.size());
   assert(y.empty() || y.size() == r.size());
-  return detail::ApplyCases<0>(symbol, x.data(), y.data(), r.data(), r.size());
+  return detail::ApplyCases<AnyCaseCount>(symbol, x.data(), y.data(), r.data(), r.size());
 }
 
 }  // namespace gep

@@ -32,13 +32,13 @@ std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTabl
 
 namespace {
 
-// EvaluateExpression over `cases` cases, with Fixed (unless AnyCaseCount) equal to `cases` and
+// EvaluateExpression over `cases` cases, with Cases (unless AnyCaseCount) equal to `cases` and
 // known when compiling.
-template <std::size_t Fixed>
+template <std::size_t Cases>
 bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const double* inputs,
                    std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
-  const std::size_t n = CaseCountOf<Fixed>(cases);
+  const std::size_t n = CaseCountOf<Cases>(cases);
   // A terminal's values are the inputs themselves; a function's are in its node's place.
   const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
@@ -50,7 +50,7 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
     const std::size_t firstChild = childrenEnd - arity;
     assert(arity <= 2 && firstChild > node);
     // The last child is the second argument; a one-argument function does not read it.
-    if (!detail::ApplyCases<Fixed>(table.SymbolOf(code), valuesOf(firstChild), valuesOf(childrenEnd - 1),
+    if (!detail::ApplyCases<Cases>(table.SymbolOf(code), valuesOf(firstChild), valuesOf(childrenEnd - 1),
                                    nodeValues + node * n, n)) {
       return false;
     }
@@ -68,7 +68,7 @@ bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTabl
   if (inputs.size() == UnrolledCaseCount) {
     return EvaluateNodes<UnrolledCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
   }
-  return EvaluateNodes<0>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
+  return EvaluateNodes<AnyCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
 }
 
 }  // namespace gep

@@ -29,7 +29,7 @@ void GeneValueCache::Add(GeneKey key, bool valid, std::span<const double> values
   if (key == NoGeneKey) return;
   double* place = places_.data() + PlaceIndexOf(key) * placeWords_;
   std::memcpy(place, &key, sizeof key);
-  place[2] = valid ? 1.0 : 0.0;
+  place[ValidWord] = valid ? 1.0 : 0.0;
   if (valid) {
     assert(values.size() == static_cast<std::size_t>(caseCount_));
     std::copy(values.begin(), values.end(), place + HeaderWords);

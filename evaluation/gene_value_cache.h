@@ -89,6 +89,7 @@ class GeneValueCache {
   // A place is one run of words: the key (two), whether the gene is valid (one), and its
   // value for each case. A lookup then reads one stretch of memory, where separate
   // tables of keys, marks and values cost a cache miss each.
+  static constexpr std::size_t ValidWord = 2;  // 1.0 for a valid gene, 0.0 for one that fails
   static constexpr std::size_t HeaderWords = 3;
 
   static GeneKey StoredKey(const double* place) {
@@ -96,7 +97,7 @@ class GeneValueCache {
     std::memcpy(&key, place, sizeof key);
     return key;
   }
-  static bool IsValid(const double* place) { return place[2] != 0.0; }
+  static bool IsValid(const double* place) { return place[ValidWord] != 0.0; }
 
   // Fibonacci hashing: the high bits of the product mix every bit of both halves.
   std::size_t PlaceIndexOf(GeneKey key) const {

@@ -13,6 +13,7 @@
 
 #include "genome/random_source.h"
 #include "genome/settings.h"
+#include "reproduction/gene_shape.h"
 #include "settings_shapes.h"
 #include "valid_population.h"
 
@@ -198,5 +199,18 @@ TEST_P(MutationShapeTest, ChangesOnlyHeadPositionsAmongThoseDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, MutationShapeTest, ::testing::ValuesIn(gep::testing::SettingsShapes()),
                          [](const auto& info) { return info.param.name; });
+
+// A place within its gene, found by a multiplication in place of a division, is the
+// remainder itself for every population index a run can draw (below 32767) and gene
+// lengths from 1 to the longest a valid head makes, including those whose reciprocal
+// is rounded up the most.
+TEST(GeneShapeTest, PlaceInGeneIsTheRemainderForEveryIndex) {
+  for (std::int32_t geneLength = 1; geneLength <= 2001; geneLength += geneLength < 64 ? 1 : 97) {
+    const gep::GeneShape shape(1, geneLength, geneLength);
+    for (std::int32_t index = 0; index < 32767; ++index) {
+      ASSERT_EQ(shape.PlaceInGene(index), index % geneLength) << "index " << index << ", gene length " << geneLength;
+    }
+  }
+}
 
 }  // namespace
