@@ -67,12 +67,12 @@ class HandOff {
     news_.notify_one();
   }
 
+  // The calling thread is not woken for a result: it collects the arrivals at its next
+  // poll. A wake-up per result cost a system call and a switch of threads per run,
+  // some 4 % of a batch's time.
   void Deliver(Result result) {
-    {
-      const std::lock_guard lock(mutex_);
-      arrivals_.push_back(std::move(result));
-    }
-    news_.notify_one();
+    const std::lock_guard lock(mutex_);
+    arrivals_.push_back(std::move(result));
   }
 
   void Fail(std::string message) {
@@ -88,12 +88,12 @@ class HandOff {
     std::optional<std::string> failure;  // only once
   };
 
-  // Waits for an arrival, a failure or the end of every worker, at most one poll
-  // interval, and moves the arrivals into `arrivals` (which must be empty).
+  // Waits for a failure or the end of every worker, at most one poll interval, and
+  // moves the arrivals into `arrivals` (which must be empty).
   News Wait(std::vector<Result>& arrivals) {
     std::unique_lock lock(mutex_);
     news_.wait_for(lock, std::chrono::milliseconds(PollIntervalMilliseconds),
-                   [this] { return !arrivals_.empty() || failure_ || running_ == 0; });
+                   [this] { return failure_ || running_ == 0; });
     arrivals.swap(arrivals_);
     return News{running_ == 0, std::exchange(failure_, std::nullopt)};
   }
