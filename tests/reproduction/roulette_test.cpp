@@ -114,8 +114,8 @@ TEST(OwnerOfSpin, EveryPositionBelongsToTheChromosomeWhoseSliceHoldsIt) {
 }
 
 // The owner by its definition: the highest index whose slice holds the spin, else 0.
-std::int32_t OwnerByDefinition(const SliceEnds& ends, std::int32_t spin) {
-  for (std::int32_t l = PopulationSize - 1; l >= 0; --l) {
+std::int32_t OwnerByDefinition(std::span<const std::int32_t> ends, std::int32_t spin) {
+  for (auto l = static_cast<std::int32_t>(ends.size()) - 1; l >= 0; --l) {
     if (spin <= ends[l] && (l == 0 || spin > ends[l - 1])) return l;
   }
   return 0;
@@ -123,16 +123,21 @@ std::int32_t OwnerByDefinition(const SliceEnds& ends, std::int32_t spin) {
 
 TEST(OwnerOfSpin, AgreesWithTheDefinitionOnRandomWheels) {
   std::minstd_rand random(91);
-  for (int wheel = 0; wheel < 500; ++wheel) {
-    SliceEnds ends{};
-    std::int32_t end = 0;
-    for (std::int32_t l = 0; l < PopulationSize; ++l) {
-      // Many empty slices, as chromosomes of fitness 0 give.
-      end += random() % 3 == 0 ? 0 : static_cast<std::int32_t>(random() % 21);
-      ends[l] = end;
-    }
-    for (std::int32_t spin = -1; spin <= end + 2; ++spin) {
-      ASSERT_EQ(gep::OwnerOfSpin(ends, spin), OwnerByDefinition(ends, spin)) << "wheel " << wheel << ", spin " << spin;
+  // Small wheels are counted, large ones halved.
+  for (const std::size_t wheelSize : {std::size_t{1}, std::size_t{2}, std::size_t{PopulationSize}, std::size_t{64},
+                                      std::size_t{65}, std::size_t{300}}) {
+    for (int wheel = 0; wheel < 200; ++wheel) {
+      std::vector<std::int32_t> ends(wheelSize);
+      std::int32_t end = 0;
+      for (std::int32_t& e : ends) {
+        // Many empty slices, as chromosomes of fitness 0 give.
+        end += random() % 3 == 0 ? 0 : static_cast<std::int32_t>(random() % 21);
+        e = end;
+      }
+      for (std::int32_t spin = -1; spin <= end + 2; ++spin) {
+        ASSERT_EQ(gep::OwnerOfSpin(ends, spin), OwnerByDefinition(ends, spin))
+            << "wheel of " << wheelSize << ", number " << wheel << ", spin " << spin;
+      }
     }
   }
 }
