@@ -121,4 +121,48 @@ void BM_GeneValues(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneValues)->ArgName("cached")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// The lookups of one generation's genes, chromosome by chromosome, in a cache that holds
+// the genes of the whole reference run (so that the places of one generation are not
+// all at hand from the one before): the seven keys of a chromosome computed first and
+// then looked up, as the evaluator does, against each gene looked up as soon as its key
+// is computed.
+void BM_FindChromosomeGenes(benchmark::State& state) {
+  const bool keysFirst = state.range(0) != 0;
+  const gep::Settings settings;
+  const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
+  const auto geneCount = static_cast<std::size_t>(settings.geneCount);
+  const auto& populations = ReferencePopulations();
+  gep::GeneValueCache cache(settings.FitnessCaseCount());
+  const std::vector<double> values(static_cast<std::size_t>(settings.FitnessCaseCount()), 1.0);
+  for (const auto& codes : populations) {
+    for (std::size_t first = 0; first < codes.size(); first += geneLength) {
+      cache.Add(gep::KeyOf(std::span(codes).subspan(first, geneLength)), true, values);
+    }
+  }
+  const auto valueOf = [&cache](gep::GeneKey key) {
+    const gep::GeneValueCache::KnownGene known = cache.Find(key);
+    return known.values != nullptr ? known.values[0] : 0.0;
+  };
+  std::size_t generation = 0;
+  for (auto _ : state) {
+    const std::span<const std::int32_t> codes = populations[generation];
+    generation = (generation + 1) % populations.size();
+    double total = 0.0;
+    for (std::size_t chromosome = 0; chromosome < codes.size(); chromosome += geneCount * geneLength) {
+      const auto keyOf = [&](std::size_t g) {
+        return gep::KeyOf(codes.subspan(chromosome + g * geneLength, geneLength));
+      };
+      if (keysFirst) {
+        gep::GeneKey keys[16];
+        for (std::size_t g = 0; g < geneCount; ++g) keys[g] = keyOf(g);
+        for (std::size_t g = 0; g < geneCount; ++g) total += valueOf(keys[g]);
+      } else {
+        for (std::size_t g = 0; g < geneCount; ++g) total += valueOf(keyOf(g));
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_FindChromosomeGenes)->ArgName("keys_first")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

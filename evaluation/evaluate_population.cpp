@@ -46,8 +46,7 @@ inline GeneKey PopulationEvaluator::KeyOfGene(const std::int32_t* gene) const {
   return geneLength_ <= GeneKeyCodes ? KeyOfSixteen(gene, geneKeyMask_) : KeyOfLongGene(gene);
 }
 
-inline const double* PopulationEvaluator::GeneValues(const std::int32_t* gene) {
-  const GeneKey key = KeyOfGene(gene);
+inline const double* PopulationEvaluator::GeneValues(const std::int32_t* gene, GeneKey key) {
   if (const GeneValueCache::KnownGene known = known_.Find(key); known.found) return known.values;
   return EvaluateGene(std::span(gene, geneLength_), key);
 }
@@ -69,9 +68,17 @@ bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chrom
     std::copy(chromosome.begin(), chromosome.end(), paddedChromosome_.begin());
     genes = paddedChromosome_.data();
   }
+  // Every gene's key first (of the first KeyedAhead genes), then the lookups: with no
+  // key to compute between them, the processor loads the places side by side rather than
+  // one after the other (BM_FindChromosomeGenes).
+  constexpr std::size_t KeyedAhead = 16;
+  GeneKey keys[KeyedAhead];
+  const std::size_t keyedAhead = std::min(geneCount_, KeyedAhead);
+  for (std::size_t g = 0; g < keyedAhead; ++g) keys[g] = KeyOfGene(genes + g * geneLength_);
   GeneLinker<Cases> linker(modelOutput);
   for (std::size_t g = 0; g < geneCount_; ++g) {
-    const double* geneValues = GeneValues(genes + g * geneLength_);
+    const GeneKey key = g < keyedAhead ? keys[g] : KeyOfGene(genes + g * geneLength_);
+    const double* geneValues = GeneValues(genes + g * geneLength_, key);
     if (geneValues == nullptr) return false;
     // Used at once: a later gene added to the cache may take this gene's place.
     linker.Add(geneValues);

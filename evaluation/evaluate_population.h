@@ -48,7 +48,7 @@ class PopulationEvaluator {
 
   // The values of one gene for each case, found or evaluated; null when it fails in
   // some case or holds no expression. Sixteen codes must be readable from its start.
-  const double* GeneValues(const std::int32_t* gene);
+  const double* GeneValues(const std::int32_t* gene, GeneKey key);
 
   // The values of a gene not found among the known ones, evaluated and made known.
   const double* EvaluateGene(std::span<const std::int32_t> gene, GeneKey key);
