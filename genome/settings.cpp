@@ -12,13 +12,6 @@ std::vector<FitnessCase> DefaultFitnessCases() {
           {6, 7465},  {7, 13539},  {8, 22737},  {9, 35983},  {10, 54321}};
 }
 
-std::int32_t Settings::TailLength() const {
-  // A function set of one-argument functions only still needs one terminal per gene.
-  std::int32_t largestArity = 1;
-  for (char function : functions) largestArity = std::max(largestArity, ArityOfFunction(function));
-  return headLength * (largestArity - 1) + 1;
-}
-
 OperatorCounts CountsOf(const Settings& settings) {
   const std::int32_t n = settings.populationSize;
   OperatorCounts counts;

@@ -4,6 +4,7 @@
 // codes, the maximum fitness, how many chromosomes each operator treats, every buffer
 // size) follows from it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -48,8 +49,14 @@ struct Settings {
   // The symbol set with its codes; building it costs a table, so stages build it once.
   SymbolSet Symbols() const { return SymbolSet(functions, terminal); }
   std::int32_t SymbolCount() const { return static_cast<std::int32_t>(functions.size()) + 1; }
-  // Enough terminals that every head reads as a complete expression.
-  std::int32_t TailLength() const;
+  // Enough terminals that every head reads as a complete expression. Inline: the
+  // operators derive the gene and chromosome lengths from it several times a generation.
+  std::int32_t TailLength() const {
+    // A function set of one-argument functions only still needs one terminal per gene.
+    std::int32_t largestArity = 1;
+    for (char function : functions) largestArity = std::max(largestArity, ArityOfFunction(function));
+    return headLength * (largestArity - 1) + 1;
+  }
   std::int32_t GeneLength() const { return headLength + TailLength(); }
   std::int32_t ChromosomeLength() const { return geneCount * GeneLength(); }
   std::int32_t PopulationCodes() const { return populationSize * ChromosomeLength(); }
