@@ -139,6 +139,46 @@ bool ApplyCases(char symbol, const double* x, const double* y, double* r, std::s
   }
 }
 
+// ApplyCases for one symbol fixed when compiling: what a table of the codes of a symbol
+// set points to, so that a node's function is reached by one indirect call.
+template <std::size_t Cases, char Symbol>
+bool ApplySymbol(const double* x, const double* y, double* r, std::size_t n) {
+  return ApplyCases<Cases>(Symbol, x, y, r, n);
+}
+
+using ApplyFunctionOfCases = bool (*)(const double* x, const double* y, double* r, std::size_t n);
+
+// The ApplySymbol of a symbol of the repertoire; one that always fails for any other.
+template <std::size_t Cases>
+ApplyFunctionOfCases ApplyFunctionOf(char symbol) {
+  switch (symbol) {
+    case '+':
+      return ApplySymbol<Cases, '+'>;
+    case '-':
+      return ApplySymbol<Cases, '-'>;
+    case '*':
+      return ApplySymbol<Cases, '*'>;
+    case '/':
+      return ApplySymbol<Cases, '/'>;
+    case '%':
+      return ApplySymbol<Cases, '%'>;
+    case 'P':
+      return ApplySymbol<Cases, 'P'>;
+    case 'Q':
+      return ApplySymbol<Cases, 'Q'>;
+    case 'F':
+      return ApplySymbol<Cases, 'F'>;
+    case 'T':
+      return ApplySymbol<Cases, 'T'>;
+    case 'E':
+      return ApplySymbol<Cases, 'E'>;
+    case 'L':
+      return ApplySymbol<Cases, 'L'>;
+    default:
+      return ApplySymbol<Cases, '\0'>;
+  }
+}
+
 }  // namespace detail
 
 // r[i] = symbol(x[i], y[i]) for every case i (y is not read by a one-argument
