@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <locale>
+#include <stdexcept>
 
 #include "app/report_file.h"
 #include "evaluation/evaluate_population.h"
@@ -40,6 +41,13 @@ void UpdateSymbols(const SymbolSet& symbols, const Population& population, std::
 
 RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
                       const std::string* reportFile) {
+  PopulationEvaluator evaluator(settings);
+  return PerformRun(settings, random, writer, evaluator, reportFile);
+}
+
+RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
+                      PopulationEvaluator& evaluator, const std::string* reportFile) {
+  if (!evaluator.Serves(settings)) throw std::invalid_argument("the evaluator was built from other settings");
   const OperatorCounts counts = CountsOf(settings);
   const SymbolSet symbols = settings.Symbols();
   const std::int32_t chromosomeLength = settings.ChromosomeLength();
@@ -60,7 +68,6 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
   // The level grids of every gene were once laid out here; evaluation reads the codes
   // directly now, but the run still requests the buffer where it always did.
   Buffer<char> parseTree = Allocate<char>(BufferName::pParseTree, LevelGridCells(settings));
-  PopulationEvaluator evaluator(settings);
 
   RunOutcome outcome;
   std::int32_t populationsDrawn = 1;
@@ -109,9 +116,14 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
 }
 
 RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed) {
+  PopulationEvaluator evaluator(settings);
+  return RunQuietly(settings, seed, evaluator);
+}
+
+RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed, PopulationEvaluator& evaluator) {
   RandomSource random(seed);
   ReportWriter writer(settings, nullptr, nullptr);
-  return PerformRun(settings, random, writer);
+  return PerformRun(settings, random, writer, evaluator);
 }
 
 namespace {

@@ -20,10 +20,16 @@ namespace gep {
 std::size_t LevelGridCells(const Settings& settings);
 
 // Evaluates the populations of one run, generation after generation, and keeps the
-// values of the genes it has seen.
+// values of the genes it has seen. A gene's values depend on its codes and the settings
+// alone, so an evaluator may serve several runs of the same settings one after another:
+// each run then finds the genes the runs before it evaluated, and its outcome is the
+// one it has with an evaluator of its own.
 class PopulationEvaluator {
  public:
   explicit PopulationEvaluator(const Settings& settings);
+
+  // Whether the evaluator was built from these settings, and so can serve their runs.
+  bool Serves(const Settings& settings) const { return settings_ == settings; }
 
   // One generation. `codes`: the population, chromosome-major, ChromosomeLength() codes
   // each. Requests pParseTreeNumerica, pResultadosModelo, pResultadosSimbolicos,

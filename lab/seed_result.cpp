@@ -7,8 +7,14 @@ std::optional<std::int32_t> SeedResult::SuccessGeneration() const {
   return outcome.generationsListed - 1;
 }
 
+PopulationEvaluator& ThreadEvaluator(const Settings& settings) {
+  thread_local std::optional<PopulationEvaluator> evaluator;
+  if (!evaluator || !evaluator->Serves(settings)) evaluator.emplace(settings);
+  return *evaluator;
+}
+
 SeedResult RunSeedQuietly(const Settings& settings, std::uint32_t seed) {
-  return SeedResult{seed, RunQuietly(settings, seed)};
+  return SeedResult{seed, RunQuietly(settings, seed, ThreadEvaluator(settings))};
 }
 
 }  // namespace gep::lab

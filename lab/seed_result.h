@@ -20,8 +20,14 @@ struct SeedResult {
   bool operator==(const SeedResult&) const = default;
 };
 
-// The whole run of `seed` under `settings`, without a report file or console. Runs
-// share nothing, so any number of threads may call it at once.
+// The evaluator of the calling thread for `settings`: the one of its last call when
+// that was for the same settings, else a new one. Consecutive runs of a thread then
+// find the genes its earlier runs evaluated (a fifth of a run's genes under gep's
+// settings), which changes nothing in their outcomes; threads never share one.
+PopulationEvaluator& ThreadEvaluator(const Settings& settings);
+
+// The whole run of `seed` under `settings`, without a report file or console, with the
+// thread's evaluator. Any number of threads may call it at once.
 SeedResult RunSeedQuietly(const Settings& settings, std::uint32_t seed);
 
 }  // namespace gep::lab

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "lab/seed_result.h"
+
 namespace gep::lab {
 
 StudyRun RunStudyTask(const Study& study, StudyTask task) {
@@ -10,7 +12,8 @@ StudyRun RunStudyTask(const Study& study, StudyTask task) {
   StudyRun run;
   run.configuration = task.configuration;
   run.seed = task.seed;
-  run.outcome = RunQuietly(study.configurations.at(task.configuration).settings, task.seed);
+  const Settings& settings = study.configurations.at(task.configuration).settings;
+  run.outcome = RunQuietly(settings, task.seed, ThreadEvaluator(settings));
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
 }

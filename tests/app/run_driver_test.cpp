@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -331,6 +332,33 @@ TEST(RunDriverTest, QuietRunReachesWhatTheReportedRunReaches) {
     EXPECT_EQ(gep::RunQuietly(settings, seed), reported) << "seed " << seed;
     EXPECT_EQ(reported.bestProgram.size(), 91u);
   }
+}
+
+// An evaluator that serves run after run keeps the genes of the runs before; each run
+// must still write the bytes it writes alone.
+TEST(RunDriverTest, AnEvaluatorServingRunAfterRunChangesNoRunsBytes) {
+  const gep::Settings settings;
+  gep::PopulationEvaluator evaluator(settings);
+  for (unsigned seed : {225u, 1u, 15u, 42u, 1u}) {
+    gep::RandomSource random(seed);
+    std::ostringstream report, console;
+    gep::ReportWriter writer(settings, &report, &console);
+    writer.WriteReportHeader();
+    gep::PerformRun(settings, random, writer, evaluator);
+    EXPECT_TRUE(report.str() == ReferenceReport(seed)) << "seed " << seed;
+    EXPECT_TRUE(std::string(Prompt) + console.str() == ReferenceConsole(seed)) << "seed " << seed;
+  }
+  for (unsigned seed = 2; seed <= 30; ++seed) {
+    EXPECT_EQ(gep::RunQuietly(settings, seed, evaluator), gep::RunQuietly(settings, seed)) << "seed " << seed;
+  }
+}
+
+TEST(RunDriverTest, AnEvaluatorOfOtherSettingsIsRefused) {
+  const gep::Settings settings;
+  gep::Settings other;
+  other.fitnessCases[3].target += 1.0;
+  gep::PopulationEvaluator evaluator(other);
+  EXPECT_THROW(gep::RunQuietly(settings, 1, evaluator), std::invalid_argument);
 }
 
 }  // namespace

@@ -52,6 +52,33 @@ TEST(BatchTest, ResultsAreThoseOfSingleRunsWhateverTheNumberOfWorkers) {
   }
 }
 
+TEST(ThreadEvaluatorTest, EachThreadKeepsTheEvaluatorOfTheSettingsItRanLast) {
+  const Settings settings;
+  Settings other;
+  other.populationSize = 60;
+  gep::PopulationEvaluator* const first = &gep::lab::ThreadEvaluator(settings);
+  EXPECT_EQ(&gep::lab::ThreadEvaluator(settings), first);
+  EXPECT_TRUE(gep::lab::ThreadEvaluator(other).Serves(other));
+  EXPECT_TRUE(gep::lab::ThreadEvaluator(settings).Serves(settings));
+  gep::PopulationEvaluator* onOtherThread = nullptr;
+  std::thread([&] { onOtherThread = &gep::lab::ThreadEvaluator(settings); }).join();
+  EXPECT_NE(onOtherThread, &gep::lab::ThreadEvaluator(settings));
+}
+
+TEST(ThreadEvaluatorTest, RunsOfTwoSettingsTakenInTurnEndAsTheyEndAlone) {
+  const Settings settings;
+  const Settings other = [] {
+    Settings s;
+    s.functions = "+-*";
+    return s;
+  }();
+  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+    for (const Settings* s : {&settings, &other}) {
+      EXPECT_EQ(RunSeedQuietly(*s, seed).outcome, gep::RunQuietly(*s, seed)) << "seed " << seed;
+    }
+  }
+}
+
 TEST(BatchTest, TwoThreadsRunningDifferentSeedsAtOnceEachGetWhatTheSeedGivesAlone) {
   const Settings settings;
   const SeedResult alone15 = RunSeedQuietly(settings, 15);
