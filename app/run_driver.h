@@ -52,7 +52,8 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
 RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed);
 
 // RunQuietly evaluating with `evaluator`, as PerformRun with an evaluator does: a
-// batch that keeps one evaluator per worker evaluates a fifth fewer genes per run.
+// batch's worker that keeps one evaluator (KeptGenes::RunAfterRun) evaluates a third of
+// the genes that runs with evaluators of their own do.
 RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed, PopulationEvaluator& evaluator);
 
 // The whole program: seeds the generator with `seed`, prompts for the report file name

@@ -56,17 +56,17 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         std::printf("    pass / listing    %9.3f     (%.3f)\n", pass->cpu / listing->cpu, pass->wall / listing->wall);
       }
     }
-    if (const Figures* quiet = Find("BM_QuietRuns/kept_evaluator:1")) {
+    if (const Figures* quiet = Find("BM_QuietRuns/kept:1/run_after_run:1")) {
       std::printf("  quiet runs          %9.0f per second on one core, %.1f us per run (one evaluator, as a batch's worker)\n",
                   1e9 / quiet->cpu, quiet->cpu / 1e3);
     }
-    if (const Figures* alone = Find("BM_QuietRuns/kept_evaluator:0")) {
+    if (const Figures* alone = Find("BM_QuietRuns/kept:0/run_after_run:0")) {
       std::printf("    each on its own   %9.0f per second on one core, %.1f us per run\n", 1e9 / alone->cpu, alone->cpu / 1e3);
     }
     if (const Figures* store = Find("BM_StudyDatabaseAdd/rows_per_commit:1000")) {
       const double perRun = 1e9 / Counter(*store, "items_per_second");
       std::printf("  study database      %9.1f us per run stored (wall, 1000 rows a commit)", perRun / 1e3);
-      if (const Figures* quiet = Find("BM_QuietRuns/kept_evaluator:1")) std::printf(", %.1f %% of a quiet run", 100 * perRun / quiet->cpu);
+      if (const Figures* quiet = Find("BM_QuietRuns/kept:1/run_after_run:1")) std::printf(", %.1f %% of a quiet run", 100 * perRun / quiet->cpu);
       std::printf("\n");
     }
     const Figures* studyOne = Find("BM_StudyRuns/jobs:1");

@@ -146,19 +146,20 @@ void BM_ListingFormatting(benchmark::State& state) {
 BENCHMARK(BM_ListingFormatting)->Unit(benchmark::kMicrosecond);
 
 // Whole runs of consecutive seeds without report or console, as a batch runs them on
-// one core: the runs per second of one worker. Argument 1: every run with the one
-// evaluator, as a batch's worker keeps it; 0: each run with an evaluator of its own.
+// one core: the runs per second of one worker. kept 1: every run with the one
+// evaluator, keeping genes for one run (run_after_run 0) or for run after run (1, as a
+// batch's worker does); kept 0: each run with an evaluator of its own.
 void BM_QuietRuns(benchmark::State& state) {
-  const bool keptEvaluator = state.range(0) != 0;
-  PopulationEvaluator evaluator(Defaults);
+  const bool kept = state.range(0) != 0;
+  PopulationEvaluator evaluator(Defaults, state.range(1) != 0 ? KeptGenes::RunAfterRun : KeptGenes::OneRun);
   std::uint32_t seed = 1;
   for (auto _ : state) {
-    const RunOutcome outcome = keptEvaluator ? RunQuietly(Defaults, seed++, evaluator) : RunQuietly(Defaults, seed++);
+    const RunOutcome outcome = kept ? RunQuietly(Defaults, seed++, evaluator) : RunQuietly(Defaults, seed++);
     benchmark::DoNotOptimize(outcome.bestFitness);
   }
   state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_QuietRuns)->ArgName("kept_evaluator")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_QuietRuns)->ArgNames({"kept", "run_after_run"})->Args({1, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 }  // namespace gep::bench

@@ -21,7 +21,7 @@ std::size_t LevelGridCells(const Settings& settings) {
          static_cast<std::size_t>(settings.headLength + 1) * static_cast<std::size_t>(settings.TailLength());
 }
 
-PopulationEvaluator::PopulationEvaluator(const Settings& settings)
+PopulationEvaluator::PopulationEvaluator(const Settings& settings, KeptGenes kept)
     : settings_(settings),
       population_(static_cast<std::size_t>(settings.populationSize)),
       geneCount_(static_cast<std::size_t>(settings.geneCount)),
@@ -33,7 +33,7 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings)
       nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * settings.fitnessCases.size()),
       paddedChromosome_(chromosomeLength_ - geneLength_ + std::max(geneLength_, GeneKeyCodes), 0),
       geneKeyMask_(KeyMaskOf(geneLength_)),
-      known_(settings.FitnessCaseCount()) {
+      known_(settings.FitnessCaseCount(), kept) {
   for (const FitnessCase& fitnessCase : settings.fitnessCases) inputs_.push_back(fitnessCase.input);
 }
 

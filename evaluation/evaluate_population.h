@@ -26,7 +26,7 @@ std::size_t LevelGridCells(const Settings& settings);
 // one it has with an evaluator of its own.
 class PopulationEvaluator {
  public:
-  explicit PopulationEvaluator(const Settings& settings);
+  explicit PopulationEvaluator(const Settings& settings, KeptGenes kept = KeptGenes::OneRun);
 
   // Whether the evaluator was built from these settings, and so can serve their runs.
   bool Serves(const Settings& settings) const { return settings_ == settings; }

@@ -7,19 +7,19 @@
 namespace gep {
 namespace {
 
-// 4096 places, fewer when there are many cases, so that the values stay within
-// 65536 doubles (512 KiB). With 1024 places a run of gep's settings evaluated about
-// 30 % more genes, which evicted genes still in use had to be evaluated again.
-std::int32_t PlaceBitsFor(std::int32_t caseCount) {
-  const auto placesWithinBudget = std::bit_floor(65536u / static_cast<std::uint32_t>(std::max(caseCount, 1)));
-  return std::clamp(static_cast<std::int32_t>(std::bit_width(placesWithinBudget)) - 1, 0, 12);
+// 2^maxBits places, fewer when there are more than 16 cases, so that the values stay
+// within 16 doubles per place (512 KiB for one run, 2 MiB run after run).
+std::int32_t PlaceBitsFor(std::int32_t caseCount, std::int32_t maxBits) {
+  const std::uint32_t budget = 16u << maxBits;
+  const auto placesWithinBudget = std::bit_floor(budget / static_cast<std::uint32_t>(std::max(caseCount, 1)));
+  return std::clamp(static_cast<std::int32_t>(std::bit_width(placesWithinBudget)) - 1, 0, maxBits);
 }
 
 }  // namespace
 
-GeneValueCache::GeneValueCache(std::int32_t caseCount)
+GeneValueCache::GeneValueCache(std::int32_t caseCount, KeptGenes kept)
     : caseCount_(caseCount),
-      placeBits_(PlaceBitsFor(caseCount)),
+      placeBits_(PlaceBitsFor(caseCount, kept == KeptGenes::OneRun ? 12 : 14)),
       placeWords_(HeaderWords + static_cast<std::size_t>(caseCount)),
       places_((std::size_t{1} << placeBits_) * placeWords_, 0.0) {
   static_assert(sizeof(GeneKey) == 2 * sizeof(double));

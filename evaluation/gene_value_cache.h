@@ -61,13 +61,23 @@ inline GeneKey KeyOf(std::span<const std::int32_t> codes) {
   return KeyOfSixteen(sixteen.data(), KeyMaskOf(codes.size()));
 }
 
+// How many genes a cache keeps: enough for one run, or for run after run of the same
+// settings, whose later runs find many genes of the earlier ones in a larger cache.
+// Seeds 1 ... 300 of gep's settings evaluate 779 k genes with a cache of their own
+// each, 612 k with one cache of 4096 places for all, and 262 k with one of 16384.
+enum class KeptGenes {
+  OneRun,      // 4096 places: with 1024, a run of gep's settings evaluated about 30 % more genes
+  RunAfterRun  // 16384 places
+};
+
 // Each key has one place; a gene added there replaces whatever gene was there. A
 // generation of the default settings has a few hundred different genes at most, so few
 // replacements occur.
 class GeneValueCache {
  public:
-  // `caseCount` values per gene.
-  explicit GeneValueCache(std::int32_t caseCount);
+  // `caseCount` values per gene. Fewer places than `kept` says when there are more than
+  // 16 cases, so that the values stay within 16 doubles per place.
+  explicit GeneValueCache(std::int32_t caseCount, KeptGenes kept = KeptGenes::OneRun);
 
   struct KnownGene {
     bool found = false;              // whether the gene is known

@@ -9,7 +9,7 @@ std::optional<std::int32_t> SeedResult::SuccessGeneration() const {
 
 PopulationEvaluator& ThreadEvaluator(const Settings& settings) {
   thread_local std::optional<PopulationEvaluator> evaluator;
-  if (!evaluator || !evaluator->Serves(settings)) evaluator.emplace(settings);
+  if (!evaluator || !evaluator->Serves(settings)) evaluator.emplace(settings, KeptGenes::RunAfterRun);
   return *evaluator;
 }
 

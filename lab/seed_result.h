@@ -21,9 +21,10 @@ struct SeedResult {
 };
 
 // The evaluator of the calling thread for `settings`: the one of its last call when
-// that was for the same settings, else a new one. Consecutive runs of a thread then
-// find the genes its earlier runs evaluated (a fifth of a run's genes under gep's
-// settings), which changes nothing in their outcomes; threads never share one.
+// that was for the same settings, else a new one that keeps genes for run after run.
+// Consecutive runs of a thread then find the genes its earlier runs evaluated (two
+// thirds of a run's genes under gep's settings), which changes nothing in their
+// outcomes; threads never share one.
 PopulationEvaluator& ThreadEvaluator(const Settings& settings);
 
 // The whole run of `seed` under `settings`, without a report file or console, with the
