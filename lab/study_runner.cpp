@@ -3,8 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "lab/seed_result.h"
-
 namespace gep::lab {
 
 StudyRun RunStudyTask(const Study& study, StudyTask task) {
@@ -12,8 +10,9 @@ StudyRun RunStudyTask(const Study& study, StudyTask task) {
   StudyRun run;
   run.configuration = task.configuration;
   run.seed = task.seed;
-  const Settings& settings = study.configurations.at(task.configuration).settings;
-  run.outcome = RunQuietly(settings, task.seed, ThreadEvaluator(settings));
+  // Each run with an evaluator of its own: its seconds then measure the run alone,
+  // whatever ran before it on the same thread, so that configurations compare fairly.
+  run.outcome = RunQuietly(study.configurations.at(task.configuration).settings, task.seed);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
 }
