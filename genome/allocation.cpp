@@ -24,55 +24,59 @@ void FailAllocationsOf(std::string_view bufferName) {
 namespace detail {
 namespace {
 
-// The blocks a thread keeps, each with its size; freed when the thread ends. Under
-// AddressSanitizer a kept block is marked unusable, so that a buffer used after its
-// release is still reported.
-class BlockStore {
- public:
-  ~BlockStore() {
-    for (std::size_t i = 0; i < count_; ++i) {
-      ASAN_UNPOISON_MEMORY_REGION(kept_[i].block, kept_[i].bytes);
-      ::operator delete(kept_[i].block);
-    }
-  }
-
-  void* Take(std::size_t bytes) noexcept {
-    for (std::size_t i = 0; i < count_; ++i) {
-      if (kept_[i].bytes != bytes) continue;
-      void* block = kept_[i].block;
-      kept_[i] = kept_[--count_];
-      ASAN_UNPOISON_MEMORY_REGION(block, bytes);
-      return block;
-    }
-    return ::operator new(bytes, std::nothrow);
-  }
-
-  void Keep(void* block, std::size_t bytes) noexcept {
-    if (count_ == kept_.size()) {
-      ::operator delete(block);
-      return;
-    }
-    ASAN_POISON_MEMORY_REGION(block, bytes);
-    kept_[count_++] = {block, bytes};
-  }
-
- private:
+// The blocks a thread keeps, each with its size. Under AddressSanitizer a kept block is
+// marked unusable, so that a buffer used after its release is still reported. Trivially
+// destructible, so that it stays usable to the thread's very end: a buffer released
+// after the thread's kept blocks were freed (one held by an object of static storage)
+// goes straight back to the heap.
+struct BlockStore {
   struct Block {
     void* block;
     std::size_t bytes;
   };
-  std::array<Block, detail::KeptBlocks> kept_{};
-  std::size_t count_ = 0;
+  std::array<Block, KeptBlocks> kept;
+  std::size_t count;
+  bool ended;  // the thread's kept blocks were freed; none is kept any more
 };
+thread_local BlockStore keptBlocks{};
 
-thread_local BlockStore keptBlocks;
+// Frees the thread's kept blocks when the thread ends.
+struct BlockStoreEnd {
+  ~BlockStoreEnd() {
+    for (std::size_t i = 0; i < keptBlocks.count; ++i) {
+      ASAN_UNPOISON_MEMORY_REGION(keptBlocks.kept[i].block, keptBlocks.kept[i].bytes);
+      ::operator delete(keptBlocks.kept[i].block);
+    }
+    keptBlocks.count = 0;
+    keptBlocks.ended = true;
+  }
+};
+thread_local BlockStoreEnd blockStoreEnd;
 
 }  // namespace
 
-void* TakeBlock(std::size_t bytes) noexcept { return keptBlocks.Take(bytes); }
+void* TakeBlock(std::size_t bytes) noexcept {
+  BlockStore& store = keptBlocks;
+  for (std::size_t i = 0; i < store.count; ++i) {
+    if (store.kept[i].bytes != bytes) continue;
+    void* block = store.kept[i].block;
+    store.kept[i] = store.kept[--store.count];
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+    return block;
+  }
+  return ::operator new(bytes, std::nothrow);
+}
 
 void ReleaseBlock(void* block, std::size_t bytes) noexcept {
-  if (block != nullptr) keptBlocks.Keep(block, bytes);
+  if (block == nullptr) return;
+  BlockStore& store = keptBlocks;
+  if (store.ended || store.count == store.kept.size()) {
+    ::operator delete(block);
+    return;
+  }
+  [[maybe_unused]] const BlockStoreEnd* const end = &blockStoreEnd;  // to free the kept blocks when the thread ends
+  ASAN_POISON_MEMORY_REGION(block, bytes);
+  store.kept[store.count++] = {block, bytes};
 }
 
 bool AllocationShouldFail(BufferName buffer) {
