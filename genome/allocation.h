@@ -31,16 +31,16 @@ class AllocationFailure : public std::exception {
 namespace detail {
 
 // A run requests buffers of the same few sizes every generation. Each thread keeps the
-// blocks of the buffers it released last (up to KeptBlocks) and hands one of exactly
-// the requested size to the next request: one generation's requests take 209 ns
-// instead of 356 ns (BM_BufferRequests), and a batch some 4 % less time, its blocks
+// blocks of the buffers it released last (up to KeptBlocks) and hands the last one of
+// exactly the requested size to the next request: one generation's requests take 138 ns
+// instead of 295 ns (BM_BufferRequests), and a batch some 4 % less time, its blocks
 // being still in the processor's cache. Kept per thread, so runs on different threads
 // never share a block.
 inline constexpr std::size_t KeptBlocks = 32;
 
 // A block of `bytes` bytes, a kept one if there is one; null when the heap has none.
 void* TakeBlock(std::size_t bytes) noexcept;
-// Keeps the block for a later request, or frees it when enough are kept.
+// Keeps the block for a later request; when KeptBlocks are kept, the oldest is freed.
 void ReleaseBlock(void* block, std::size_t bytes) noexcept;
 
 template <class T>
