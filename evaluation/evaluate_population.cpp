@@ -33,6 +33,7 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings, KeptGenes kep
       nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * settings.fitnessCases.size()),
       paddedChromosome_(chromosomeLength_ - geneLength_ + std::max(geneLength_, GeneKeyCodes), 0),
       geneKeyMask_(KeyMaskOf(geneLength_)),
+      geneKeys_(geneCount_),
       known_(settings.FitnessCaseCount(), kept) {
   for (const FitnessCase& fitnessCase : settings.fitnessCases) inputs_.push_back(fitnessCase.input);
 }
@@ -68,17 +69,13 @@ bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chrom
     std::copy(chromosome.begin(), chromosome.end(), paddedChromosome_.begin());
     genes = paddedChromosome_.data();
   }
-  // Every gene's key first (of the first KeyedAhead genes), then the lookups: with no
-  // key to compute between them, the processor loads the places side by side rather than
-  // one after the other (BM_FindChromosomeGenes).
-  constexpr std::size_t KeyedAhead = 16;
-  GeneKey keys[KeyedAhead];
-  const std::size_t keyedAhead = std::min(geneCount_, KeyedAhead);
-  for (std::size_t g = 0; g < keyedAhead; ++g) keys[g] = KeyOfGene(genes + g * geneLength_);
+  // Every gene's key first, then the lookups: with no key to compute between them, the
+  // processor loads the places side by side rather than one after the other
+  // (BM_FindChromosomeGenes).
+  for (std::size_t g = 0; g < geneCount_; ++g) geneKeys_[g] = KeyOfGene(genes + g * geneLength_);
   GeneLinker<Cases> linker(modelOutput);
   for (std::size_t g = 0; g < geneCount_; ++g) {
-    const GeneKey key = g < keyedAhead ? keys[g] : KeyOfGene(genes + g * geneLength_);
-    const double* geneValues = GeneValues(genes + g * geneLength_, key);
+    const double* geneValues = GeneValues(genes + g * geneLength_, geneKeys_[g]);
     if (geneValues == nullptr) return false;
     // Used at once: a later gene added to the cache may take this gene's place.
     linker.Add(geneValues);

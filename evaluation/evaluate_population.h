@@ -87,7 +87,8 @@ class PopulationEvaluator {
   // to be read from its start, followed by codes of 0 up to that point: every gene's key
   // is read with whole-vector loads.
   std::vector<std::int32_t> paddedChromosome_;
-  KeyLanes geneKeyMask_;  // keeps the codes of one gene
+  KeyLanes geneKeyMask_;           // keeps the codes of one gene
+  std::vector<GeneKey> geneKeys_;  // the keys of one chromosome's genes
   GeneValueCache known_;
 };
 

@@ -27,7 +27,7 @@ GeneValueCache::GeneValueCache(std::int32_t caseCount, KeptGenes kept)
 
 void GeneValueCache::Add(GeneKey key, bool valid, std::span<const double> values) {
   if (key == NoGeneKey) return;
-  double* place = places_.data() + PlaceIndexOf(key) * placeWords_;
+  double* place = places_.data() + PlaceStart(key);
   std::memcpy(place, &key, sizeof key);
   place[ValidWord] = valid ? 1.0 : 0.0;
   if (valid) {

@@ -87,7 +87,7 @@ class GeneValueCache {
   // What is known of the gene of this key. NoGeneKey is never found. The values stay as
   // they are until the next Add.
   KnownGene Find(GeneKey key) const {
-    const double* place = PlaceOf(key);
+    const double* place = places_.data() + PlaceStart(key);
     if (key == NoGeneKey || !(StoredKey(place) == key)) return {};
     return {true, IsValid(place) ? place + HeaderWords : nullptr};
   }
@@ -114,7 +114,8 @@ class GeneValueCache {
     const std::uint64_t mixed = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
     return placeBits_ == 0 ? 0 : static_cast<std::size_t>(mixed >> (64 - placeBits_));
   }
-  const double* PlaceOf(GeneKey key) const { return places_.data() + PlaceIndexOf(key) * placeWords_; }
+  // Where the place of this key starts in places_.
+  std::size_t PlaceStart(GeneKey key) const { return PlaceIndexOf(key) * placeWords_; }
 
   std::int32_t caseCount_;
   std::int32_t placeBits_;
