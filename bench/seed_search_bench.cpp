@@ -11,8 +11,8 @@
 #include "genome/population_generator.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
-#include "lab/first_roots_filter.h"
-#include "lab/state_search.h"
+#include "lab/seeds/first_roots_filter.h"
+#include "lab/seeds/state_search.h"
 
 namespace gep::bench {
 namespace {

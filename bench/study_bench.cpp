@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "lab/study.h"
-#include "lab/study_database.h"
-#include "lab/study_runner.h"
+#include "lab/studies/study.h"
+#include "lab/studies/study_database.h"
+#include "lab/studies/study_runner.h"
 
 namespace gep::bench {
 namespace {

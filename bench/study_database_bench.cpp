@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_support.h"
-#include "lab/study.h"
-#include "lab/study_database.h"
+#include "lab/studies/study.h"
+#include "lab/studies/study_database.h"
 
 namespace gep::bench {
 namespace {

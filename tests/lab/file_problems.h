@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/settings_file.h"
+#include "lab/inputs/settings_file.h"
 
 namespace gep::testing {
 

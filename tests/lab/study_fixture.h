@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/study.h"
+#include "lab/studies/study.h"
 
 namespace gep::testing {
 

@@ -1,0 +1,61 @@
+#pragma once
+// The figures that sum up a batch of runs, gathered run by run, and its per-seed table
+// as CSV.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include "lab/batches/seed_result.h"
+
+namespace gep::lab {
+
+struct Interval {
+  double low = 0.0;
+  double high = 0.0;
+};
+
+// The Wilson score interval of a proportion of `successes` in `trials` at 95 %.
+Interval WilsonInterval95(std::uint64_t successes, std::uint64_t trials);
+
+// The middle value, or the mean of the two middle values; the values need not be sorted.
+double Median(std::vector<double> values);
+
+struct BatchSummary {
+  std::uint64_t runs = 0;
+  std::uint64_t successes = 0;
+  Interval successInterval;
+  // Generation numbers in which the maximum fitness was reached, over the successful runs.
+  std::optional<std::int32_t> successGenerationMin, successGenerationMax;
+  std::optional<double> successGenerationMedian;
+  double meanBestFitness = 0.0;
+  double medianBestFitness = 0.0;
+};
+
+// The figures of the runs added so far; keeps two numbers per run, for the medians.
+class BatchTally {
+ public:
+  void Add(const SeedResult& result);
+  BatchSummary Summary() const;
+
+ private:
+  std::uint64_t successes_ = 0;
+  std::vector<double> bestFitnesses_;
+  std::vector<double> successGenerations_;
+  std::optional<std::int32_t> successGenerationMin_, successGenerationMax_;
+};
+
+BatchSummary Summarize(std::span<const SeedResult> results);
+// `maximumFitness`: the target of the runs' settings (200 for gep's), named in the text.
+void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostream& out);
+
+// The CSV table: a header line, then one row per result: seed, generations, final best
+// fitness (exact shortest form), success (1 or 0), generation of success (empty without
+// one), program.
+void WriteCsvHeader(std::ostream& out);
+void WriteCsvRow(const SeedResult& result, std::ostream& out);
+void WriteCsv(std::span<const SeedResult> results, std::ostream& out);
+
+}  // namespace gep::lab

@@ -1,0 +1,20 @@
+#include "lab/batches/seed_result.h"
+
+namespace gep::lab {
+
+std::optional<std::int32_t> SeedResult::SuccessGeneration() const {
+  if (!Succeeded()) return std::nullopt;
+  return outcome.generationsListed - 1;
+}
+
+PopulationEvaluator& ThreadEvaluator(const Settings& settings) {
+  thread_local std::optional<PopulationEvaluator> evaluator;
+  if (!evaluator || !evaluator->Serves(settings)) evaluator.emplace(settings, KeptGenes::RunAfterRun);
+  return *evaluator;
+}
+
+SeedResult RunSeedQuietly(const Settings& settings, std::uint32_t seed) {
+  return SeedResult{seed, RunQuietly(settings, seed, ThreadEvaluator(settings))};
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,240 @@
+#include "lab/cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/output_signals.h"
+#include "lab/batches/batch_runner.h"
+#include "lab/cli/batch_command.h"
+#include "lab/cli/run_command.h"
+#include "lab/cli/seed_command.h"
+#include "lab/cli/show_command.h"
+#include "lab/cli/study_command.h"
+#include "lab/console/output_file.h"
+#include "lab/inputs/seed_arguments.h"
+#include "lab/inputs/settings_file.h"
+#include "lab/text/calendar_time.h"
+
+namespace gep::lab {
+namespace {
+
+constexpr int UsageStatus = 2;
+constexpr std::array<std::string_view, 5> Subcommands = {"run", "batch", "show", "seed", "study"};
+
+constexpr const char* ExitStatuses =
+    "Exit statuses:\n"
+    "  0  done\n"
+    "  1  run: memory ran out (as gep); batch, study: a run failed\n"
+    "  2  a malformed command line; an unusable settings or study file; an output file\n"
+    "     or study database that must not or cannot be written;\n"
+    "     run: the report could not be completely written (as gep);\n"
+    "     show, seed: a report that cannot be read or has a damaged run, or no such run;\n"
+    "  1  seed: the run has no complete generation 0, or no seed produces it\n"
+    "130, 143  batch, study: stopped by SIGINT or SIGTERM (a study goes on where it stopped)";
+
+// An option as given: its value, and whether it was given at all (an empty value is
+// an error, not the default).
+struct Given {
+  std::string value;
+  CLI::Option* option = nullptr;
+  bool present() const { return option != nullptr && option->count() > 0; }
+};
+
+struct Arguments {
+  Given seed, report, seeds, jobs, csv, showRun, plot;
+  Given runSettings, batchSettings;  // one option of each subcommand
+  std::string studyFile;
+  Given studyDatabase, studyJobs, studyCsv, studyPlot;
+  std::string showFile;
+  // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
+  Given seedRun, seedJobs, near, seedRange;
+  std::string seedFile;
+  bool quiet = false;
+};
+
+CLI::Option* AddOption(CLI::App* command, const std::string& name, Given& given, const std::string& valueName,
+                       const std::string& description) {
+  given.option = command->add_option(name, given.value, description)->type_name(valueName);
+  return given.option;
+}
+
+// The settings of --settings, read before anything runs; gep's own without it.
+Settings SettingsOf(const Given& settingsFile) {
+  return settingsFile.present() ? ReadSettingsFile(settingsFile.value) : Settings{};
+}
+
+int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  const std::uint32_t seed = ParseSeed(arguments.seed.value);
+  if (!IsTypableFileName(arguments.report.value)) {
+    throw ArgumentError("invalid report file name '" + arguments.report.value +
+                        "': gep takes one word without blanks at its prompt");
+  }
+  CheckOutputFile({"--report", arguments.report.value, true}, {});
+  IgnoreOutputSignals();  // as gep: the report is finished whatever happens to the console
+  const Settings settings = SettingsOf(arguments.runSettings);
+  return RunSeed(settings, seed, arguments.report.value, arguments.quiet, out, errors);
+}
+
+int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  BatchOptions options;
+  const Settings settings = SettingsOf(arguments.batchSettings);
+  options.seeds = ParseSeedRange(arguments.seeds.value);
+  options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
+  if (arguments.csv.present()) {
+    CheckOutputFile({"--csv", arguments.csv.value}, {});
+    options.csvFile = arguments.csv.value;
+  }
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return RunBatchCommand(settings, options, out, errors);
+}
+
+int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  ShowOptions options;
+  options.reportFile = arguments.showFile;
+  if (arguments.showRun.present()) options.run = ParseRunNumber(arguments.showRun.value);
+  if (arguments.plot.present()) {
+    CheckOutputFile({"--plot", arguments.plot.value}, {arguments.showFile});
+    options.plotFile = arguments.plot.value;
+  }
+  return ShowReport(options, out, errors);
+}
+
+int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  SeedOptions options;
+  options.reportFile = arguments.seedFile;
+  if (arguments.seedRun.present()) options.run = ParseRunNumber(arguments.seedRun.value);
+  options.jobs = arguments.seedJobs.present() ? ParseJobs(arguments.seedJobs.value) : AvailableCores();
+  if (arguments.near.present()) {
+    options.near = ParseCalendarTime(arguments.near.value);
+    if (!options.near) {
+      throw ArgumentError("invalid time '" + arguments.near.value +
+                          "': expected a UTC time such as 2026-12-13T10:00:00Z, 1970 ... 2106");
+    }
+  }
+  if (arguments.seedRange.present()) {
+    options.seeds = ParseSeedRange(arguments.seedRange.value, std::uint64_t{1} << 32);
+  }
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return FindSeedCommand(options, out, errors);
+}
+
+int StudyCommand(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  StudyOptions options;
+  options.studyFile = arguments.studyFile;
+  if (arguments.studyDatabase.present()) options.database = arguments.studyDatabase.value;
+  options.jobs = arguments.studyJobs.present() ? ParseJobs(arguments.studyJobs.value) : AvailableCores();
+  if (arguments.studyCsv.present()) options.csvFile = arguments.studyCsv.value;
+  if (arguments.studyPlot.present()) options.plotFile = arguments.studyPlot.value;
+  // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
+  options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
+  return RunStudyCommand(options, out, errors);
+}
+
+// The first word when it is meant as a subcommand and is none: CLI11 would only say
+// that a subcommand is required.
+std::optional<std::string_view> UnknownSubcommand(int argc, const char* const* argv) {
+  if (argc < 2 || argv[1][0] == '-') return std::nullopt;
+  const std::string_view word = argv[1];
+  if (std::find(Subcommands.begin(), Subcommands.end(), word) != Subcommands.end()) return std::nullopt;
+  return word;
+}
+
+int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+  CLI::App app{"gep-lab: runs gep's evolutionary run for chosen seeds and studies its reports."};
+  app.require_subcommand(1, 1);
+  app.set_version_flag("--version", "gep-lab " GEP_LAB_VERSION);
+  app.footer(ExitStatuses);
+  Arguments arguments;
+
+  CLI::App* run = app.add_subcommand(
+      "run", "The run that gep performs when started in calendar second SEED with FILE typed at its prompt.");
+  AddOption(run, "--seed", arguments.seed, "SEED", "Seed, 0 ... 4294967295 (gep uses the calendar time in seconds)")
+      ->required();
+  AddOption(run, "--report", arguments.report, "FILE", "Report file to append to")->required();
+  run->add_flag("--quiet", arguments.quiet, "Leave out the progress lines");
+  AddOption(run, "--settings", arguments.runSettings, "FILE", "Settings file in TOML (default: gep's own settings)");
+
+  CLI::App* batch = app.add_subcommand("batch", "One full run per seed, without a report file, and a summary.");
+  AddOption(batch, "--seeds", arguments.seeds, "A..B", "Range of seeds A..B")->required();
+  AddOption(batch, "--jobs", arguments.jobs, "N", "Worker threads, 1 ... 256 (default: one per core)");
+  AddOption(batch, "--csv", arguments.csv, "FILE", "Write one row per seed to this CSV file, as runs finish");
+  AddOption(batch, "--settings", arguments.batchSettings, "FILE", "Settings file in TOML (default: gep's own settings)");
+
+  CLI::App* show = app.add_subcommand("show", "What the runs of a report file reached, and their best programs.");
+  show->add_option("REPORT", arguments.showFile, "Report file written by gep")->required()->type_name("FILE");
+  AddOption(show, "--run", arguments.showRun, "N", "Only run N of the file (counted from 1)");
+  AddOption(show, "--plot", arguments.plot, "FILE",
+            "Write the run's best and average fitness as an SVG chart (never over REPORT)");
+
+  CLI::App* seed = app.add_subcommand(
+      "seed", "The seeds (calendar seconds) whose run is a run of a report, each with its UTC time.");
+  seed->add_option("REPORT", arguments.seedFile, "Report file written by gep")->required()->type_name("FILE");
+  AddOption(seed, "--run", arguments.seedRun, "N", "Run N of the file (counted from 1; default: the last)");
+  AddOption(seed, "--jobs", arguments.seedJobs, "N", "Search threads, 1 ... 256 (default: all cores)");
+  CLI::Option* near = AddOption(seed, "--near", arguments.near, "TIME",
+                                "Search the day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
+  AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
+      ->excludes(near);
+
+  CLI::App* study = app.add_subcommand(
+      "study", "Every configuration of a study file run for every seed, kept in a database, and summed up.");
+  study->add_option("STUDY", arguments.studyFile, "Study file in TOML")->required()->type_name("FILE");
+  AddOption(study, "--db", arguments.studyDatabase, "FILE",
+            "SQLite database of the results (default: STUDY with .sqlite); a study started again runs only what is "
+            "missing");
+  AddOption(study, "--jobs", arguments.studyJobs, "N", "Worker threads in each process, 1 ... 256 (default: one per core)");
+  AddOption(study, "--csv", arguments.studyCsv, "FILE", "Write the summary per configuration to this CSV file");
+  AddOption(study, "--plot", arguments.studyPlot, "FILE", "Write the success rates as an SVG chart");
+
+  for (CLI::App* command : {run, batch, show, seed, study}) command->footer(ExitStatuses);
+
+  if (const auto unknown = UnknownSubcommand(argc, argv)) {
+    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show, seed or study (see gep-lab --help)\n";
+    return UsageStatus;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = app.exit(error, out, errors);
+    return status == 0 ? 0 : UsageStatus;
+  }
+
+  try {
+    if (run->parsed()) return Run(arguments, out, errors);
+    if (batch->parsed()) return Batch(arguments, out, errors);
+    if (seed->parsed()) return Seed(arguments, out, errors);
+    if (study->parsed()) return StudyCommand(arguments, out, errors);
+    return Show(arguments, out, errors);
+  } catch (const ArgumentError& error) {
+    errors << "gep-lab: " << error.what() << '\n';
+    return UsageStatus;
+  } catch (const OutputFileError& error) {
+    errors << "gep-lab: " << error.what() << '\n';
+    return UsageStatus;
+  } catch (const SettingsFileError& error) {
+    errors << error.what() << '\n';  // one "file:line: problem" a line
+    return UsageStatus;
+  }
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+  try {
+    return RunParsed(argc, argv, out, errors);
+  } catch (const std::bad_alloc&) {
+    errors << "gep-lab: out of memory\n";
+    return UsageStatus;
+  }
+}
+
+}  // namespace gep::lab

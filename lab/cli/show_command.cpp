@@ -1,0 +1,157 @@
+#include "lab/cli/show_command.h"
+
+#include <algorithm>
+#include <array>
+#include <iomanip>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "lab/console/output_file.h"
+#include "lab/console/svg_plot.h"
+#include "lab/reports/algebra.h"
+#include "lab/reports/k_expression.h"
+#include "lab/reports/program_values.h"
+#include "lab/text/number_text.h"
+
+namespace gep::lab {
+namespace {
+
+void DescribeSettings(const Settings& s, std::ostream& out) {
+  out << "  Settings: population " << s.populationSize << ", " << s.generationLimit << " generations, " << s.geneCount
+      << (s.geneCount == 1 ? " gene" : " genes") << " of head " << s.headLength << " (gene length " << s.GeneLength()
+      << "), functions " << s.functions << ", " << s.FitnessCaseCount() << " fitness cases, selection range "
+      << HeaderFigure(s.selectionRange) << "%, precision " << HeaderFigure(s.precision) << "%, maximum fitness "
+      << HeaderFigure(s.MaximumFitness()) << '\n';
+}
+
+// The fitness cases of the report's header, each beside the program's value there.
+void DescribeValues(const Settings& settings, const std::string& program, std::ostream& out) {
+  const auto values = EvaluateProgram(settings, program);
+  std::vector<std::array<std::string, 3>> rows = {{std::string(1, settings.terminal), "target", "program"}};
+  for (std::size_t i = 0; i < settings.fitnessCases.size(); ++i) {
+    const FitnessCase& fitnessCase = settings.fitnessCases[i];
+    rows.push_back({HeaderFigure(fitnessCase.input), HeaderFigure(fitnessCase.target),
+                    values ? ListingFigure((*values)[i]) : std::string("invalid")});
+  }
+  std::array<std::size_t, 3> widths{4, 10, 18};
+  for (const auto& row : rows) {
+    widths[0] = std::max(widths[0], row[0].size() + 2);
+    widths[1] = std::max(widths[1], row[1].size() + 2);
+    widths[2] = std::max(widths[2], row[2].size() + 2);
+  }
+  out << "  Fitness cases:\n";
+  for (const auto& row : rows) {
+    out << "    " << std::setw(static_cast<int>(widths[0])) << row[0] << std::setw(static_cast<int>(widths[1])) << row[1]
+        << std::setw(static_cast<int>(widths[2])) << row[2] << '\n';
+  }
+}
+
+void DescribeProgram(const ReportRun& run, std::ostream& out) {
+  const Settings& settings = run.settings;
+  std::vector<ExpressionTree> genes;
+  out << "  Genes (K-expression: formula):\n";
+  for (std::int32_t g = 0; g < settings.geneCount; ++g) {
+    const std::string_view gene = std::string_view(run.bestProgram).substr(
+        static_cast<std::size_t>(settings.GeneStart(g)), static_cast<std::size_t>(settings.GeneLength()));
+    genes.push_back(ReadKExpression(gene));
+    out << "    " << g + 1 << ". " << std::left << std::setw(settings.GeneLength()) << CodingRegion(gene) << std::right
+        << "  " << InfixFormula(genes.back()) << '\n';
+  }
+  const SimplifiedFormula formula = SimplifySum(genes);
+  out << "  Sum of the genes: " << formula.unsimplified << '\n';
+  if (formula.simplified) {
+    out << "  Simplified (GiNaC): " << *formula.simplified << '\n';
+    if (!formula.note.empty()) out << "  Note: " << formula.note << '\n';
+  } else {
+    out << "  Simplified (GiNaC): not simplified, shown as it stands (" << formula.note << ")\n";
+  }
+  DescribeValues(settings, run.bestProgram, out);
+}
+
+void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& options) {
+  std::vector<double> best, average;
+  for (const GenerationRecord& generation : run.generations) {
+    best.push_back(generation.bestFitness);
+    average.push_back(generation.averageFitness);
+  }
+  const std::string title = "Run " + std::to_string(number) + ": best and average fitness per generation";
+  WriteOutputFile({"--plot", *options.plotFile},
+                  FitnessChartSvg({best, average}, run.settings.MaximumFitness(), title), {options.reportFile});
+}
+
+// Every damage of the file on `errors`, in file order.
+void NameTheDamage(const ShowOptions& options, const ReportContents& contents, std::ostream& errors) {
+  std::vector<ReportDamage> damages = contents.strayText;
+  for (const ReportRun& run : contents.runs) {
+    if (run.damage) damages.push_back(*run.damage);
+  }
+  std::sort(damages.begin(), damages.end(), [](const auto& a, const auto& b) { return a.line < b.line; });
+  for (const auto& damage : damages) {
+    errors << "gep-lab: " << options.reportFile << ", line " << damage.line << ": " << damage.reason << '\n';
+  }
+}
+
+}  // namespace
+
+void DescribeRun(const ReportRun& run, std::size_t number, std::size_t count, std::ostream& out) {
+  out << "Run " << number << " of " << count << " (from line " << run.firstLine << ")\n";
+  if (run.damage) {
+    out << "  Damaged at line " << run.damage->line << ": " << run.damage->reason << '\n';
+    return;
+  }
+  const std::size_t listed = run.generations.size();
+  if (run.headerRead) DescribeSettings(run.settings, out);
+  out << "  Generations listed: " << listed;
+  if (listed > 0) out << " (0 ... " << listed - 1 << ")";
+  out << "\n  Ending: " << DescribeEnding(run) << '\n';
+  if (listed == 0) {
+    out << "  No generation was listed.\n";
+    return;
+  }
+  out << "  Final best fitness: " << ListingFigure(run.bestFitness) << '\n';
+  out << "  Best program: chromosome " << run.bestIndex << " of generation " << listed - 1 << '\n';
+  out << "    " << run.bestProgram << '\n';
+  DescribeProgram(run, out);
+}
+
+int ShowReport(const ShowOptions& options, std::ostream& out, std::ostream& errors) {
+  ReportContents contents;
+  try {
+    contents = ReadReportFile(options.reportFile);
+  } catch (const ReportFileError& error) {
+    errors << "gep-lab: " << options.reportFile << ": " << error.what() << '\n';
+    return 2;
+  }
+  NameTheDamage(options, contents, errors);
+  const std::vector<ReportRun>& runs = contents.runs;
+  if (runs.empty()) return 2;
+  if (options.run && (*options.run == 0 || *options.run > runs.size())) {
+    errors << "gep-lab: " << options.reportFile << " holds " << runs.size() << (runs.size() == 1 ? " run" : " runs")
+           << ", no run " << *options.run << '\n';
+    return 2;
+  }
+  for (std::size_t k = 1; k <= runs.size(); ++k) {
+    if (options.run && *options.run != k) continue;
+    if (k > 1 && !options.run) out << '\n';
+    DescribeRun(runs[k - 1], k, runs.size(), out);
+  }
+  const int status = contents.Damaged() ? 2 : 0;
+  if (!options.plotFile) return status;
+
+  const std::size_t k = options.run.value_or(runs.size());
+  if (runs[k - 1].damage) {
+    errors << "gep-lab: run " << k << " is damaged: no plot is written\n";
+    return 2;
+  }
+  try {
+    WritePlot(runs[k - 1], k, options);
+  } catch (const OutputFileError& error) {
+    errors << "gep-lab: " << error.what() << '\n';
+    return 2;
+  }
+  out << "\nPlot of run " << k << " written to " << *options.plotFile << '\n';
+  return status;
+}
+
+}  // namespace gep::lab

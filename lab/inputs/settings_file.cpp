@@ -1,0 +1,39 @@
+#include "lab/inputs/settings_file.h"
+
+#include "lab/inputs/settings_keys.h"
+#include "lab/inputs/toml_file.h"
+
+namespace gep::lab {
+
+namespace {
+
+// The problems ValidateSettings finds, each at the line of its key; a setting left at
+// its default has none. A key that could not be read is already told.
+std::vector<SettingsFileProblem> ProblemsOfValue(const Settings& settings, const SettingsKeysReading& reading) {
+  std::vector<SettingsFileProblem> problems;
+  for (const SettingsProblem& problem : ValidateSettings(settings)) {
+    if (reading.unreadKeys.contains(problem.setting)) continue;
+    const auto line = reading.lineOfKey.find(problem.setting);
+    if (line != reading.lineOfKey.end()) {
+      problems.push_back({line->second, problem.Message()});
+    } else {
+      problems.push_back(
+          {0, problem.setting + " = " + problem.value + " (the default; not in the file): " + problem.allowed});
+    }
+  }
+  return problems;
+}
+
+}  // namespace
+
+Settings ReadSettingsFile(const std::filesystem::path& path) {
+  const toml::table table = ReadTomlFile(path);
+  Settings settings;
+  const SettingsKeysReading reading = ReadSettingsKeys(table, path.parent_path(), settings);
+  std::vector<SettingsFileProblem> problems = reading.problems;
+  for (SettingsFileProblem& problem : ProblemsOfValue(settings, reading)) problems.push_back(std::move(problem));
+  if (problems.empty()) return settings;
+  throw SettingsFileError(path.string(), InLineOrder(std::move(problems)));
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,23 @@
+#pragma once
+// A settings file in TOML: every key optional, named as the settings are named
+// (population, generations, genes, head, functions, terminal, selection_range,
+// precision, cases, mutation_rate, one_point_recombination_rate,
+// two_point_recombination_rate, gene_recombination_rate, gene_transposition_rate,
+// is_transposition_rate, is_element_lengths, ris_transposition_rate,
+// ris_element_lengths); a key left out keeps gep's value. `cases` names a CSV file of
+// fitness cases, relative to the settings file's folder.
+
+#include <filesystem>
+
+#include "genome/settings.h"
+#include "lab/inputs/settings_problems.h"
+
+namespace gep::lab {
+
+// The settings of the file, valid for a run. Throws SettingsFileError for a file that
+// cannot be read, a TOML syntax error (only that one is reported), an unknown key, a
+// value of the wrong type, a CSV file of cases that cannot be used, or settings that
+// ValidateSettings rejects.
+Settings ReadSettingsFile(const std::filesystem::path& path);
+
+}  // namespace gep::lab

@@ -1,0 +1,50 @@
+#pragma once
+// The keys of a settings file and how each one's TOML value is written onto a Settings.
+// Settings files and study files read their settings through these, so a key means the
+// same in both.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <toml++/toml.h>
+#include <vector>
+
+#include "genome/settings.h"
+#include "lab/inputs/settings_problems.h"
+
+namespace gep::lab {
+
+// Whether `name` is a key of a settings file (named as ValidateSettings names the setting).
+bool IsSettingsKey(std::string_view name);
+
+// Every key of a settings file, "population, generations, ...", in the order of Settings.
+std::string SettingsKeyList();
+
+// Writes the value of the settings key `key` onto `settings`; a `cases` path is relative to
+// `folder`. Returns nothing, or what the value must be ("a whole number") and leaves the
+// settings as they were.
+std::optional<std::string> ReadSettingsValue(std::string_view key, const toml::node& value,
+                                             const std::filesystem::path& folder, Settings& settings);
+
+// The value as a file could write it: "*+-/", [1, 2], 0.5; a table only by kind.
+std::string TomlValueText(const toml::node& node);
+
+// What reading the keys of a table found: the problems of single keys, and the line of each key.
+struct SettingsKeysReading {
+  std::vector<SettingsFileProblem> problems;
+  std::map<std::string, std::int64_t, std::less<>> lineOfKey;  // settings keys only
+  std::set<std::string, std::less<>> unreadKeys;               // settings keys whose value could not be used
+};
+
+// Reads every settings key of the table onto `settings`; a key that cannot be read keeps its
+// value. Keys in `ownKeys` belong to the file that holds the settings and are left alone; any
+// other key is a problem that lists the keys allowed.
+SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesystem::path& folder,
+                                     Settings& settings, std::span<const std::string_view> ownKeys = {});
+
+}  // namespace gep::lab

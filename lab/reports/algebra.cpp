@@ -1,0 +1,239 @@
+#include "lab/reports/algebra.h"
+
+#include <ginac/ginac.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace gep::lab {
+namespace {
+
+// Floor, ceiling and the remainder of truncating division, which GiNaC does not know:
+// functions it keeps as they stand, worked out only for numbers.
+namespace kept {
+DECLARE_FUNCTION_1P(floor)
+DECLARE_FUNCTION_1P(ceil)
+DECLARE_FUNCTION_2P(rem)
+}  // namespace kept
+
+bool IsWhole(const GiNaC::ex& x) { return GiNaC::is_a<GiNaC::numeric>(x) && GiNaC::ex_to<GiNaC::numeric>(x).is_integer(); }
+bool IsRealNumber(const GiNaC::ex& x) { return GiNaC::is_a<GiNaC::numeric>(x) && GiNaC::ex_to<GiNaC::numeric>(x).is_real(); }
+double ToDouble(const GiNaC::ex& x) { return GiNaC::ex_to<GiNaC::numeric>(x).to_double(); }
+
+// A whole number, floor and ceiling included, is its own floor and ceiling.
+bool IsWholeValued(const GiNaC::ex& x) {
+  return IsWhole(x) || is_ex_the_function(x, kept::floor) || is_ex_the_function(x, kept::ceil);
+}
+
+GiNaC::ex FloorEval(const GiNaC::ex& x) { return IsWholeValued(x) ? x : kept::floor(x).hold(); }
+GiNaC::ex FloorEvalf(const GiNaC::ex& x) {
+  return IsRealNumber(x) ? GiNaC::ex(GiNaC::numeric(std::floor(ToDouble(x)))) : kept::floor(x).hold();
+}
+GiNaC::ex CeilEval(const GiNaC::ex& x) { return IsWholeValued(x) ? x : kept::ceil(x).hold(); }
+GiNaC::ex CeilEvalf(const GiNaC::ex& x) {
+  return IsRealNumber(x) ? GiNaC::ex(GiNaC::numeric(std::ceil(ToDouble(x)))) : kept::ceil(x).hold();
+}
+// The sign of the dividend, as the truncating division of whole numbers gives it.
+GiNaC::ex RemEval(const GiNaC::ex& x, const GiNaC::ex& y) {
+  if (IsWhole(x) && IsWhole(y) && !y.is_zero()) {
+    return GiNaC::irem(GiNaC::ex_to<GiNaC::numeric>(x), GiNaC::ex_to<GiNaC::numeric>(y));
+  }
+  return kept::rem(x, y).hold();
+}
+GiNaC::ex RemEvalf(const GiNaC::ex& x, const GiNaC::ex& y) {
+  if (IsRealNumber(x) && IsRealNumber(y) && std::trunc(ToDouble(x)) == ToDouble(x) &&
+      std::trunc(ToDouble(y)) == ToDouble(y) && ToDouble(y) != 0.0) {
+    return GiNaC::numeric(std::fmod(ToDouble(x), ToDouble(y)));
+  }
+  return kept::rem(x, y).hold();
+}
+
+namespace kept {
+REGISTER_FUNCTION(floor, eval_func(FloorEval).evalf_func(FloorEvalf))
+REGISTER_FUNCTION(ceil, eval_func(CeilEval).evalf_func(CeilEvalf))
+REGISTER_FUNCTION(rem, eval_func(RemEval).evalf_func(RemEvalf))
+}  // namespace kept
+
+// One symbol per terminal letter, named by it.
+const GiNaC::symbol& Variable(char terminal) {
+  static std::map<char, GiNaC::symbol> symbols;
+  const auto found = symbols.find(terminal);
+  if (found != symbols.end()) return found->second;
+  return symbols.emplace(terminal, GiNaC::symbol(std::string(1, terminal))).first->second;
+}
+
+GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index) {
+  const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
+  if (node.children.empty()) return Variable(node.symbol);
+  const GiNaC::ex x = ToExpression(tree, node.children[0]);
+  const auto y = [&] { return ToExpression(tree, node.children[1]); };
+  switch (node.symbol) {
+    case 'Q': return GiNaC::sqrt(x);
+    case 'F': return kept::floor(x);
+    case 'T': return kept::ceil(x);
+    case 'E': return GiNaC::exp(x);
+    case 'L': return GiNaC::log(x);  // GiNaC throws at log(0)
+    case '*': return x * y();
+    case '/': return x / y();  // GiNaC throws when the divisor is identically zero
+    case '%': return kept::rem(x, y());
+    case 'P': {
+      // 0 to a negative power is refused here: GiNaC's own refusal loses the power it built.
+      const GiNaC::ex exponent = y();
+      if (x.is_zero() && GiNaC::is_a<GiNaC::numeric>(exponent)) {
+        if (exponent.is_zero()) return 1;  // as the run's evaluator computes 0^0
+        if (GiNaC::ex_to<GiNaC::numeric>(exponent).is_negative()) throw std::domain_error("0 to a negative power");
+      }
+      return GiNaC::pow(x, exponent);
+    }
+    case '+': return x + y();
+    default: return x - y();
+  }
+}
+
+// The sum of the genes as a reduced quotient of two expanded polynomials (or of two
+// expressions that are not polynomials). What is not rational (a power with a
+// non-numeric exponent, exp, log, the kept functions) takes part as a symbol of its
+// own: GiNaC's normal form of a nested power itself gives a wrong result,
+// (a^a)^a -> a^a.
+GiNaC::ex CanonicalSum(const std::vector<ExpressionTree>& genes) {
+  GiNaC::ex sum = 0;
+  for (const ExpressionTree& gene : genes) sum += ToExpression(gene, 0);
+  GiNaC::exmap replaced;
+  const GiNaC::ex rational = sum.to_rational(replaced);
+  return GiNaC::normal(rational).subs(replaced);
+}
+
+// The letters of the terminals the genes use.
+std::vector<char> Terminals(const std::vector<ExpressionTree>& genes) {
+  std::vector<char> terminals;
+  for (const ExpressionTree& gene : genes) {
+    for (const ExpressionNode& node : gene.nodes) {
+      if (node.children.empty() && std::find(terminals.begin(), terminals.end(), node.symbol) == terminals.end()) {
+        terminals.push_back(node.symbol);
+      }
+    }
+  }
+  return terminals;
+}
+
+// A polynomial in x with its terms by falling degree: 5*a^4+4*a^3+3*a^2+2*a+1.
+std::string PolynomialText(const GiNaC::ex& polynomial, const GiNaC::symbol& x) {
+  const GiNaC::ex expanded = polynomial.expand();
+  std::ostringstream text;
+  bool first = true;
+  for (int degree = expanded.degree(x); degree >= expanded.ldegree(x); --degree) {
+    const GiNaC::ex coefficient = expanded.coeff(x, degree);
+    if (coefficient.is_zero()) continue;
+    const GiNaC::ex term = degree == 0 ? coefficient : coefficient * GiNaC::pow(x, degree);
+    std::ostringstream termText;
+    termText << term;
+    const std::string piece = termText.str();
+    if (!first && !piece.starts_with('-')) text << '+';
+    text << piece;
+    first = false;
+  }
+  return first ? "0" : text.str();
+}
+
+std::string Text(const GiNaC::ex& expression) {
+  std::ostringstream text;
+  text << expression;
+  return text.str();
+}
+
+// A sum with its terms in a fixed order, whatever order GiNaC keeps them in (it follows
+// internal hash values): by their text without sign, a constant last.
+std::string SumText(const GiNaC::ex& sum) {
+  if (!GiNaC::is_a<GiNaC::add>(sum)) return Text(sum);
+  std::vector<std::string> terms;
+  std::string constant;
+  for (std::size_t i = 0; i < sum.nops(); ++i) {
+    if (GiNaC::is_a<GiNaC::numeric>(sum.op(i))) {
+      constant = Text(sum.op(i));
+    } else {
+      terms.push_back(Text(sum.op(i)));
+    }
+  }
+  const auto unsigned_ = [](const std::string& term) { return term.starts_with('-') ? term.substr(1) : term; };
+  std::sort(terms.begin(), terms.end(), [&](const auto& x, const auto& y) { return unsigned_(x) < unsigned_(y); });
+  if (!constant.empty()) terms.push_back(constant);
+  std::string text;
+  for (const std::string& term : terms) {
+    if (!text.empty() && !term.starts_with('-')) text += '+';
+    text += term;
+  }
+  return text;
+}
+
+// The canonical form as text: by falling degree where it is a polynomial or a quotient
+// of polynomials in its one terminal, otherwise as GiNaC writes it, a sum's terms in a
+// fixed order.
+std::string CanonicalText(const GiNaC::ex& canonical, const std::vector<char>& terminals) {
+  if (terminals.size() != 1) return SumText(canonical);
+  const GiNaC::symbol& x = Variable(terminals.front());
+  const GiNaC::ex numerator = canonical.numer();
+  const GiNaC::ex denominator = canonical.denom();
+  if (!numerator.is_polynomial(x) || !denominator.is_polynomial(x)) return SumText(canonical);
+  if (GiNaC::is_a<GiNaC::numeric>(denominator)) return PolynomialText(canonical, x);
+  return std::string("(").append(PolynomialText(numerator, x)).append(")/(").append(PolynomialText(denominator, x)).append(")");
+}
+
+// The names of the kept functions that the form still holds, e.g. "floor and rem".
+std::string KeptFunctions(const std::string& text) {
+  std::vector<std::string> found;
+  for (const char* name : {"floor", "ceil", "rem"}) {
+    if (text.find(std::string(name) + "(") != std::string::npos) found.emplace_back(name);
+  }
+  std::string list;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i];
+  }
+  return list;
+}
+
+std::string UnsimplifiedText(const std::vector<ExpressionTree>& genes) {
+  std::string text;
+  for (const ExpressionTree& gene : genes) {
+    if (!text.empty()) text += "+";
+    text += InfixFormula(gene);  // as a right operand of + no gene needs brackets
+  }
+  return text;
+}
+
+}  // namespace
+
+SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes) {
+  SimplifiedFormula result;
+  result.unsimplified = UnsimplifiedText(genes);
+  try {
+    result.simplified = CanonicalText(CanonicalSum(genes), Terminals(genes));
+    const std::string kept = KeptFunctions(*result.simplified);
+    if (!kept.empty()) {
+      result.note = kept + (kept.find(' ') == std::string::npos ? " stays a function" : " stay functions") +
+                    ": the algebra library has no canonical form for floor, ceiling or remainder";
+    }
+  } catch (const std::exception& failure) {
+    result.note = std::string("the algebra library could not simplify it: ") + failure.what();
+  }
+  return result;
+}
+
+std::optional<double> EvaluateSimplified(const std::vector<ExpressionTree>& genes, double input) {
+  try {
+    const GiNaC::ex x = std::trunc(input) == input && std::abs(input) < 1e15
+                            ? GiNaC::numeric(static_cast<long>(input))
+                            : GiNaC::numeric(input);
+    GiNaC::exmap values;
+    for (char terminal : Terminals(genes)) values[Variable(terminal)] = x;
+    const GiNaC::ex value = CanonicalSum(genes).subs(values).evalf();
+    if (!GiNaC::is_a<GiNaC::numeric>(value) || !GiNaC::ex_to<GiNaC::numeric>(value).is_real()) return std::nullopt;
+    return GiNaC::ex_to<GiNaC::numeric>(value).to_double();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,92 @@
+#include "lab/reports/k_expression.h"
+
+#include <stdexcept>
+
+#include "genome/symbols.h"
+
+namespace gep::lab {
+namespace {
+
+std::int32_t Arity(char symbol) {
+  if (const std::int32_t arity = ArityOfFunction(symbol); arity > 0) return arity;
+  if (symbol >= 'a' && symbol <= 'z') return 0;
+  throw std::invalid_argument(std::string("'") + symbol + "' is neither a function of \"" +
+                              std::string(FunctionRepertoire) + "\" nor a terminal");
+}
+
+// The name a function is written with, for those written as calls.
+const char* CallName(char symbol) {
+  switch (symbol) {
+    case 'Q': return "sqrt";
+    case 'F': return "floor";
+    case 'T': return "ceil";
+    case 'E': return "exp";
+    case 'L': return "log";
+    case '%': return "rem";
+    default: return nullptr;
+  }
+}
+
+constexpr int Sum = 1, Product = 2, Power = 3, Atom = 4;
+
+int Precedence(char symbol) {
+  switch (symbol) {
+    case '+':
+    case '-': return Sum;
+    case '*':
+    case '/': return Product;
+    case 'P': return Power;
+    default: return Atom;  // terminals and calls
+  }
+}
+
+// The node's formula; `parentPrecedence` and `rightOperand` decide whether it needs brackets.
+std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPrecedence, bool rightOperand) {
+  const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
+  if (node.children.empty()) return std::string(1, node.symbol);
+  if (const char* name = CallName(node.symbol)) {
+    std::string text = std::string(name).append("(").append(Format(tree, node.children[0], 0, false));
+    if (node.children.size() > 1) text.append(",").append(Format(tree, node.children[1], 0, false));
+    return text.append(")");
+  }
+  const int own = Precedence(node.symbol);
+  const std::string operation = node.symbol == 'P' ? "^" : std::string(1, node.symbol);
+  // The right operand of - and / needs brackets at equal precedence: a-(a+a), a/(a*a);
+  // a power in a power is bracketed on either side: (a^a)^a, a^(a^a).
+  const bool bracketsRight = node.symbol == '-' || node.symbol == '/' || node.symbol == 'P';
+  std::string text = Format(tree, node.children[0], own, node.symbol == 'P') + operation +
+                     Format(tree, node.children[1], own, bracketsRight);
+  const bool brackets = own < parentPrecedence || (rightOperand && own == parentPrecedence);
+  if (!brackets) return text;
+  return std::string("(").append(text).append(")");
+}
+
+}  // namespace
+
+ExpressionTree ReadKExpression(std::string_view gene) {
+  ExpressionTree tree;
+  std::size_t levelStart = 0;
+  std::size_t levelWidth = 1;
+  while (levelWidth > 0) {
+    if (levelStart + levelWidth > gene.size()) throw std::invalid_argument("the gene ends inside its expression");
+    std::size_t nextWidth = 0;
+    for (std::size_t p = levelStart; p < levelStart + levelWidth; ++p) {
+      tree.nodes.push_back(ExpressionNode{gene[p], {}});
+      nextWidth += static_cast<std::size_t>(Arity(gene[p]));
+    }
+    levelStart += levelWidth;
+    levelWidth = nextWidth;
+  }
+  // Children are the next unclaimed nodes in reading order, parent by parent.
+  std::size_t nextChild = 1;
+  for (ExpressionNode& node : tree.nodes) {
+    for (std::int32_t i = 0; i < Arity(node.symbol); ++i) node.children.push_back(static_cast<std::int32_t>(nextChild++));
+  }
+  return tree;
+}
+
+std::string_view CodingRegion(std::string_view gene) { return gene.substr(0, ReadKExpression(gene).nodes.size()); }
+
+std::string InfixFormula(const ExpressionTree& tree) { return Format(tree, 0, 0, false); }
+
+}  // namespace gep::lab

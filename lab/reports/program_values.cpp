@@ -1,0 +1,24 @@
+#include "lab/reports/program_values.h"
+
+#include <stdexcept>
+
+#include "evaluation/evaluate_population.h"
+#include "genome/symbols.h"
+
+namespace gep::lab {
+
+std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, std::string_view chromosome) {
+  const SymbolSet symbols = settings.Symbols();
+  if (chromosome.size() != static_cast<std::size_t>(settings.ChromosomeLength())) {
+    throw std::invalid_argument("a chromosome has " + std::to_string(settings.ChromosomeLength()) + " symbols");
+  }
+  std::vector<std::int32_t> codes(chromosome.size());
+  for (std::size_t p = 0; p < chromosome.size(); ++p) {
+    codes[p] = symbols.CodeOf(chromosome[p]);
+    if (codes[p] == 0) throw std::invalid_argument(std::string("no such symbol: ") + chromosome[p]);
+  }
+  PopulationEvaluator evaluator(settings);
+  return evaluator.ModelOutput(codes);
+}
+
+}  // namespace gep::lab

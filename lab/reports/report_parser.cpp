@@ -1,0 +1,465 @@
+#include "lab/reports/report_parser.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "genome/symbols.h"
+#include "lab/reports/bounded_line_reader.h"
+#include "lab/reports/report_header.h"
+#include "lab/text/file_descriptor.h"
+#include "lab/text/line_excerpt.h"
+#include "lab/text/number_text.h"
+#include "report/report_texts.h"
+
+namespace gep::lab {
+namespace {
+
+constexpr std::string_view GeneSeparator = "  ";
+
+// A break in the layout: the line it was found on and the reason. One that stops the
+// reading (an over-long line, a read error) leaves the rest of the file unread.
+class Damage : public std::runtime_error {
+ public:
+  Damage(std::size_t line, const std::string& reason, bool stopsReading = false)
+      : std::runtime_error(reason), line_(line), stopsReading_(stopsReading) {}
+  std::size_t line() const { return line_; }
+  bool stopsReading() const { return stopsReading_; }
+
+ private:
+  std::size_t line_;
+  bool stopsReading_;
+};
+
+// The file's lines with their numbers, one line ahead of the reader; a last line
+// without its line end is damage once it is reached.
+class Lines {
+ public:
+  explicit Lines(BoundedLineReader& reader) : reader_(reader) {}
+
+  bool AtEnd() {
+    Fill();
+    return !hasNext_;
+  }
+  std::size_t NextNumber() const { return taken_ + 1; }
+  std::size_t LastNumber() const { return taken_; }
+
+  // The next line, or nothing at the end of the file.
+  std::optional<std::string_view> Peek() {
+    Fill();
+    if (!hasNext_) return std::nullopt;
+    if (!nextHasLineEnd_) {
+      throw Damage(NextNumber(), "the line has no line end: the report is truncated in the middle of " + Excerpt(next_));
+    }
+    return next_;
+  }
+  // The next line as it stands, line end or not, for quoting it.
+  std::string_view PeekText() {
+    Fill();
+    return next_;
+  }
+  // The line taken stays valid until the next Take.
+  std::string_view Take() {
+    Peek();
+    last_.swap(next_);
+    hasNext_ = false;
+    ++taken_;
+    return last_;
+  }
+  // True at the end of the file or where the next report starts: the run is cut off.
+  bool RunCutOff() {
+    const auto line = Peek();
+    return !line || *line == HeaderFirstLine;
+  }
+  bool StartsARun() {
+    Fill();
+    return hasNext_ && next_ == HeaderFirstLine;
+  }
+  // Passes over every line up to the next report or the end of the file. A report whose
+  // first line was glued onto an unfinished line (an older gep that stopped writing in
+  // the middle of a line, then a new start) is found too, the line just taken included.
+  void SkipToNextRun() {
+    if (!hasNext_ && EndsInAGluedHeader(last_)) {
+      --taken_;
+      PutBackGluedHeader();
+      return;
+    }
+    while (!AtEnd() && next_ != HeaderFirstLine) {
+      if (EndsInAGluedHeader(next_)) {
+        PutBackGluedHeader();
+        return;
+      }
+      hasNext_ = false;
+      ++taken_;
+    }
+  }
+
+ private:
+  void Fill() {
+    if (hasNext_) return;
+    std::optional<BoundedLineReader::Line> line;
+    try {
+      line = reader_.Next();
+    } catch (const LineTooLongError&) {
+      throw Damage(NextNumber(), "the line is longer than any line of a gep report (" +
+                                     std::to_string(MaxReportLineLength) + " bytes): the file is not read further",
+                   true);
+    } catch (const std::system_error& error) {
+      throw Damage(NextNumber(), std::string("the file cannot be read further: ") + error.code().message(), true);
+    }
+    if (!line) return;
+    std::string_view text = line->text;
+    if (line->hasLineEnd && text.ends_with('\r')) text.remove_suffix(1);  // a report written with DOS line ends
+    next_.assign(text);
+    nextHasLineEnd_ = line->hasLineEnd;
+    hasNext_ = true;
+  }
+
+  static bool EndsInAGluedHeader(std::string_view line) {
+    return line.size() > HeaderFirstLine.size() && line.ends_with(HeaderFirstLine);
+  }
+  void PutBackGluedHeader() {
+    next_.assign(HeaderFirstLine);
+    nextHasLineEnd_ = true;
+    hasNext_ = true;
+  }
+
+  BoundedLineReader& reader_;
+  std::string next_, last_;
+  bool hasNext_ = false;
+  bool nextHasLineEnd_ = true;
+  std::size_t taken_ = 0;
+};
+
+[[noreturn]] void Fail(std::size_t line, const std::string& message) { throw Damage(line, message); }
+
+// What the listing of a run is read with, from the settings of its header.
+struct RunLayout {
+  explicit RunLayout(const Settings& s)
+      : settings(s), symbols(s.Symbols()), listedMaximum(ListedFigure(s.MaximumFitness())) {}
+
+  // A fitness as the listing writes it (7 significant digits) and read back.
+  static double ListedFigure(double value) {
+    const std::string text = ListingFigure(value);
+    double read = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    return read;
+  }
+
+  const Settings& settings;
+  SymbolSet symbols;
+  double listedMaximum;  // the maximum fitness as a listed fitness reads
+};
+
+// A chromosome of the run's symbol set with tails of the terminal only.
+std::optional<std::string> ChromosomeProblem(const RunLayout& layout, std::string_view program) {
+  const std::int32_t geneLength = layout.settings.GeneLength();
+  const char terminal = layout.settings.terminal;
+  for (std::size_t p = 0; p < program.size(); ++p) {
+    if (layout.symbols.CodeOf(program[p]) == 0) {
+      return "symbol " + std::to_string(p) + " is not one of the set \"" + std::string(layout.symbols.Table()) + "\"";
+    }
+    if (static_cast<std::int32_t>(p) % geneLength >= layout.settings.headLength && program[p] != terminal) {
+      return "symbol " + std::to_string(p) + " lies in a gene's tail and is not " + std::string(1, terminal);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<double> ParseFitness(const RunLayout& layout, std::string_view text) {
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (!std::isfinite(value) || value < 0.0 || value > layout.listedMaximum) return std::nullopt;
+  return value;
+}
+
+std::string FitnessRange(const RunLayout& layout) {
+  std::ostringstream text;
+  text << "a number 0 ... " << ListingFigure(layout.listedMaximum);
+  return text.str();
+}
+
+std::optional<std::int32_t> ParseIndex(const RunLayout& layout, std::string_view text) {
+  std::int32_t value = 0;
+  if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || value < 0 ||
+      value >= layout.settings.populationSize) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+struct Listing {
+  std::vector<std::string> programs;
+  std::vector<double> fitnesses;
+};
+
+// One chromosome line of a listing: program, "-[", the index in two columns (or more),
+// "] = ", fitness.
+void ReadChromosomeLine(const RunLayout& layout, std::string_view line, std::size_t number, std::int32_t index,
+                        Listing& listing) {
+  const auto length = static_cast<std::size_t>(layout.settings.ChromosomeLength());
+  const std::string indexField = std::string(index < 10 ? " " : "").append(std::to_string(index));
+  const std::size_t fixed = length + 2 + indexField.size() + 4;
+  if (line.size() <= fixed) Fail(number, "expected the line of chromosome " + std::to_string(index) + ", found " + Excerpt(line));
+  const std::string_view program = line.substr(0, length);
+  if (const auto problem = ChromosomeProblem(layout, program)) {
+    Fail(number, "chromosome " + std::to_string(index) + ": " + *problem);
+  }
+  if (line.substr(length, 2) != "-[" || line.substr(length + 2, indexField.size()) != indexField ||
+      line.substr(length + 2 + indexField.size(), 4) != "] = ") {
+    Fail(number, "expected \"-[" + indexField + "] = \" after chromosome " + std::to_string(index) + ", found " +
+                     Excerpt(line.substr(length)));
+  }
+  const auto fitness = ParseFitness(layout, line.substr(fixed));
+  if (!fitness) Fail(number, "the fitness " + Excerpt(line.substr(fixed)) + " is not " + FitnessRange(layout));
+  listing.programs.emplace_back(program);
+  listing.fitnesses.push_back(*fitness);
+}
+
+// The best-of-run line: the genes separated by two blanks, "-[", the index, "] = ", fitness.
+void ReadBestOfRunLine(const RunLayout& layout, std::string_view line, std::size_t number, const Listing& listing,
+                       ReportRun& run) {
+  const std::int32_t geneCount = layout.settings.geneCount;
+  const auto geneLength = static_cast<std::size_t>(layout.settings.GeneLength());
+  std::string program;
+  std::string_view rest = line;
+  for (std::int32_t g = 0; g < geneCount; ++g) {
+    if (rest.size() < geneLength) Fail(number, "the best-of-run line ends early");
+    program.append(rest.substr(0, geneLength));
+    rest.remove_prefix(geneLength);
+    if (g + 1 < geneCount) {
+      if (!rest.starts_with(GeneSeparator)) Fail(number, "expected two blanks after gene " + std::to_string(g + 1) + " of the best program");
+      rest.remove_prefix(GeneSeparator.size());
+    }
+  }
+  if (const auto problem = ChromosomeProblem(layout, program)) Fail(number, "best program: " + *problem);
+  const auto close = rest.find("] = ");
+  if (!rest.starts_with("-[") || close == std::string_view::npos) {
+    Fail(number, "expected \"-[index] = fitness\" after the best program, found " + Excerpt(rest));
+  }
+  const auto index = ParseIndex(layout, rest.substr(2, close - 2));
+  if (!index) {
+    Fail(number, "the best program's index " + Excerpt(rest.substr(2, close - 2)) + " is not 0 ... " +
+                     std::to_string(layout.settings.populationSize - 1));
+  }
+  const auto fitness = ParseFitness(layout, rest.substr(close + 4));
+  if (!fitness) Fail(number, "the best fitness " + Excerpt(rest.substr(close + 4)) + " is not " + FitnessRange(layout));
+  if (program != listing.programs[*index] || *fitness != listing.fitnesses[*index] || *fitness != run.bestFitness) {
+    Fail(number, "the best program is not the best chromosome " + std::to_string(*index) + " of the last generation");
+  }
+  run.bestProgram = program;
+  run.bestIndex = *index;
+}
+
+// Reads "Generation N: k" onwards; false when the run is cut off inside the listing.
+bool ReadListing(const RunLayout& layout, Lines& lines, std::string_view title, std::size_t number, ReportRun& run,
+                 Listing& listing) {
+  const auto expected = static_cast<std::int32_t>(run.generations.size());
+  if (title.substr(GenerationPrefix.size()) != std::to_string(expected)) {
+    Fail(number, "expected \"" + std::string(GenerationPrefix) + std::to_string(expected) + "\", found " + Excerpt(title));
+  }
+  const std::int32_t population = layout.settings.populationSize;
+  Listing read;
+  for (std::int32_t c = 0; c < population; ++c) {
+    if (lines.RunCutOff()) return false;
+    const std::string_view line = lines.Take();
+    ReadChromosomeLine(layout, line, lines.LastNumber(), c, read);
+  }
+  if (lines.RunCutOff()) return false;
+  if (!lines.Take().empty()) Fail(lines.LastNumber(), "expected the empty line that closes generation " + std::to_string(expected));
+
+  GenerationRecord record{expected, 0.0, 0.0};
+  double total = 0.0;
+  std::int32_t bestIndex = 0;
+  for (std::int32_t c = 0; c < population; ++c) {
+    total += read.fitnesses[c];
+    if (read.fitnesses[c] >= record.bestFitness) {
+      record.bestFitness = read.fitnesses[c];
+      bestIndex = c;
+    }
+  }
+  record.averageFitness = total / population;
+  if (!(record.averageFitness > 0.0)) Fail(number, "generation " + std::to_string(expected) + " is listed with all fitnesses 0");
+  run.generations.push_back(record);
+  run.bestFitness = record.bestFitness;
+  run.bestIndex = bestIndex;
+  run.bestProgram = read.programs[bestIndex];
+  if (expected == 0) run.firstPopulation = read.programs;
+  listing = std::move(read);
+  return true;
+}
+
+// The generation limit ends a run for certain. A best fitness listed as the maximum
+// may end it, or may be a fitness just below the maximum, rounded up to it by the 7
+// digits of the listing (a near hit with a relative error of 1e-12 %): the run goes on.
+bool EndsTheRun(const RunLayout& layout, const GenerationRecord& generation) {
+  return generation.number == layout.settings.generationLimit - 1;
+}
+
+bool MayEndTheRun(const RunLayout& layout, const GenerationRecord& generation) {
+  return generation.bestFitness == layout.listedMaximum || EndsTheRun(layout, generation);
+}
+
+// The header, starting at its "Fitness cases: " line, read into the run's settings;
+// false when the run is cut off inside it.
+bool ReadHeader(Lines& lines, ReportRun& run) {
+  ReportHeaderReader header;
+  for (bool first = true;; first = false) {
+    if (!first && lines.RunCutOff()) return false;
+    const std::string_view line = lines.Take();
+    try {
+      if (header.Read(line, lines.LastNumber())) break;
+    } catch (const HeaderDamage& damage) {
+      Fail(damage.line(), damage.what());
+    }
+  }
+  run.settings = header.settings();
+  run.headerRead = true;
+  return true;
+}
+
+// Reads the run that starts at the next line into `run`; throws Damage where it breaks
+// the layout.
+void ReadRun(Lines& lines, ReportRun& run) {
+  if (!ReadHeader(lines, run)) return;
+  const RunLayout layout(run.settings);
+  const std::string limits = "its maximum fitness or generation " + std::to_string(run.settings.generationLimit - 1);
+  run.listingsFirstLine = lines.NextNumber();
+  Listing listing;
+  while (!lines.RunCutOff()) {
+    const std::string_view line = lines.Take();
+    const std::size_t number = lines.LastNumber();
+    const bool ended = !run.generations.empty() && EndsTheRun(layout, run.generations.back());
+    const bool mayHaveEnded = !run.generations.empty() && MayEndTheRun(layout, run.generations.back());
+    if (line.starts_with(GenerationPrefix)) {
+      if (ended) Fail(number, "a generation follows generation " + std::to_string(run.generations.back().number) + ", which ended the run");
+      if (!ReadListing(layout, lines, line, number, run, listing)) return;
+    } else if (line == BestOfRunLine) {
+      if (!mayHaveEnded) Fail(number, "a best-of-run block before the run reached " + limits);
+      if (lines.RunCutOff()) return;
+      const std::string_view bestLine = lines.Take();
+      ReadBestOfRunLine(layout, bestLine, lines.LastNumber(), listing, run);
+      run.ending = run.bestFitness == layout.listedMaximum ? ReportEnding::MaximumFitness : ReportEnding::GenerationLimit;
+      return;
+    } else if (line == ExtinctionMessage) {
+      // Straight after the header when no generation 0 could ever score (the run gives up
+      // drawing it anew).
+      if (ended) Fail(number, "the extinction message cannot follow the run's last generation");
+      if (!lines.RunCutOff() && !lines.Take().empty()) Fail(lines.LastNumber(), "expected the empty line after the extinction message");
+      run.ending = ReportEnding::Extinction;
+      return;
+    } else {
+      Fail(number, "expected a generation listing, \"" + std::string(BestOfRunLine) + "\" or the extinction message, found " + Excerpt(line));
+    }
+  }
+}
+
+}  // namespace
+
+std::string_view DescribeEnding(ReportEnding ending) {
+  switch (ending) {
+    case ReportEnding::MaximumFitness: return "maximum fitness (reached)";
+    case ReportEnding::GenerationLimit: return "generation limit (the last generation listed)";
+    case ReportEnding::Extinction: return "extinction (a generation with every fitness 0)";
+    case ReportEnding::Incomplete: return "incomplete (the report is cut off)";
+  }
+  return "unknown";
+}
+
+std::string DescribeEnding(const ReportRun& run) {
+  std::ostringstream text;
+  switch (run.ending) {
+    case ReportEnding::MaximumFitness:
+      text << "maximum fitness (" << ListingFigure(run.settings.MaximumFitness()) << " reached)";
+      break;
+    case ReportEnding::GenerationLimit:
+      text << "generation limit (generation " << run.settings.generationLimit - 1 << " listed)";
+      break;
+    default: text << DescribeEnding(run.ending);
+  }
+  return text.str();
+}
+
+bool ReportContents::Damaged() const {
+  return !strayText.empty() || readingStopped ||
+         std::any_of(runs.begin(), runs.end(), [](const ReportRun& run) { return run.damage.has_value(); });
+}
+
+namespace {
+
+// Reads one run, or one stretch of text that belongs to no run, up to the next report or
+// the end of the file.
+void ReadNextPart(Lines& lines, ReportContents& contents) {
+  if (lines.StartsARun()) {
+    ReportRun& run = contents.runs.emplace_back();
+    run.firstLine = lines.NextNumber();
+    try {
+      ReadRun(lines, run);
+      run.lastLine = lines.LastNumber();
+      return;
+    } catch (const Damage& damage) {
+      run.lastLine = damage.line() - 1;
+      run.damage = ReportDamage{damage.line(), damage.what()};
+      contents.readingStopped = damage.stopsReading();
+      if (damage.stopsReading()) return;
+    }
+  } else {
+    const std::size_t number = lines.NextNumber();
+    const std::string found = Excerpt(lines.PeekText());
+    contents.strayText.push_back(
+        {number, number == 1 ? "not a gep report: it starts with " + found
+                             : "expected the end of the file or a new report, found " + found});
+  }
+  lines.SkipToNextRun();
+}
+
+ReportContents Parse(BoundedLineReader& reader) {
+  Lines lines(reader);
+  ReportContents contents;
+  try {
+    if (lines.AtEnd()) {
+      contents.strayText.push_back({1, "the file is empty: not a gep report"});
+      return contents;
+    }
+    while (!contents.readingStopped && !lines.AtEnd()) ReadNextPart(lines, contents);
+  } catch (const Damage& damage) {  // outside any run: reading stops
+    contents.strayText.push_back({damage.line(), damage.what()});
+    contents.readingStopped = true;
+  }
+  return contents;
+}
+
+}  // namespace
+
+ReportContents ParseReport(std::string_view bytes) {
+  BoundedLineReader reader(BytesSource(bytes), MaxReportLineLength);
+  return Parse(reader);
+}
+
+ReportContents ReadReportFile(const std::filesystem::path& path) {
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.is_open()) throw ReportFileError(std::string("cannot open the file: ") + std::strerror(errno));
+  struct stat status {};
+  if (::fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    throw ReportFileError(std::string("cannot read the file: ") + std::strerror(EISDIR));
+  }
+  BoundedLineReader reader(DescriptorSource(file.get()), MaxReportLineLength);
+  return Parse(reader);
+}
+
+}  // namespace gep::lab

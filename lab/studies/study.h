@@ -1,0 +1,71 @@
+#pragma once
+// A study: every combination of the values of one or two varied settings, each run
+// for every seed of a range, on top of base settings. What the study file says, what
+// one run of it gives, and how the runs are numbered.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/run_driver.h"
+#include "genome/settings.h"
+#include "lab/inputs/seed_arguments.h"
+
+namespace gep::lab {
+
+// One combination of the varied values, with the whole settings it gives.
+struct StudyConfiguration {
+  std::uint32_t index = 0;                // 0, 1, ... in study order
+  std::vector<std::string> variedValues;  // one per varied setting, as the file writes it: 6, "+-*/", 0.05
+  Settings settings;
+
+  bool operator==(const StudyConfiguration&) const = default;
+};
+
+struct Study {
+  std::filesystem::path file;
+  SeedRange seeds;
+  std::vector<std::string> variedKeys;  // one or two settings-file keys, in the file's order
+  // The first varied setting's values outermost, the second's innermost.
+  std::vector<StudyConfiguration> configurations;
+
+  std::uint64_t RunCount() const { return configurations.size() * seeds.Count(); }
+};
+
+// One run of a study. Everything but `seconds` follows from the configuration and the
+// seed, so it is the same whatever machine, worker or rank ran it.
+struct StudyRun {
+  std::uint32_t configuration = 0;
+  std::uint32_t seed = 0;
+  RunOutcome outcome;
+  double seconds = 0.0;  // wall time of the run
+
+  bool Succeeded() const { return outcome.ending == RunEnding::MaximumFitness; }
+  std::optional<std::int32_t> SuccessGeneration() const {
+    if (!Succeeded()) return std::nullopt;
+    return outcome.generationsListed - 1;
+  }
+  // Equal in everything that the configuration and the seed decide.
+  bool SameResult(const StudyRun& other) const {
+    return configuration == other.configuration && seed == other.seed && outcome == other.outcome;
+  }
+};
+
+// A run to be made: which configuration, which seed.
+struct StudyTask {
+  std::uint32_t configuration = 0;
+  std::uint32_t seed = 0;
+
+  bool operator==(const StudyTask&) const = default;
+  auto operator<=>(const StudyTask&) const = default;
+};
+
+// The study as a canonical text: the seeds, the varied keys and every configuration's
+// whole settings (fitness cases included), numbers in their exact shortest form. Two
+// study files that run the same runs have the same description; a database of results
+// belongs to exactly one description.
+std::string StudyDescription(const Study& study);
+
+}  // namespace gep::lab

@@ -1,0 +1,22 @@
+#pragma once
+// The end of a study: what stopped it, the summary of every stored run, and the CSV
+// and chart files asked for.
+
+#include <ostream>
+
+#include "lab/batches/task_pool.h"
+#include "lab/studies/study_options.h"
+#include "lab/studies/study_preparation.h"
+
+namespace gep::lab {
+
+// The worse of two endings: a failure before a stop before completion.
+BatchEnd Worse(BatchEnd a, BatchEnd b);
+
+// Writes the summary of every stored run on `out` and into the files asked for, and
+// returns the study's status. `stopSignal` is the signal that stopped this process, or
+// 0 when the stop came from another process of the study.
+int ConcludeStudy(const PreparedStudy& prepared, const StudyOptions& options, BatchEnd end, int stopSignal,
+                  std::ostream& out, std::ostream& errors);
+
+}  // namespace gep::lab

@@ -1,0 +1,302 @@
+#include "lab/studies/study_database.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace gep::lab {
+namespace {
+
+// Marks a study database among SQLite files ("GEPS"), and the layout of its tables.
+constexpr std::int64_t ApplicationId = 0x47455053;
+constexpr std::int64_t LayoutVersion = 1;
+
+constexpr const char* Schema = R"sql(
+CREATE TABLE study (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  identity TEXT NOT NULL,
+  file TEXT NOT NULL
+);
+CREATE TABLE configurations (
+  configuration INTEGER NOT NULL,
+  position INTEGER NOT NULL,  -- 0 for the outermost varied setting
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  PRIMARY KEY (configuration, position)
+) WITHOUT ROWID;
+CREATE TABLE runs (
+  configuration INTEGER NOT NULL,
+  seed INTEGER NOT NULL,
+  generations_listed INTEGER NOT NULL,
+  best_fitness REAL NOT NULL,
+  ending TEXT NOT NULL CHECK (ending IN ('maximum fitness', 'generation limit', 'extinction')),
+  success_generation INTEGER CHECK ((success_generation IS NOT NULL) = (ending = 'maximum fitness')),
+  best_program TEXT NOT NULL,
+  seconds REAL NOT NULL,
+  PRIMARY KEY (configuration, seed)
+) WITHOUT ROWID;
+)sql";
+
+constexpr const char* InsertRun =
+    "INSERT INTO runs (configuration, seed, generations_listed, best_fitness, ending, success_generation, "
+    "best_program, seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (configuration, seed) DO NOTHING";
+
+const char* EndingText(RunEnding ending) {
+  switch (ending) {
+    case RunEnding::MaximumFitness: return "maximum fitness";
+    case RunEnding::GenerationLimit: return "generation limit";
+    case RunEnding::Extinction: return "extinction";
+  }
+  return "";
+}
+
+StudyDatabaseError DamagedError(const std::string& path, const std::string& reason) {
+  return StudyDatabaseError(path + " is not a study database or is damaged (" + reason + ")");
+}
+
+RunEnding EndingFromText(const std::string& text, const std::string& path) {
+  for (RunEnding ending : {RunEnding::MaximumFitness, RunEnding::GenerationLimit, RunEnding::Extinction}) {
+    if (text == EndingText(ending)) return ending;
+  }
+  throw DamagedError(path, "a run ended by \"" + text + "\"");
+}
+
+// What went wrong while `action` ("open", "read", "write") the database, in words.
+StudyDatabaseError Translate(const std::string& path, const SqliteError& error, const std::string& action) {
+  if (error.Code() == SQLITE_NOTADB || error.Code() == SQLITE_CORRUPT) return DamagedError(path, error.what());
+  return StudyDatabaseError("cannot " + action + " the study database " + path + ": " + error.what());
+}
+
+// `path` itself, after opening (or creating) the file there for writing, so that a
+// refusal gives the system's own reason: SQLite would open a read-only file for
+// reading, and tell of a folder it may not write in as a missing file.
+std::string WritablePath(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    throw StudyDatabaseError("cannot open the study database " + path.string() + ": " + std::strerror(errno));
+  }
+  struct stat status {};
+  const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  ::close(descriptor);
+  if (!regular) throw StudyDatabaseError("cannot open the study database " + path.string() + ": not a regular file");
+  return path.string();
+}
+
+enum class Contents { Empty, Study, Other };
+
+Contents ReadContents(SqliteConnection& connection) {
+  const std::string tables = connection.QueryText("SELECT count(*) FROM sqlite_schema");
+  const std::string application = connection.QueryText("PRAGMA application_id");
+  const std::string version = connection.QueryText("PRAGMA user_version");
+  if (application == std::to_string(ApplicationId) && version == std::to_string(LayoutVersion)) return Contents::Study;
+  return tables == "0" && application == "0" ? Contents::Empty : Contents::Other;
+}
+
+// Ends an open transaction without its changes, keeping quiet about a failure: the
+// failure that led here is the one to tell.
+void RollBack(SqliteConnection& connection) {
+  if (sqlite3_get_autocommit(connection.Handle()) != 0) return;
+  try {
+    connection.Execute("ROLLBACK");
+  } catch (const SqliteError&) {
+  }
+}
+
+// The tables, the study and its configurations, unless another connection has just
+// made them.
+void CreateIfEmpty(SqliteConnection& connection, const Study& study, const std::string& identity) {
+  connection.Execute("BEGIN IMMEDIATE");
+  try {
+    if (ReadContents(connection) == Contents::Empty) {
+      connection.Execute(Schema);
+      connection.Execute("PRAGMA application_id = " + std::to_string(ApplicationId) +
+                         "; PRAGMA user_version = " + std::to_string(LayoutVersion));
+      SqliteStatement insertStudy(connection.Handle(), "INSERT INTO study (id, identity, file) VALUES (1, ?1, ?2)");
+      insertStudy.Bind(1, identity);
+      insertStudy.Bind(2, study.file.string());
+      insertStudy.Step();
+      SqliteStatement insertValue(connection.Handle(),
+                                  "INSERT INTO configurations (configuration, position, key, value) VALUES (?1, ?2, ?3, ?4)");
+      for (const StudyConfiguration& configuration : study.configurations) {
+        const std::size_t count = std::min(configuration.variedValues.size(), study.variedKeys.size());
+        for (std::size_t position = 0; position < count; ++position) {
+          insertValue.Bind(1, std::int64_t{configuration.index});
+          insertValue.Bind(2, static_cast<std::int64_t>(position));
+          insertValue.Bind(3, study.variedKeys[position]);
+          insertValue.Bind(4, configuration.variedValues[position]);
+          insertValue.Step();
+          insertValue.Reset();
+        }
+      }
+    }
+    connection.Execute("COMMIT");
+  } catch (const SqliteError&) {
+    RollBack(connection);
+    throw;
+  }
+}
+
+void CheckIdentity(SqliteConnection& connection, const std::string& path, const std::string& identity) {
+  SqliteStatement query(connection.Handle(), "SELECT identity, file FROM study WHERE id = 1");
+  if (!query.Step()) throw DamagedError(path, "no study recorded");
+  if (query.Text(0) == identity) return;
+  throw StudyDatabaseError(path + " holds the results of another study (" + query.Text(1) +
+                           "); use another --db path or remove it");
+}
+
+void CheckIntact(SqliteConnection& connection, const std::string& path) {
+  const std::string verdict = connection.QueryText("PRAGMA quick_check");
+  if (verdict != "ok") throw DamagedError(path, verdict);
+}
+
+bool KeyLess(const StudyRun& a, const StudyRun& b) {
+  return StudyTask{a.configuration, a.seed} < StudyTask{b.configuration, b.seed};
+}
+
+bool KeyEqual(const StudyRun& a, const StudyRun& b) { return a.configuration == b.configuration && a.seed == b.seed; }
+
+}  // namespace
+
+StudyDatabase::StudyDatabase(const std::filesystem::path& path, const Study& study, std::string identity) try
+    : path_(WritablePath(path)),
+      configurationCount_(static_cast<std::uint32_t>(study.configurations.size())),
+      seeds_(study.seeds),
+      connection_(path, BusyTimeoutMs),
+      lastCommit_(Clock::now()) {
+  if (connection_.ReadOnly()) {
+    throw StudyDatabaseError("cannot write the study database " + path_ + ": opened for reading only");
+  }
+  Contents contents = ReadContents(connection_);
+  if (contents == Contents::Other) throw DamagedError(path_, "tables of another program");
+  connection_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+  if (contents == Contents::Empty) {
+    CreateIfEmpty(connection_, study, identity);
+    contents = ReadContents(connection_);
+    if (contents != Contents::Study) throw DamagedError(path_, "tables of another program");
+  }
+  CheckIdentity(connection_, path_, identity);
+  CheckIntact(connection_, path_);
+} catch (const SqliteError& error) {
+  throw Translate(path.string(), error, "open");
+}
+
+StudyDatabase::~StudyDatabase() {
+  try {
+    Commit();
+  } catch (...) {  // the rows are lost as if the study had been killed; they will run again
+  }
+}
+
+std::vector<StudyTask> StudyDatabase::MissingTasks() const {
+  std::vector<StudyTask> present = StoredTasks();
+  for (const StudyRun& run : pending_) present.push_back({run.configuration, run.seed});
+  std::sort(present.begin(), present.end());
+  std::vector<StudyTask> missing;
+  auto next = present.begin();
+  for (std::uint32_t configuration = 0; configuration < configurationCount_; ++configuration) {
+    for (std::uint64_t seed = seeds_.first; seed <= seeds_.last; ++seed) {
+      const StudyTask task{configuration, static_cast<std::uint32_t>(seed)};
+      while (next != present.end() && *next < task) ++next;
+      if (next == present.end() || *next != task) missing.push_back(task);
+    }
+  }
+  return missing;
+}
+
+void StudyDatabase::Add(const StudyRun& run) {
+  pending_.push_back(run);
+  if (pending_.size() >= CommitRows) {
+    Commit();
+  } else {
+    CommitIfDue();
+  }
+}
+
+void StudyDatabase::CommitIfDue(Clock::time_point now) {
+  if (now - lastCommit_ >= CommitInterval) Commit();
+}
+
+void StudyDatabase::Commit() {
+  lastCommit_ = Clock::now();
+  if (pending_.empty()) return;
+  try {
+    connection_.Execute("BEGIN IMMEDIATE");
+    try {
+      SqliteStatement insert(connection_.Handle(), InsertRun);
+      for (const StudyRun& run : pending_) {
+        const auto success = run.SuccessGeneration();
+        insert.Bind(1, std::int64_t{run.configuration});
+        insert.Bind(2, std::int64_t{run.seed});
+        insert.Bind(3, std::int64_t{run.outcome.generationsListed});
+        insert.Bind(4, run.outcome.bestFitness);
+        insert.Bind(5, std::string_view(EndingText(run.outcome.ending)));
+        insert.Bind(6, success ? std::optional<std::int64_t>(*success) : std::nullopt);
+        insert.Bind(7, run.outcome.bestProgram);
+        insert.Bind(8, run.seconds);
+        insert.Step();
+        insert.Reset();
+      }
+      connection_.Execute("COMMIT");
+    } catch (const SqliteError&) {
+      RollBack(connection_);
+      throw;
+    }
+  } catch (const SqliteError& error) {
+    throw Translate(path_, error, "write");
+  }
+  pending_.clear();
+}
+
+std::vector<StudyRun> StudyDatabase::Runs() const {
+  std::vector<StudyRun> runs = StoredRuns();
+  runs.insert(runs.end(), pending_.begin(), pending_.end());
+  // Stored rows before gathered ones, gathered ones in the order added: the first of a
+  // (configuration, seed) is the one that stays, as in the database.
+  std::stable_sort(runs.begin(), runs.end(), KeyLess);
+  runs.erase(std::unique(runs.begin(), runs.end(), KeyEqual), runs.end());
+  return runs;
+}
+
+std::vector<StudyRun> StudyDatabase::StoredRuns() const {
+  std::vector<StudyRun> runs;
+  try {
+    SqliteStatement query(connection_.Handle(),
+                          "SELECT configuration, seed, generations_listed, best_fitness, ending, best_program, seconds "
+                          "FROM runs ORDER BY configuration, seed");
+    while (query.Step()) {
+      StudyRun run;
+      run.configuration = static_cast<std::uint32_t>(query.Integer(0));
+      run.seed = static_cast<std::uint32_t>(query.Integer(1));
+      run.outcome.generationsListed = static_cast<std::int32_t>(query.Integer(2));
+      run.outcome.bestFitness = query.Real(3);
+      run.outcome.ending = EndingFromText(query.Text(4), path_);
+      run.outcome.bestProgram = query.Text(5);
+      run.seconds = query.Real(6);
+      runs.push_back(std::move(run));
+    }
+  } catch (const SqliteError& error) {
+    throw Translate(path_, error, "read");
+  }
+  return runs;
+}
+
+std::vector<StudyTask> StudyDatabase::StoredTasks() const {
+  std::vector<StudyTask> tasks;
+  try {
+    SqliteStatement query(connection_.Handle(), "SELECT configuration, seed FROM runs ORDER BY configuration, seed");
+    while (query.Step()) {
+      tasks.push_back({static_cast<std::uint32_t>(query.Integer(0)), static_cast<std::uint32_t>(query.Integer(1))});
+    }
+  } catch (const SqliteError& error) {
+    throw Translate(path_, error, "read");
+  }
+  return tasks;
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,32 @@
+#include "lab/studies/study_runner.h"
+
+#include <chrono>
+#include <string>
+
+namespace gep::lab {
+
+StudyRun RunStudyTask(const Study& study, StudyTask task) {
+  const auto start = std::chrono::steady_clock::now();
+  StudyRun run;
+  run.configuration = task.configuration;
+  run.seed = task.seed;
+  // Each run with an evaluator of its own: its seconds then measure the run alone,
+  // whatever ran before it on the same thread, so that configurations compare fairly.
+  run.outcome = RunQuietly(study.configurations.at(task.configuration).settings, task.seed);
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
+}
+
+BatchEnd RunStudyTasks(const Study& study, std::span<const StudyTask> tasks, unsigned jobs,
+                       const TaskCallbacks<StudyRun>& callbacks) {
+  const std::function<StudyRun(std::uint64_t)> run = [&](std::uint64_t index) {
+    return RunStudyTask(study, tasks[index]);
+  };
+  const std::function<std::string(std::uint64_t)> name = [&](std::uint64_t index) {
+    return "the run of configuration " + std::to_string(tasks[index].configuration + 1) + ", seed " +
+           std::to_string(tasks[index].seed);
+  };
+  return RunTasks(tasks.size(), jobs, run, name, callbacks);
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,199 @@
+#include "lab/studies/study_summary.h"
+#include "lab/text/number_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace gep::lab {
+namespace {
+
+// The figures of one configuration's runs, gathered run by run.
+struct ConfigurationTally {
+  BatchTally batch;
+  double seconds = 0.0;
+};
+
+ConfigurationSummary Summary(std::uint32_t configuration, const ConfigurationTally& tally) {
+  ConfigurationSummary summary;
+  summary.configuration = configuration;
+  const BatchSummary batch = tally.batch.Summary();
+  summary.runs = batch.runs;
+  summary.successes = batch.successes;
+  if (batch.runs == 0) return summary;
+  const double runs = static_cast<double>(batch.runs);
+  summary.successRate = static_cast<double>(batch.successes) / runs;
+  summary.successInterval = batch.successInterval;
+  summary.successGenerationMin = batch.successGenerationMin;
+  summary.successGenerationMedian = batch.successGenerationMedian;
+  summary.successGenerationMax = batch.successGenerationMax;
+  summary.meanBestFitness = batch.meanBestFitness;
+  summary.medianBestFitness = batch.medianBestFitness;
+  summary.meanSeconds = tally.seconds / runs;
+  return summary;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+template <typename Number>
+std::string ExactOrEmpty(const std::optional<Number>& value) {
+  if (!value) return {};
+  if constexpr (std::is_integral_v<Number>) {
+    return std::to_string(*value);
+  } else {
+    return ExactNumber(*value);
+  }
+}
+
+// A CSV field as RFC 4180 writes it: quoted, with quotes doubled, when it holds a
+// comma, a quote or a line end.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// "41.2 % (37.0-45.6)", the rate padded so that the "%" signs of a column line up.
+std::string SuccessCell(const ConfigurationSummary& summary) {
+  if (!summary.successRate) return "-";
+  const auto percent = [](double share) { return share * 100.0; };
+  char text[64];
+  std::snprintf(text, sizeof text, "%5.1f %% (%.1f-%.1f)", percent(*summary.successRate),
+                percent(summary.successInterval->low), percent(summary.successInterval->high));
+  return text;
+}
+
+// "10/30.5/59": min, median and max generation of success.
+std::string GenerationCell(const ConfigurationSummary& summary) {
+  if (!summary.successGenerationMedian) return "-";
+  return std::to_string(*summary.successGenerationMin) + '/' + ExactNumber(*summary.successGenerationMedian) + '/' +
+         std::to_string(*summary.successGenerationMax);
+}
+
+std::string FixedOrDash(const std::optional<double>& value, int decimals, double factor = 1.0) {
+  return value ? Fixed(*value * factor, decimals) : "-";
+}
+
+struct Column {
+  std::string header;
+  bool alignRight = true;
+  std::vector<std::string> cells;
+};
+
+void WriteAligned(const std::vector<Column>& columns, std::size_t rows, std::ostream& out) {
+  std::vector<std::size_t> widths;
+  for (const Column& column : columns) {
+    std::size_t width = column.header.size();
+    for (const std::string& cell : column.cells) width = std::max(width, cell.size());
+    widths.push_back(width);
+  }
+  const auto writeRow = [&](auto cellOf) {
+    std::string line;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const std::string& cell = cellOf(columns[c]);
+      const std::string padding(widths[c] - cell.size(), ' ');
+      if (c > 0) line += "  ";
+      line += columns[c].alignRight ? padding + cell : cell + padding;
+    }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << line << '\n';
+  };
+  writeRow([](const Column& column) -> const std::string& { return column.header; });
+  for (std::size_t r = 0; r < rows; ++r) {
+    writeRow([r](const Column& column) -> const std::string& { return column.cells[r]; });
+  }
+}
+
+}  // namespace
+
+std::optional<double> NumericValue(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::vector<ConfigurationSummary> SummarizeStudy(const Study& study, std::span<const StudyRun> runs) {
+  std::vector<ConfigurationTally> tallies(study.configurations.size());
+  for (const StudyRun& run : runs) {
+    if (run.configuration >= tallies.size()) {
+      throw std::out_of_range("run of configuration " + std::to_string(run.configuration) + " in a study of " +
+                              std::to_string(tallies.size()) + " configurations");
+    }
+    ConfigurationTally& tally = tallies[run.configuration];
+    tally.batch.Add(SeedResult{run.seed, run.outcome});
+    tally.seconds += run.seconds;
+  }
+  std::vector<ConfigurationSummary> summaries;
+  summaries.reserve(tallies.size());
+  for (std::size_t c = 0; c < tallies.size(); ++c) {
+    summaries.push_back(Summary(study.configurations[c].index, tallies[c]));
+  }
+  return summaries;
+}
+
+void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> summaries, std::ostream& out) {
+  std::vector<Column> columns;
+  for (std::size_t k = 0; k < study.variedKeys.size(); ++k) {
+    Column column{study.variedKeys[k], true, {}};
+    for (const ConfigurationSummary& summary : summaries) {
+      const std::string& value = study.configurations.at(summary.configuration).variedValues.at(k);
+      column.alignRight = column.alignRight && NumericValue(value).has_value();
+      column.cells.push_back(value);
+    }
+    columns.push_back(std::move(column));
+  }
+  Column runs{"runs", true, {}}, success{"success (95 % CI)", false, {}}, generation{"gen. min/med/max", true, {}};
+  Column meanBest{"mean best", true, {}}, medianBest{"median best", true, {}}, time{"mean ms", true, {}};
+  for (const ConfigurationSummary& summary : summaries) {
+    runs.cells.push_back(std::to_string(summary.runs));
+    success.cells.push_back(SuccessCell(summary));
+    generation.cells.push_back(GenerationCell(summary));
+    meanBest.cells.push_back(FixedOrDash(summary.meanBestFitness, 3));
+    medianBest.cells.push_back(FixedOrDash(summary.medianBestFitness, 3));
+    time.cells.push_back(FixedOrDash(summary.meanSeconds, 1, 1000.0));
+  }
+  for (Column* column : {&runs, &success, &generation, &meanBest, &medianBest, &time}) {
+    columns.push_back(std::move(*column));
+  }
+  WriteAligned(columns, summaries.size(), out);
+}
+
+void WriteStudyCsv(const Study& study, std::span<const ConfigurationSummary> summaries, std::ostream& out) {
+  out << "configuration";
+  for (const std::string& key : study.variedKeys) out << ',' << CsvField(key);
+  out << ",runs,successes,success_rate,success_rate_low,success_rate_high,success_generation_min,"
+         "success_generation_median,success_generation_max,mean_best_fitness,median_best_fitness,mean_seconds\n";
+  for (const ConfigurationSummary& summary : summaries) {
+    out << summary.configuration;
+    for (const std::string& value : study.configurations.at(summary.configuration).variedValues) {
+      out << ',' << CsvField(value);
+    }
+    out << ',' << summary.runs << ',' << summary.successes << ',' << ExactOrEmpty(summary.successRate) << ',';
+    if (summary.successInterval) {
+      out << ExactNumber(summary.successInterval->low) << ',' << ExactNumber(summary.successInterval->high);
+    } else {
+      out << ',';
+    }
+    out << ',' << ExactOrEmpty(summary.successGenerationMin) << ',' << ExactOrEmpty(summary.successGenerationMedian)
+        << ',' << ExactOrEmpty(summary.successGenerationMax) << ',' << ExactOrEmpty(summary.meanBestFitness) << ','
+        << ExactOrEmpty(summary.medianBestFitness) << ','
+        << ExactOrEmpty(summary.meanSeconds) << '\n';
+  }
+}
+
+}  // namespace gep::lab

@@ -1,0 +1,113 @@
+#include "lab/studies/study_transfer.h"
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace gep::lab {
+namespace {
+
+template <typename T>
+void Put(std::string& bytes, T value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  char raw[sizeof(T)];
+  std::memcpy(raw, &value, sizeof(T));
+  bytes.append(raw, sizeof(T));
+}
+
+// Reads values from the front of the bytes, refusing to read past their end.
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : rest_(bytes) {}
+
+  template <typename T>
+  T Take() {
+    static_assert(std::is_trivially_copyable_v<T>);
+    T value;
+    std::memcpy(&value, TakeBytes(sizeof(T)).data(), sizeof(T));
+    return value;
+  }
+
+  std::string_view TakeBytes(std::size_t count) {
+    if (rest_.size() < count) throw TransferError("a study message ends early");
+    const std::string_view taken = rest_.substr(0, count);
+    rest_.remove_prefix(count);
+    return taken;
+  }
+
+  bool AtEnd() const { return rest_.empty(); }
+
+ private:
+  std::string_view rest_;
+};
+
+RunEnding EndingOf(std::uint8_t code) {
+  switch (code) {
+    case static_cast<std::uint8_t>(RunEnding::MaximumFitness):
+      return RunEnding::MaximumFitness;
+    case static_cast<std::uint8_t>(RunEnding::GenerationLimit):
+      return RunEnding::GenerationLimit;
+    case static_cast<std::uint8_t>(RunEnding::Extinction):
+      return RunEnding::Extinction;
+    default:
+      throw TransferError("a study message names an unknown ending");
+  }
+}
+
+}  // namespace
+
+std::string PackTasks(std::span<const StudyTask> tasks) {
+  std::string bytes;
+  bytes.reserve(tasks.size() * 8);
+  for (const StudyTask& task : tasks) {
+    Put(bytes, task.configuration);
+    Put(bytes, task.seed);
+  }
+  return bytes;
+}
+
+std::vector<StudyTask> UnpackTasks(std::string_view bytes) {
+  std::vector<StudyTask> tasks;
+  Reader reader(bytes);
+  while (!reader.AtEnd()) {
+    StudyTask task;
+    task.configuration = reader.Take<std::uint32_t>();
+    task.seed = reader.Take<std::uint32_t>();
+    tasks.push_back(task);
+  }
+  return tasks;
+}
+
+std::string PackRuns(std::span<const StudyRun> runs) {
+  std::string bytes;
+  for (const StudyRun& run : runs) {
+    Put(bytes, run.configuration);
+    Put(bytes, run.seed);
+    Put(bytes, static_cast<std::uint8_t>(run.outcome.ending));
+    Put(bytes, run.outcome.generationsListed);
+    Put(bytes, run.outcome.bestFitness);
+    Put(bytes, run.seconds);
+    Put(bytes, static_cast<std::uint32_t>(run.outcome.bestProgram.size()));
+    bytes += run.outcome.bestProgram;
+  }
+  return bytes;
+}
+
+std::vector<StudyRun> UnpackRuns(std::string_view bytes) {
+  std::vector<StudyRun> runs;
+  Reader reader(bytes);
+  while (!reader.AtEnd()) {
+    StudyRun run;
+    run.configuration = reader.Take<std::uint32_t>();
+    run.seed = reader.Take<std::uint32_t>();
+    run.outcome.ending = EndingOf(reader.Take<std::uint8_t>());
+    run.outcome.generationsListed = reader.Take<std::int32_t>();
+    run.outcome.bestFitness = reader.Take<double>();
+    run.seconds = reader.Take<double>();
+    run.outcome.bestProgram = std::string(reader.TakeBytes(reader.Take<std::uint32_t>()));
+    runs.push_back(std::move(run));
+  }
+  return runs;
+}
+
+}  // namespace gep::lab

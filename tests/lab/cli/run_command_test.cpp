@@ -1,0 +1,251 @@
+// gep-lab run must be gep started in a chosen second: the same report bytes, the same
+// console lines after the prompt, the same exit status; with a settings file, the same
+// run of its settings.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/run_driver.h"
+#include "lab/console/progress_filter.h"
+#include "lab/inputs/settings_file.h"
+#include "lab_process.h"
+
+namespace {
+
+using gep::testing::ReadFile;
+using gep::testing::ReadTestData;
+using gep::testing::RunLab;
+using gep::testing::TempDir;
+
+constexpr std::string_view Prompt = "Enter file name: ";
+
+class ReferenceSeedTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(ReferenceSeedTest, AppendsTheReferenceReportAndShowsItsProgressLines) {
+  const TempDir dir;
+  const std::string seed = std::to_string(GetParam());
+  const auto result = RunLab({"run", "--seed", seed, "--report", "report.txt"}, dir);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string console = ReadTestData("seed-" + seed + ".console");
+  ASSERT_TRUE(console.starts_with(Prompt));
+  EXPECT_EQ(result.out, console.substr(Prompt.size()));
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == ReadTestData("seed-" + seed + ".report"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReferenceSeedTest, ::testing::Values(1u, 15u, 42u));
+
+// Any other second: the library's whole program with that seed is the reference. The
+// file already holds a report, as after an earlier start of gep.
+TEST(RunCommandTest, AppendsWhatTheWholeProgramAppendsForAnySeed) {
+  const TempDir dir;
+  const std::string earlier = ReadTestData("seed-15.report");
+  for (const auto* name : {"lab.txt", "gep.txt"}) {
+    std::ofstream(dir / name, std::ios::binary) << earlier;
+  }
+  const auto result = RunLab({"run", "--seed", "4000000000", "--report", "lab.txt", "--quiet"}, dir);
+
+  std::istringstream input((dir / "gep.txt").string());
+  std::ostringstream console, errors;
+  const int status = gep::RunProgram(input, console, 4000000000u, errors);
+
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.out, "") << "--quiet leaves out the progress lines";
+  const std::string expected = ReadFile(dir / "gep.txt");
+  EXPECT_GT(expected.size(), 2 * earlier.size() / 3);
+  EXPECT_TRUE(ReadFile(dir / "lab.txt") == expected);
+}
+
+// Output files are checked before any run starts: one that cannot be written is named
+// with the system's reason, and an existing report is never written over by a CSV table.
+TEST(RunCommandTest, RefusesOutputFilesThatCannotOrMustNotBeWrittenBeforeAnyRun) {
+  const TempDir dir;
+  const std::string report = gep::testing::ReadTestData("seed-15.report");
+  std::ofstream(dir / "report.txt", std::ios::binary) << report;
+  struct Case {
+    std::vector<std::string> command;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"run", "--seed", "15", "--report", "missing/report.txt"},
+       "gep-lab: cannot write --report file 'missing/report.txt': No such file or directory\n"},
+      {{"batch", "--seeds", "1..2", "--csv", "missing/runs.csv"},
+       "gep-lab: cannot write --csv file 'missing/runs.csv': No such file or directory\n"},
+      {{"batch", "--seeds", "1..2", "--csv", "report.txt"},
+       "gep-lab: cannot write --csv file 'report.txt': it holds a gep report, which it would overwrite\n"},
+      {{"batch", "--seeds", "1..2", "--csv", ""}, "gep-lab: cannot write --csv file '': the name is empty\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunLab(c.command, dir);
+    EXPECT_EQ(result.status, 2) << c.error;
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(result.out, "") << "no run before the check: " << c.error;
+  }
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == report);
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+
+  // Appending to an existing report is what run is for.
+  const auto appended = RunLab({"run", "--seed", "15", "--report", "report.txt", "--quiet"}, dir);
+  EXPECT_EQ(appended.status, 0) << appended.err;
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == report + report);
+}
+
+// A file or folder without write permission is refused with the system's reason. As
+// root, whom permissions do not bind, gep-lab runs as the user nobody.
+TEST(RunCommandTest, RefusesAnOutputFileWithoutWritePermission) {
+  std::string launcher;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+    launcher = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
+  }
+  const TempDir dir;
+  std::ofstream(dir / "locked.csv") << "old\n";
+  std::filesystem::permissions(dir / "locked.csv", std::filesystem::perms::owner_read);
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  const auto locked = RunLab({"batch", "--seeds", "1..2", "--csv", "locked.csv"}, dir, "", launcher);
+  EXPECT_EQ(locked.status, 2);
+  EXPECT_EQ(locked.err, "gep-lab: cannot write --csv file 'locked.csv': Permission denied\n");
+  const auto inLockedFolder = RunLab({"show", "locked.csv", "--plot", "plot.svg"}, dir, "", launcher);
+  EXPECT_EQ(inLockedFolder.status, 2);
+  EXPECT_EQ(inLockedFolder.err, "gep-lab: cannot write --plot file 'plot.svg': Permission denied\n");
+  EXPECT_EQ(ReadFile(dir / "locked.csv"), "old\n");
+}
+
+TEST(RunCommandTest, RejectsMalformedArgumentsWithStatus2AndSaysWhatIsWrong) {
+  const TempDir dir;
+  struct Case {
+    std::vector<std::string> command;
+    std::string error;  // part of the message
+  };
+  const Case cases[] = {
+      {{"run", "--seed", "", "--report", "r.txt"}, "invalid seed ''"},
+      {{"run", "--seed", "-1", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "+5", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "12x", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "4294967296", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "0x10", "--report", "r.txt"}, "invalid seed"},
+      {{"run", "--seed", "1", "--report", "two words"}, "invalid report file name"},
+      {{"run", "--seed", "1", "--report", ""}, "invalid report file name ''"},
+      {{"run", "--report", "r.txt"}, "--seed is required"},
+      {{"batch", "--seeds", "5"}, "invalid seed range"},
+      {{"batch", "--seeds", "9..3"}, "invalid seed range"},
+      {{"batch", "--seeds", "1..2..3"}, "invalid seed range"},
+      {{"batch", "--seeds", "1..x"}, "invalid seed range"},
+      {{"batch", "--seeds", "0..4294967295"}, "invalid seed range"},
+      {{"batch", "--seeds", "1..2", "--jobs", "0"}, "invalid worker count '0'"},
+      {{"batch", "--seeds", "1..2", "--jobs", "many"}, "invalid worker count 'many'"},
+      {{"batch", "--seeds", "1..2", "--jobs", ""}, "invalid worker count ''"},
+      {{"show", "r.txt", "--run", "x"}, "invalid run number 'x'"},
+      {{"show", "r.txt", "--run", "0"}, "invalid run number '0'"},
+      {{"show", "r.txt", "--run", ""}, "invalid run number ''"},
+      {{"frobnicate"}, "unknown subcommand 'frobnicate'"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunLab(c.command, dir);
+    std::string line;
+    for (const auto& word : c.command) line += word + " ";
+    EXPECT_EQ(result.status, 2) << line;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << line << ": " << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.txt")) << line;
+  }
+}
+
+// A settings file with every key at gep's value, cases from CSV included, is no
+// settings file at all: the reference bytes.
+TEST(RunSettingsTest, EveryKeyAtItsDefaultGivesTheReferenceRun) {
+  const TempDir dir;
+  const auto result = RunLab({"run", "--seed", "42", "--report", "report.txt", "--settings",
+                              (std::filesystem::path(GEP_EXAMPLES_DIR) / "settings.toml").string()},
+                             dir);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, ReadTestData("seed-42.console").substr(Prompt.size()));
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == ReadTestData("seed-42.report"));
+}
+
+// Other settings: the run that the library makes of the file's settings, its header
+// naming them.
+TEST(RunSettingsTest, RunsTheSettingsOfTheFile) {
+  const TempDir dir;
+  const std::string kepler = (std::filesystem::path(GEP_EXAMPLES_DIR) / "kepler" / "kepler.toml").string();
+  const auto result = RunLab({"run", "--seed", "7", "--report", "lab.txt", "--settings", kepler, "--quiet"}, dir);
+
+  std::ostringstream console, errors;
+  gep::RandomSource random(7);
+  const int status =
+      gep::RunIntoReportFile(gep::lab::ReadSettingsFile(kepler), random, (dir / "library.txt").string(), console, errors);
+
+  EXPECT_EQ(result.status, status);
+  EXPECT_EQ(result.err, "");
+  const std::string report = ReadFile(dir / "lab.txt");
+  EXPECT_TRUE(report == ReadFile(dir / "library.txt"));
+  EXPECT_NE(report.find("\n+  -  *  /  Q  a  \n"), std::string::npos) << "the file's function set";
+  EXPECT_NE(report.find("0.387\t  0.241\n"), std::string::npos) << "the first planet";
+  EXPECT_NE(report.find("Number of genes: 3\n"), std::string::npos);
+}
+
+// Nothing runs: no report file, no console, every problem on the error stream.
+TEST(RunSettingsTest, RejectsAnUnusableSettingsFileWithStatus2) {
+  const TempDir dir;
+  std::ofstream(dir / "s.toml") << "genes = 400\nmutation_rate = 1.5\ncases = \"c.csv\"\n";
+  std::ofstream(dir / "c.csv") << "a,y\n1,0\n";
+  const auto result = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "s.toml"}, dir);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "s.toml:2: mutation_rate = 1.5: a rate from 0 to 1\n"
+            "s.toml:3: cases = \"c.csv\": c.csv:2: \"1,0\": a target other than 0 (a relative error does not exist "
+            "there)\n"
+            "s.toml: population = 50 (the default; not in the file): at least 2, and population x chromosome length "
+            "(5200) at most 32767\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+
+  const auto missing = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "none.toml"}, dir);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err, "none.toml: cannot be opened for reading\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+}
+
+TEST(RunCommandTest, HelpNamesTheSubcommandsTheValuesAndTheExitStatuses) {
+  const TempDir dir;
+  const auto result = RunLab({"--help"}, dir);
+  EXPECT_EQ(result.status, 0);
+  for (const char* subcommand : {"run", "batch", "show", "Exit statuses:"}) {
+    EXPECT_NE(result.out.find(subcommand), std::string::npos) << subcommand;
+  }
+  const std::pair<const char*, const char*> valueNames[] = {
+      {"run", "--seed SEED"}, {"run", "--report FILE"}, {"batch", "--seeds A..B"}, {"batch", "--jobs N"},
+      {"batch", "--csv FILE"}, {"show", "--run N"},     {"show", "--plot FILE"},
+  };
+  for (const auto& [subcommand, option] : valueNames) {
+    const auto help = RunLab({subcommand, "--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    EXPECT_NE(help.out.find("  2  "), std::string::npos) << subcommand << " --help lists the exit statuses";
+  }
+  const auto version = RunLab({"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("gep-lab ")) << version.out;
+}
+
+TEST(ProgressLineFilterTest, DropsOnlyWholeProgressLines) {
+  std::ostringstream target;
+  {
+    gep::lab::ProgressLineFilter filter(target);
+    std::ostream console(&filter);
+    console << "Gen. N: " << 0 << '\n' << std::flush;
+    console << "Unable to open x for appending.\n";
+    console << "Gen. " << std::flush << "N: 12\n" << std::flush;  // split across flushes
+    console << "Gen. 3 is not a progress line\n";
+    console << "Error! No memory for pParseTree!!" << std::flush;
+  }
+  EXPECT_EQ(target.str(), "Unable to open x for appending.\nGen. 3 is not a progress line\n"
+                          "Error! No memory for pParseTree!!");
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// Settings files: every key reaches its setting, every problem is told with its line,
+// and the example files are what they say.
+
+#include "lab/inputs/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "file_problems.h"
+#include "test_files.h"
+
+namespace {
+
+using gep::Settings;
+using gep::lab::ReadSettingsFile;
+using gep::lab::SettingsFileError;
+using gep::lab::SettingsFileProblem;
+using gep::testing::TempDir;
+
+const std::filesystem::path ExamplesDir = GEP_EXAMPLES_DIR;
+
+// A folder with a settings file s.toml and the CSV files it may name.
+class SettingsFolder {
+ public:
+  explicit SettingsFolder(const std::string& toml) {
+    std::ofstream(dir_ / "s.toml", std::ios::binary) << toml;
+    std::ofstream(dir_ / "two.csv", std::ios::binary) << "a,y\n1,3\n2,-5.5\n";
+    std::ofstream(dir_ / "bad.csv", std::ios::binary) << "a,y\n1,3\n2;4\n";
+    std::filesystem::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "one.csv", std::ios::binary) << "0.5,0.25\n";
+  }
+  std::filesystem::path File() const { return dir_ / "s.toml"; }
+  std::string Folder() const { return dir_.path().string(); }
+
+ private:
+  TempDir dir_;
+};
+
+struct GoodFile {
+  std::string toml;
+  std::function<void(Settings&)> expected;  // what the file changes in the defaults
+};
+
+void PrintTo(const GoodFile& file, std::ostream* out) { *out << file.toml; }
+
+class GoodFileTest : public ::testing::TestWithParam<GoodFile> {};
+
+TEST_P(GoodFileTest, SetsItsKeysAndLeavesTheRestAtTheDefaults) {
+  const SettingsFolder folder(GetParam().toml);
+  Settings expected;
+  GetParam().expected(expected);
+  try {
+    EXPECT_EQ(ReadSettingsFile(folder.File()), expected) << GetParam().toml;
+  } catch (const SettingsFileError& error) {
+    FAIL() << GetParam().toml << "\n" << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GoodFileTest,
+    ::testing::Values(
+        GoodFile{"", [](Settings&) {}},
+        GoodFile{"# nothing but a comment\n", [](Settings&) {}},
+        GoodFile{"population = 60", [](Settings& s) { s.populationSize = 60; }},
+        GoodFile{"generations = 1000000", [](Settings& s) { s.generationLimit = 1000000; }},
+        GoodFile{"genes = 3", [](Settings& s) { s.geneCount = 3; }},
+        GoodFile{"head = 9", [](Settings& s) { s.headLength = 9; }},
+        GoodFile{"functions = \"+-*/Q\"", [](Settings& s) { s.functions = "+-*/Q"; }},
+        GoodFile{"functions = 'QFTEL*/%P+-'", [](Settings& s) { s.functions = "QFTEL*/%P+-"; }},
+        GoodFile{"terminal = \"x\"", [](Settings& s) { s.terminal = 'x'; }},
+        GoodFile{"selection_range = 12.5", [](Settings& s) { s.selectionRange = 12.5; }},
+        GoodFile{"selection_range = 100", [](Settings& s) { s.selectionRange = 100; }},
+        GoodFile{"precision = 1", [](Settings& s) { s.precision = 1; }},
+        GoodFile{"precision = 0.125", [](Settings& s) { s.precision = 0.125; }},
+        GoodFile{"cases = \"two.csv\"", [](Settings& s) { s.fitnessCases = {{1, 3}, {2, -5.5}}; }},
+        GoodFile{"cases = \"data/one.csv\"", [](Settings& s) { s.fitnessCases = {{0.5, 0.25}}; }},
+        GoodFile{"mutation_rate = 0.05", [](Settings& s) { s.mutationRate = 0.05; }},
+        GoodFile{"one_point_recombination_rate = 0.5", [](Settings& s) { s.onePointRecombinationRate = 0.5; }},
+        GoodFile{"two_point_recombination_rate = 0", [](Settings& s) { s.twoPointRecombinationRate = 0; }},
+        GoodFile{"gene_recombination_rate = 1", [](Settings& s) { s.geneRecombinationRate = 1; }},
+        GoodFile{"gene_transposition_rate = 0.2", [](Settings& s) { s.geneTranspositionRate = 0.2; }},
+        GoodFile{"is_transposition_rate = 0.3", [](Settings& s) { s.isTranspositionRate = 0.3; }},
+        GoodFile{"is_element_lengths = [4, 1]\nhead = 6", [](Settings& s) { s.isElementLengths = {4, 1}; }},
+        GoodFile{"ris_transposition_rate = 0.04", [](Settings& s) { s.risTranspositionRate = 0.04; }},
+        GoodFile{"ris_element_lengths = [\n  5,\n  6,\n]", [](Settings& s) { s.risElementLengths = {5, 6}; }},
+        // Lengths no operator uses, and so need not fit the head.
+        GoodFile{"is_transposition_rate = 0\nis_element_lengths = []",
+                 [](Settings& s) {
+                   s.isTranspositionRate = 0;
+                   s.isElementLengths = {};
+                 }},
+        GoodFile{"genes = 1\nhead = 2\nfunctions = \"Q\"\ngene_transposition_rate = 0.0\n"
+                 "is_transposition_rate = 0\nris_transposition_rate = 0\n",
+                 [](Settings& s) {
+                   s.geneCount = 1;
+                   s.headLength = 2;
+                   s.functions = "Q";
+                   s.geneTranspositionRate = 0;
+                   s.isTranspositionRate = 0;
+                   s.risTranspositionRate = 0;
+                 }}),
+    [](const auto& info) { return "File" + std::to_string(info.index); });
+
+struct BadFile {
+  const char* what;
+  std::string toml;
+  // Each problem's line and text; "{dir}" stands for the settings file's folder.
+  std::vector<SettingsFileProblem> problems;
+};
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.what; }
+
+class BadFileTest : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFileTest, TellsEveryProblemWithItsLine) {
+  const BadFile& bad = GetParam();
+  const SettingsFolder folder(bad.toml);
+  gep::testing::ExpectFileProblems([](const auto& file) { ReadSettingsFile(file); }, folder.File(), folder.Folder(),
+                                   bad.problems, bad.what);
+}
+
+const std::string AllKeys =
+    "population, generations, genes, head, functions, terminal, selection_range, precision, cases, "
+    "mutation_rate, one_point_recombination_rate, two_point_recombination_rate, gene_recombination_rate, "
+    "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
+    "ris_element_lengths";
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, BadFileTest,
+    ::testing::Values(
+        BadFile{"an unknown key",
+                "population = 50\npopulaton = 60\n",
+                {{2, "populaton = 60: not a setting; the settings are " + AllKeys}}},
+        BadFile{"a table",
+                "\n[run]\nseed = 1\n",
+                {{2, "run = a table: not a setting; the settings are " + AllKeys}}},
+        BadFile{"a whole number written as a float", "population = 50.0", {{1, "population = 50.0: a whole number"}}},
+        BadFile{"a whole number as a string", "head = \"6\"", {{1, "head = \"6\": a whole number"}}},
+        BadFile{"a whole number beyond 32 bits",
+                "generations = 3000000000",
+                {{1, "generations = 3000000000: a whole number from -2147483648 to 2147483647"}}},
+        BadFile{"a head whose lengths would not fit 32 bits", "head = 40000", {{1, "head = 40000: at most 32767"}}},
+        BadFile{"too many genes", "genes = 2000000000", {{1, "genes = 2000000000: at most 32767"}}},
+        BadFile{"a rate as a string", "mutation_rate = \"0.1\"", {{1, "mutation_rate = \"0.1\": a number"}}},
+        BadFile{"a boolean precision", "precision = true", {{1, "precision = true: a number"}}},
+        BadFile{"functions as an array",
+                "functions = [\"+\", \"-\"]",
+                {{1, "functions = [\"+\", \"-\"]: a string of function symbols, e.g. \"+-*/Q\""}}},
+        BadFile{"a terminal of two letters", "terminal = \"ab\"", {{1, "terminal = \"ab\": a string of one lower-case letter"}}},
+        BadFile{"lengths not all whole numbers",
+                "is_element_lengths = [1, 2.5]",
+                {{1, "is_element_lengths = [1, 2.5]: an array of whole numbers, e.g. [1, 2, 3]"}}},
+        BadFile{"lengths as a number",
+                "ris_element_lengths = 3",
+                {{1, "ris_element_lengths = 3: an array of whole numbers, e.g. [1, 2, 3]"}}},
+        BadFile{"cases as a number",
+                "cases = 3",
+                {{1, "cases = 3: the path of a CSV file a,y, relative to the settings file"}}},
+        BadFile{"a CSV file that does not exist",
+                "# the data\ncases = \"missing.csv\"",
+                {{2, "cases = \"missing.csv\": {dir}/missing.csv: cannot be opened for reading"}}},
+        BadFile{"a bad line in the CSV file",
+                "cases = \"bad.csv\"",
+                {{1, "cases = \"bad.csv\": {dir}/bad.csv:3: \"2;4\": two numbers a,y separated by a comma"}}},
+        BadFile{"a population too small",
+                "population = 1",
+                {{1, "population = 1: at least 2, and population x chromosome length (91) at most 32767"}}},
+        BadFile{"a rate above 1", "\n\nmutation_rate = 1.5", {{3, "mutation_rate = 1.5: a rate from 0 to 1"}}},
+        BadFile{"a precision at the selection range",
+                "selection_range = 10\nprecision = 10",
+                {{2, "precision = 10: from 0 up to, not including, the selection range"}}},
+        BadFile{"an unknown function",
+                "functions = \"+-x\"",
+                {{1, "functions = \"+-x\": one or more different symbols of \"QFTEL*/%P+-\""}}},
+        BadFile{"a capital terminal", "terminal = \"A\"", {{1, "terminal = A: one lower-case letter"}}},
+        BadFile{"IS lengths beyond the head",
+                "is_element_lengths = [1, 5]",
+                {{1, "is_element_lengths = [1, 5]: one or more lengths from 1 to 4 (with this head length and "
+                     "function set)"}}},
+        BadFile{"a default made invalid by another key",
+                "genes = 400",
+                {{0, "population = 50 (the default; not in the file): at least 2, and population x chromosome "
+                     "length (5200) at most 32767"}}},
+        BadFile{"a key that cannot be read keeps its default and is told once",
+                "population = \"many\"\ngenes = 400",
+                {{1, "population = \"many\": a whole number"}}},
+        BadFile{"every problem, in line order",
+                "zeta = 1\nhead = 2\ngenes = \"7\"\n\nalpha = 2\n",
+                {{1, "zeta = 1: not a setting; the settings are " + AllKeys},
+                 {2, "head = 2: at least 3 for RIS transposition (or its rate 0)"},
+                 {2, "head = 2: at least 3 for IS transposition (or its rate 0)"},
+                 {3, "genes = \"7\": a whole number"},
+                 {5, "alpha = 2: not a setting; the settings are " + AllKeys},
+                 {0, "ris_element_lengths = [1, 2, 3] (the default; not in the file): one or more lengths from 1 "
+                     "to 2 (with this head length and function set)"}}}),
+    [](const auto& info) { return "File" + std::to_string(info.index); });
+
+// Syntax errors come from the TOML library: its description, with the line and column.
+TEST(SettingsFileSyntaxTest, TellsTheLineOfTheFirstSyntaxError) {
+  struct Case {
+    std::string toml;
+    std::int64_t line;
+    std::string column;
+  };
+  for (const Case& c : {Case{"population = 50\nhead = \n", 2, "8"}, Case{"genes = 3\ngenes = 4\n", 2, "9"},
+                        Case{"# comment\nfunctions = \"+-\n", 2, "16"}, Case{"population = 5 0\n", 1, "16"}}) {
+    const SettingsFolder folder(c.toml);
+    try {
+      ReadSettingsFile(folder.File());
+      FAIL() << c.toml << ": no error";
+    } catch (const SettingsFileError& error) {
+      ASSERT_EQ(error.Problems().size(), 1u) << c.toml;
+      const SettingsFileProblem& problem = error.Problems().front();
+      EXPECT_EQ(problem.line, c.line) << c.toml;
+      const std::string prefix = "TOML syntax error at column " + c.column + ": ";
+      EXPECT_TRUE(problem.text.starts_with(prefix)) << c.toml << "\n" << problem.text;
+      EXPECT_GT(problem.text.size(), prefix.size()) << c.toml;
+      EXPECT_EQ(std::string(error.what()), gep::testing::Message(folder.File().string(), problem));
+    }
+  }
+}
+
+TEST(SettingsFileSyntaxTest, NamesAFileThatCannotBeOpened) {
+  const TempDir dir;
+  for (const auto& path : {dir / "missing.toml", dir.path()}) {
+    try {
+      ReadSettingsFile(path);
+      FAIL() << path << ": no error";
+    } catch (const SettingsFileError& error) {
+      EXPECT_EQ(error.Problems(), (std::vector<SettingsFileProblem>{{0, "cannot be opened for reading"}}));
+      EXPECT_EQ(std::string(error.what()), path.string() + ": cannot be opened for reading");
+    }
+  }
+}
+
+// examples/settings.toml names every key, each at gep's own value: it reads back as exactly the defaults.
+TEST(SettingsFileExamplesTest, TheCommentedExampleHoldsEveryKeyAtItsDefault) {
+  const std::string example = gep::testing::ReadFile(ExamplesDir / "settings.toml");
+  for (const char* key :
+       {"population", "generations", "genes", "head", "functions", "terminal", "selection_range", "precision",
+        "cases", "mutation_rate", "one_point_recombination_rate", "two_point_recombination_rate",
+        "gene_recombination_rate", "gene_transposition_rate", "is_transposition_rate", "is_element_lengths",
+        "ris_transposition_rate", "ris_element_lengths"}) {
+    EXPECT_NE(example.find(std::string("\n").append(key).append(" = ")), std::string::npos) << key;
+  }
+  EXPECT_EQ(ReadSettingsFile(ExamplesDir / "settings.toml"), Settings{});
+}
+
+TEST(SettingsFileExamplesTest, TheKeplerExampleRunsThePlanetsWithASquareRoot) {
+  const Settings kepler = ReadSettingsFile(ExamplesDir / "kepler" / "kepler.toml");
+  EXPECT_EQ(kepler.fitnessCases, (std::vector<gep::FitnessCase>{{0.387, 0.241},
+                                                                 {0.723, 0.615},
+                                                                 {1.000, 1.000},
+                                                                 {1.524, 1.881},
+                                                                 {5.203, 11.86},
+                                                                 {9.537, 29.46},
+                                                                 {19.19, 84.01},
+                                                                 {30.07, 164.8}}));
+  EXPECT_NE(kepler.functions.find('Q'), std::string::npos);
+  EXPECT_EQ(kepler.precision, 1.0);
+  // a x sqrt(a) hits every period within the precision.
+  for (const gep::FitnessCase& planet : kepler.fitnessCases) {
+    const double law = planet.input * std::sqrt(planet.input);
+    EXPECT_LE(std::abs((law - planet.target) / planet.target) * 100, kepler.precision) << planet.input;
+  }
+}
+
+}  // namespace
