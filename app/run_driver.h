@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "evaluation/evaluate_population.h"
@@ -29,6 +30,13 @@ struct RunOutcome {
   std::int32_t generationsListed = 0;  // generations 0 ... generationsListed - 1 were reported
   double bestFitness = 0.0;            // best fitness of the last listed generation
   std::string bestProgram;             // its best chromosome, as symbols
+
+  bool Succeeded() const { return ending == RunEnding::MaximumFitness; }
+  // The generation number in which the maximum fitness was first reached.
+  std::optional<std::int32_t> SuccessGeneration() const {
+    if (!Succeeded()) return std::nullopt;
+    return generationsListed - 1;
+  }
 
   bool operator==(const RunOutcome&) const = default;
 };

@@ -40,7 +40,7 @@ double Median(std::vector<double> values) {
 
 void BatchTally::Add(const SeedResult& result) {
   bestFitnesses_.push_back(result.outcome.bestFitness);
-  if (const auto generation = result.SuccessGeneration()) {
+  if (const auto generation = result.outcome.SuccessGeneration()) {
     ++successes_;
     successGenerations_.push_back(*generation);
     successGenerationMin_ = std::min(successGenerationMin_.value_or(*generation), *generation);
@@ -97,7 +97,7 @@ void WriteCsvHeader(std::ostream& out) {
 }
 
 void WriteCsvRow(const SeedResult& result, std::ostream& out) {
-  const auto generation = result.SuccessGeneration();
+  const auto generation = result.outcome.SuccessGeneration();
   out << result.seed << ',' << result.outcome.generationsListed << ','
       << ExactNumber(result.outcome.bestFitness) << ',' << (generation ? 1 : 0) << ',';
   if (generation) out << *generation;

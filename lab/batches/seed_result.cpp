@@ -2,11 +2,6 @@
 
 namespace gep::lab {
 
-std::optional<std::int32_t> SeedResult::SuccessGeneration() const {
-  if (!Succeeded()) return std::nullopt;
-  return outcome.generationsListed - 1;
-}
-
 PopulationEvaluator& ThreadEvaluator(const Settings& settings) {
   thread_local std::optional<PopulationEvaluator> evaluator;
   if (!evaluator || !evaluator->Serves(settings)) evaluator.emplace(settings, KeptGenes::RunAfterRun);

@@ -13,10 +13,6 @@ struct SeedResult {
   std::uint32_t seed = 0;
   RunOutcome outcome;
 
-  bool Succeeded() const { return outcome.ending == RunEnding::MaximumFitness; }
-  // The generation number in which the maximum fitness was first reached.
-  std::optional<std::int32_t> SuccessGeneration() const;
-
   bool operator==(const SeedResult&) const = default;
 };
 

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "lab/batches/batch_end.h"
+
 namespace gep::lab {
 
 class BatchError : public std::runtime_error {
@@ -31,8 +33,6 @@ class BatchError : public std::runtime_error {
 // How often the calling thread looks at stop requests and progress while it waits.
 inline constexpr int PollIntervalMilliseconds = 100;
 
-// Stopped: a stop request came before every task had run (one that came later changes nothing).
-enum class BatchEnd { Completed, Stopped, Failed };
 
 // Everything is called on the thread that runs the tasks, never on a worker.
 template <typename Result>

@@ -58,13 +58,8 @@ int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::
     const BatchEnd end = RunBatch(settings, options.seeds, options.jobs, callbacks);
     progress.Finish();
     if (csv) csv->Close();
-    if (end == BatchEnd::Failed) {
-      stopReason = "Stopped by a failed run";
-      status = RunFailureStatus;
-    } else if (end == BatchEnd::Stopped) {
-      stopReason = std::string("Interrupted by ") + StopSignalName(signals.Received());
-      status = 128 + signals.Received();
-    }
+    stopReason = StopReason(end, signals.Received());
+    status = StatusOf(end, signals.Received());
   } catch (const CsvFileError& error) {
     progress.Finish();
     errors << "gep-lab: " << error.what() << '\n';

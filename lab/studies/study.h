@@ -42,11 +42,6 @@ struct StudyRun {
   RunOutcome outcome;
   double seconds = 0.0;  // wall time of the run
 
-  bool Succeeded() const { return outcome.ending == RunEnding::MaximumFitness; }
-  std::optional<std::int32_t> SuccessGeneration() const {
-    if (!Succeeded()) return std::nullopt;
-    return outcome.generationsListed - 1;
-  }
   // Equal in everything that the configuration and the seed decide.
   bool SameResult(const StudyRun& other) const {
     return configuration == other.configuration && seed == other.seed && outcome == other.outcome;

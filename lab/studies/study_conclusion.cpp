@@ -5,35 +5,25 @@
 #include <vector>
 
 #include "lab/console/output_file.h"
-#include "lab/console/stop_signals.h"
 #include "lab/studies/study_chart.h"
 #include "lab/studies/study_summary.h"
 
 namespace gep::lab {
 
-BatchEnd Worse(BatchEnd a, BatchEnd b) {
-  auto rank = [](BatchEnd end) { return end == BatchEnd::Failed ? 2 : end == BatchEnd::Stopped ? 1 : 0; };
-  return rank(a) >= rank(b) ? a : b;
-}
-
 int ConcludeStudy(const PreparedStudy& prepared, const StudyOptions& options, BatchEnd end, int stopSignal,
                   std::ostream& out, std::ostream& errors) {
   const std::vector<StudyRun> runs = prepared.database->Runs();
   if (end == BatchEnd::Stopped) {
-    out << (stopSignal != 0 ? std::string("Interrupted by ") + StopSignalName(stopSignal) : std::string("Stopped"))
-        << ": " << runs.size() << " of " << prepared.study.RunCount() << " runs are stored in "
+    out << StopReason(end, stopSignal) << ": " << runs.size() << " of " << prepared.study.RunCount() << " runs are stored in "
         << prepared.databasePath << "; start the study again to run the rest.\n";
   } else if (end == BatchEnd::Failed) {
-    out << "Stopped by a failed run: " << runs.size() << " of " << prepared.study.RunCount()
+    out << StopReason(end, stopSignal) << ": " << runs.size() << " of " << prepared.study.RunCount()
         << " runs are stored in " << prepared.databasePath << ".\n";
   }
   const std::vector<ConfigurationSummary> summaries = SummarizeStudy(prepared.study, runs);
   WriteStudyTable(prepared.study, summaries, out);
 
-  // A stop that no signal of this process asked for came from another process of the study.
-  int status = end == BatchEnd::Completed                  ? 0
-               : end == BatchEnd::Stopped && stopSignal != 0 ? 128 + stopSignal
-                                                             : StudyRunFailureStatus;
+  int status = StatusOf(end, stopSignal);
   const std::vector<std::string> readFiles{options.studyFile, prepared.databasePath};
   try {
     if (options.csvFile) {

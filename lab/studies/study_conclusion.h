@@ -4,14 +4,11 @@
 
 #include <ostream>
 
-#include "lab/batches/task_pool.h"
+#include "lab/batches/batch_end.h"
 #include "lab/studies/study_options.h"
 #include "lab/studies/study_preparation.h"
 
 namespace gep::lab {
-
-// The worse of two endings: a failure before a stop before completion.
-BatchEnd Worse(BatchEnd a, BatchEnd b);
 
 // Writes the summary of every stored run on `out` and into the files asked for, and
 // returns the study's status. `stopSignal` is the signal that stopped this process, or

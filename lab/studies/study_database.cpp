@@ -230,7 +230,7 @@ void StudyDatabase::Commit() {
     try {
       SqliteStatement insert(connection_.Handle(), InsertRun);
       for (const StudyRun& run : pending_) {
-        const auto success = run.SuccessGeneration();
+        const auto success = run.outcome.SuccessGeneration();
         insert.Bind(1, std::int64_t{run.configuration});
         insert.Bind(2, std::int64_t{run.seed});
         insert.Bind(3, std::int64_t{run.outcome.generationsListed});
