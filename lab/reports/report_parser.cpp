@@ -42,8 +42,9 @@ class Damage : public std::runtime_error {
   bool stopsReading_;
 };
 
-// The file's lines with their numbers, one line ahead of the reader; a last line
-// without its line end is damage once it is reached.
+// The file's lines with their numbers, one line ahead of the reader. A last line
+// without its line end was cut off in the middle (a kill can stop a write there): the
+// file is read as if it ended before that line, so its run is cut off there.
 class Lines {
  public:
   explicit Lines(BoundedLineReader& reader) : reader_(reader) {}
@@ -59,9 +60,6 @@ class Lines {
   std::optional<std::string_view> Peek() {
     Fill();
     if (!hasNext_) return std::nullopt;
-    if (!nextHasLineEnd_) {
-      throw Damage(NextNumber(), "the line has no line end: the report is truncated in the middle of " + Excerpt(next_));
-    }
     return next_;
   }
   // The next line as it stands, line end or not, for quoting it.
@@ -118,11 +116,10 @@ class Lines {
     } catch (const std::system_error& error) {
       throw Damage(NextNumber(), std::string("the file cannot be read further: ") + error.code().message(), true);
     }
-    if (!line) return;
+    if (!line || !line->hasLineEnd) return;
     std::string_view text = line->text;
-    if (line->hasLineEnd && text.ends_with('\r')) text.remove_suffix(1);  // a report written with DOS line ends
+    if (text.ends_with('\r')) text.remove_suffix(1);  // a report written with DOS line ends
     next_.assign(text);
-    nextHasLineEnd_ = line->hasLineEnd;
     hasNext_ = true;
   }
 
@@ -131,14 +128,12 @@ class Lines {
   }
   void PutBackGluedHeader() {
     next_.assign(HeaderFirstLine);
-    nextHasLineEnd_ = true;
     hasNext_ = true;
   }
 
   BoundedLineReader& reader_;
   std::string next_, last_;
   bool hasNext_ = false;
-  bool nextHasLineEnd_ = true;
   std::size_t taken_ = 0;
 };
 

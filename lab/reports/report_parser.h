@@ -88,10 +88,10 @@ inline constexpr std::size_t MaxReportLineLength = 64 * 1024;
 // Each run is read with the settings of its own header (population size, chromosome
 // layout, symbol set, generation limit, maximum fitness). A header that disagrees with
 // itself or states settings no run can have is damage at its line. A run may be cut off
-// at a line end (gep was stopped), even inside its header: it is Incomplete, and a new
-// report may follow it. Anything else that does not match the layout the report writer
-// writes, including a last line without its line end, is damage, named by its first
-// offending line. The input is read as a stream, in memory bounded by the longest
+// (gep was stopped), even inside its header: it is Incomplete, and a new report may
+// follow it. A last line without its line end is a line cut in the middle: the run is
+// read as cut off before it. Anything else that does not match the layout the report
+// writer writes is damage, named by its first offending line. The input is read as a stream, in memory bounded by the longest
 // line, the headers' fitness cases and the generations of the runs.
 ReportContents ParseReport(std::string_view bytes);
 ReportContents ReadReportFile(const std::filesystem::path& path);

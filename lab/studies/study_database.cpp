@@ -155,6 +155,21 @@ void CheckIntact(SqliteConnection& connection, const std::string& path) {
   if (verdict != "ok") throw DamagedError(path, verdict);
 }
 
+// Every row must be a run the study can have: a row of a configuration or seed the study
+// does not list was not written by it.
+void CheckRowsBelongToStudy(SqliteConnection& connection, const std::string& path, std::uint32_t configurations,
+                            SeedRange seeds) {
+  SqliteStatement query(connection.Handle(),
+                        "SELECT configuration, seed FROM runs WHERE configuration < 0 OR configuration >= ?1 "
+                        "OR seed < ?2 OR seed > ?3 LIMIT 1");
+  query.Bind(1, std::int64_t{configurations});
+  query.Bind(2, static_cast<std::int64_t>(seeds.first));
+  query.Bind(3, static_cast<std::int64_t>(seeds.last));
+  if (!query.Step()) return;
+  throw DamagedError(path, "a run of configuration " + std::to_string(query.Integer(0)) + " and seed " +
+                               std::to_string(query.Integer(1)) + ", which the study does not have");
+}
+
 bool KeyLess(const StudyRun& a, const StudyRun& b) {
   return StudyTask{a.configuration, a.seed} < StudyTask{b.configuration, b.seed};
 }
@@ -182,6 +197,7 @@ StudyDatabase::StudyDatabase(const std::filesystem::path& path, const Study& stu
   }
   CheckIdentity(connection_, path_, identity);
   CheckIntact(connection_, path_);
+  CheckRowsBelongToStudy(connection_, path_, configurationCount_, seeds_);
 } catch (const SqliteError& error) {
   throw Translate(path.string(), error, "open");
 }

@@ -153,8 +153,8 @@ TEST(ShowCommandTest, ShowsTheReadableRunsOfADamagedFileAndNamesTheDamage) {
     std::string error;  // on standard error
   };
   const Case cases[] = {
-      {"cut-mid-line.txt", seed15 + seed42.substr(0, 5000), 2, {"ending maximum", "damaged 2725"},
-       "cut-mid-line.txt, line 2725: the line has no line end"},
+      // A kill can cut the last line in the middle: the run is cut off, not damaged.
+      {"cut-mid-line.txt", seed15 + seed42.substr(0, 5000), 0, {"ending maximum", "ending incomplete"}, ""},
       {"cut-in-header.txt", seed15 + FirstLines(seed42, 12), 0, {"ending maximum", "ending incomplete"}, ""},
       {"damaged-middle.txt", seed15 + damagedSeed1 + seed42, 2,
        {"ending maximum", "damaged " + lineOf(seed15 + damagedSeed1, seed15.size() + garbageAt), "ending maximum"},

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "lab/studies/sqlite_connection.h"
 #include "lab/studies/study.h"
 #include "lab/studies/study_database.h"
 #include "lab/studies/study_file.h"
@@ -221,6 +222,10 @@ TEST(StudyCommandTest, UnusableStudiesDatabasesAndOutputsAreRefusedBeforeAnyRun)
   Write(dir / "other.toml", "seeds = \"1..6\"\n[vary]\nhead = [5, 7]\n");
   ASSERT_EQ(RunLab({"study", "other.toml", "--db", "other.sqlite"}, dir).status, 0);
   Write(dir / "bad.toml", "seeds = \"1..6\"\n[vary]\nhead = [0, 6]\n");
+  // The study's own database, with one row moved to a configuration the study does not have.
+  ASSERT_EQ(RunLab({"study", "study.toml", "--db", "tampered.sqlite"}, dir).status, 0);
+  gep::lab::SqliteConnection(dir / "tampered.sqlite", 1000)
+      .Execute("UPDATE runs SET configuration = 9 WHERE configuration = 3 AND seed = 6");
 
   struct Case {
     std::vector<std::string> arguments;
@@ -234,6 +239,7 @@ TEST(StudyCommandTest, UnusableStudiesDatabasesAndOutputsAreRefusedBeforeAnyRun)
       {{"study", "study.toml", "--db", "study.toml"}, "study.toml"},
       {{"study", "study.toml", "--csv", "no/such/folder/summary.csv"}, "no/such/folder/summary.csv"},
       {{"study", "study.toml", "--plot", "study.toml"}, "--plot"},
+      {{"study", "study.toml", "--db", "tampered.sqlite"}, "damaged (a run of configuration 9 and seed 6"},
   };
   for (const Case& c : cases) {
     const auto result = RunLab(c.arguments, dir);

@@ -153,6 +153,29 @@ TEST(ReportParserTest, ARunCutOffBeforeTheNextStartIsIncomplete) {
   }
 }
 
+// A kill can cut a line in the middle: the run is read as cut off before that line,
+// whether the cut falls in the header, a listing or the best-of-run line.
+TEST(ReportParserTest, ALastLineWithoutItsLineEndIsARunCutOffBeforeIt) {
+  const std::string seed15 = ReadTestData("seed-15.report");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t generationsListed;
+  };
+  const Case cases[] = {
+      {"in the header", FirstLines(seed15, 12) + "     10\t  543", 0},
+      {"in a listing of generation 2", FirstLines(seed15, HeaderLines + 2 * ListingLines + 9) + "+-*a", 2},
+      // Seed 15 lists generations 0 ... 49, then its best-of-run block.
+      {"in the best-of-run line", seed15.substr(0, seed15.size() - 30), 50},
+  };
+  for (const auto& c : cases) {
+    const auto runs = Runs(c.bytes);
+    ASSERT_EQ(runs.size(), 1u) << c.what;
+    EXPECT_EQ(runs[0].ending, ReportEnding::Incomplete) << c.what;
+    EXPECT_EQ(runs[0].generations.size(), c.generationsListed) << c.what;
+  }
+}
+
 TEST(ReportParserTest, ReadsARunEndedByExtinction) {
   const std::string seed1 = ReadTestData("seed-1.report");
   const std::string extinct = FirstLines(seed1, HeaderLines + 2 * ListingLines) + "Popula\xE7\xE3o exclu\xED" "da!\n\n";
@@ -176,8 +199,6 @@ TEST(ReportParserTest, RejectsDamageNamingTheFirstBadLine) {
       {"empty file", "", 1},
       {"not a report", "hello world\n", 1},
       {"binary garbage", std::string("\x7F" "ELF\x02\x01\x01\0\0\0", 10) + "\n\x01\x02", 1},
-      {"cut inside a line", good.substr(0, good.size() - 30), lines},
-      {"no line end at the end of the header", FirstLines(good, 12) + "     10\t  54321", 13},
       {"a symbol that is not in the set", ReplaceLine(good, 45, std::string("Q").append(chromosome.substr(1))), 45},
       {"a function in a tail", ReplaceLine(good, 45, chromosome.substr(0, 10) + "+" + chromosome.substr(11)), 45},
       {"a wrong index", ReplaceLine(good, 45, chromosome.substr(0, 93) + " 4" + chromosome.substr(95)), 45},

@@ -254,6 +254,30 @@ TEST(StudyDatabaseTest, RefusesTheDatabaseOfAnotherStudyAndLeavesItAlone) {
   ExpectRows(StudyDatabase(path, study, Identity).Runs(), {{0, 1}});
 }
 
+// A row that the study cannot have (another configuration, a seed outside its range) was
+// not written by it: the database is refused as damaged, and left as it is.
+TEST(StudyDatabaseTest, RefusesARowOfAConfigurationOrSeedTheStudyDoesNotHave) {
+  const Study study = MakeStudy(1, {1, 3});
+  const std::pair<std::int64_t, std::int64_t> strangers[] = {{2, 1}, {-1, 1}, {0, 4}, {0, 0}};
+  for (const auto& [configuration, seed] : strangers) {
+    const TempDir dir;
+    const auto path = dir / "results.sqlite";
+    StudyDatabase(path, study, Identity).Add(MakeRun(0, 1));
+    SqliteConnection(path, 1000).Execute(
+        "INSERT INTO runs SELECT " + std::to_string(configuration) + ", " + std::to_string(seed) +
+        ", generations_listed, best_fitness, ending, success_generation, best_program, seconds FROM runs");
+    try {
+      StudyDatabase database(path, study, Identity);
+      ADD_FAILURE() << "a row of configuration " << configuration << ", seed " << seed << " was accepted";
+    } catch (const StudyDatabaseError& error) {
+      EXPECT_EQ(std::string(error.what()), path.string() + " is not a study database or is damaged (a run of configuration " +
+                                               std::to_string(configuration) + " and seed " + std::to_string(seed) +
+                                               ", which the study does not have)");
+    }
+    EXPECT_EQ(SqliteConnection(path, 1000).QueryText("SELECT count(*) FROM runs"), "2");
+  }
+}
+
 // A path that is no study database to write: what is there before, and the words the
 // refusal must hold besides the path.
 struct RefusedPath {
