@@ -40,22 +40,28 @@ double Median(std::vector<double> values) {
 
 void BatchTally::Add(const SeedResult& result) {
   bestFitnesses_.push_back(result.outcome.bestFitness);
-  if (const auto generation = result.outcome.SuccessGeneration()) {
-    ++successes_;
-    successGenerations_.push_back(*generation);
-    successGenerationMin_ = std::min(successGenerationMin_.value_or(*generation), *generation);
-    successGenerationMax_ = std::max(successGenerationMax_.value_or(*generation), *generation);
-  }
+  successGenerations_.push_back(result.outcome.SuccessGeneration());
+}
+
+void BatchTally::KeepFirst(std::uint64_t runs) {
+  if (runs >= bestFitnesses_.size()) return;
+  bestFitnesses_.resize(runs);
+  successGenerations_.resize(runs);
 }
 
 BatchSummary BatchTally::Summary() const {
   BatchSummary summary;
+  std::vector<double> successGenerations;
+  for (const std::optional<std::int32_t>& generation : successGenerations_) {
+    if (!generation) continue;
+    successGenerations.push_back(*generation);
+    summary.successGenerationMin = std::min(summary.successGenerationMin.value_or(*generation), *generation);
+    summary.successGenerationMax = std::max(summary.successGenerationMax.value_or(*generation), *generation);
+  }
   summary.runs = bestFitnesses_.size();
-  summary.successes = successes_;
+  summary.successes = successGenerations.size();
   summary.successInterval = WilsonInterval95(summary.successes, summary.runs);
-  summary.successGenerationMin = successGenerationMin_;
-  summary.successGenerationMax = successGenerationMax_;
-  if (!successGenerations_.empty()) summary.successGenerationMedian = Median(successGenerations_);
+  if (!successGenerations.empty()) summary.successGenerationMedian = Median(successGenerations);
   if (!bestFitnesses_.empty()) {
     summary.meanBestFitness = std::accumulate(bestFitnesses_.begin(), bestFitnesses_.end(), 0.0) /
                               static_cast<double>(bestFitnesses_.size());

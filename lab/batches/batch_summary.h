@@ -37,14 +37,15 @@ struct BatchSummary {
 // The figures of the runs added so far; keeps two numbers per run, for the medians.
 class BatchTally {
  public:
+  // The results in the order of their seeds.
   void Add(const SeedResult& result);
+  // Forgets every result after the first `runs` (those a CSV file could not keep).
+  void KeepFirst(std::uint64_t runs);
   BatchSummary Summary() const;
 
  private:
-  std::uint64_t successes_ = 0;
   std::vector<double> bestFitnesses_;
-  std::vector<double> successGenerations_;
-  std::optional<std::int32_t> successGenerationMin_, successGenerationMax_;
+  std::vector<std::optional<std::int32_t>> successGenerations_;  // one per run
 };
 
 BatchSummary Summarize(std::span<const SeedResult> results);

@@ -23,7 +23,10 @@ CsvFile::~CsvFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-void CsvFile::Add(const SeedResult& result) { WriteCsvRow(result, pending_); }
+void CsvFile::Add(const SeedResult& result) {
+  WriteCsvRow(result, pending_);
+  ++rowsPending_;
+}
 
 void CsvFile::FlushIfDue(Clock::time_point now) {
   if (now - lastFlush_ >= FlushInterval) Flush();
@@ -39,7 +42,14 @@ void CsvFile::Flush() {
   lastFlush_ = Clock::now();
   const std::string rows = pending_.str();
   pending_.str({});
-  if (const int error = WriteFully(descriptor_, rows); error != 0) Fail(error);
+  const std::uint64_t rowCount = std::exchange(rowsPending_, 0);
+  if (const int error = WriteFully(descriptor_, rows); error != 0) {
+    // Whatever part of the rows reached the file goes again: it ends at its last whole row.
+    if (::ftruncate(descriptor_, wholeRowsLength_) == 0) ::lseek(descriptor_, wholeRowsLength_, SEEK_SET);
+    Fail(error);
+  }
+  wholeRowsLength_ += static_cast<off_t>(rows.size());
+  rowsWritten_ += rowCount;
 }
 
 void CsvFile::Fail(int error) const {

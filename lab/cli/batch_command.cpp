@@ -63,6 +63,7 @@ int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::
   } catch (const CsvFileError& error) {
     progress.Finish();
     errors << "gep-lab: " << error.what() << '\n';
+    tally.KeepFirst(csv->RowsWritten());  // the figures cover the rows the file keeps
     stopReason = "Stopped as the CSV file could not be written";
     status = CsvFailureStatus;
   } catch (const std::runtime_error& error) {  // BatchError

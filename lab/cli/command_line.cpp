@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -70,6 +72,16 @@ Settings SettingsOf(const Given& settingsFile) {
   return settingsFile.present() ? ReadSettingsFile(settingsFile.value) : Settings{};
 }
 
+// The results of batch, seed, study and show are what standard output is for: output
+// that could not be written all is a failure of the command.
+int WithOutputChecked(int status, std::ostream& out, std::ostream& errors) {
+  out.flush();
+  if (out) return status;
+  const int reason = errno;
+  errors << "gep-lab: cannot write standard output: " << std::strerror(reason != 0 ? reason : EIO) << '\n';
+  return status == 0 ? UsageStatus : status;
+}
+
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   const std::uint32_t seed = ParseSeed(arguments.seed.value);
   if (!IsTypableFileName(arguments.report.value)) {
@@ -77,7 +89,6 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
                         "': gep takes one word without blanks at its prompt");
   }
   CheckOutputFile({"--report", arguments.report.value, true}, {});
-  IgnoreOutputSignals();  // as gep: the report is finished whatever happens to the console
   const Settings settings = SettingsOf(arguments.runSettings);
   return RunSeed(settings, seed, arguments.report.value, arguments.quiet, out, errors);
 }
@@ -210,10 +221,10 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
 
   try {
     if (run->parsed()) return Run(arguments, out, errors);
-    if (batch->parsed()) return Batch(arguments, out, errors);
-    if (seed->parsed()) return Seed(arguments, out, errors);
-    if (study->parsed()) return StudyCommand(arguments, out, errors);
-    return Show(arguments, out, errors);
+    if (batch->parsed()) return WithOutputChecked(Batch(arguments, out, errors), out, errors);
+    if (seed->parsed()) return WithOutputChecked(Seed(arguments, out, errors), out, errors);
+    if (study->parsed()) return WithOutputChecked(StudyCommand(arguments, out, errors), out, errors);
+    return WithOutputChecked(Show(arguments, out, errors), out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';
     return UsageStatus;
@@ -229,6 +240,10 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& errors) {
+  // A file or console that takes no more bytes is a write error to report, never a
+  // signal that ends gep-lab with its files half written; `run` finishes its report
+  // whatever happens to the console, as gep does.
+  IgnoreOutputSignals();
   try {
     return RunParsed(argc, argv, out, errors);
   } catch (const std::bad_alloc&) {

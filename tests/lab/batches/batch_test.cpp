@@ -4,11 +4,14 @@
 // kept when the batch is interrupted, and the summary figures.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -253,6 +256,47 @@ TEST(BatchCommandTest, ACsvFileThatCannotBeWrittenFailsBeforeAnyRun) {
 }
 
 std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// A CSV file that stops taking bytes part-way (here a file-size limit of 20 KiB, as a
+// full disk would) is cut back to its last whole row, and the summary covers exactly
+// the rows it keeps.
+TEST(BatchCommandTest, ACsvFileThatFillsUpKeepsWholeRowsAndTheSummaryCoversThem) {
+  const TempDir dir;
+  const auto result = RunLab({"batch", "--seeds", "1..100000", "--jobs", "2", "--csv", "runs.csv"}, dir, "ulimit -f 40");
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_NE(result.err.find("gep-lab: cannot write runs.csv: File too large\n"), std::string::npos) << result.err;
+  const std::string csv = ReadFile(dir / "runs.csv");
+  ASSERT_FALSE(csv.empty());
+  EXPECT_EQ(csv.back(), '\n') << "the file ends with a whole row";
+  const std::size_t rows = LineCount(csv) - 1;
+  const std::string covered = rows == 0 ? std::string("no run finished before it.\n")
+                                        : "the figures cover seeds 1.." + std::to_string(rows) + ", the first " +
+                                              std::to_string(rows) + " of 100000.\n";
+  EXPECT_NE(result.out.find("Stopped as the CSV file could not be written: " + covered), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find(" of " + std::to_string(rows) + " = "), std::string::npos) << result.out;
+}
+
+// The figures of batch, show and study are what standard output is for: when it takes
+// no bytes (/dev/full), the command fails with the system's reason.
+TEST(BatchCommandTest, ResultsThatStandardOutputDoesNotTakeAreAFailure) {
+  const TempDir dir;
+  std::ofstream(dir / "seed-42.report") << ReadTestData("seed-42.report");
+  std::ofstream(dir / "study.toml") << "seeds = \"1..2\"\ngenerations = 5\n[vary]\nhead = [5, 6]\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"batch", "--seeds", "1..3"}, {"show", "seed-42.report"}, {"study", "study.toml"}};
+  for (const auto& arguments : commands) {
+    std::string command = "cd " + gep::testing::ShellQuoted(dir.path().string()) + " && " +
+                          gep::testing::ShellQuoted(GEP_LAB_BINARY);
+    for (const std::string& argument : arguments) command.append(" ").append(gep::testing::ShellQuoted(argument));
+    command += " </dev/null >/dev/full 2>errors.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << arguments[0];
+    const std::string errors = ReadFile(dir / "errors.txt");
+    EXPECT_NE(errors.find("gep-lab: cannot write standard output: No space left on device\n"), std::string::npos)
+        << arguments[0] << ": " << errors;
+  }
+}
 
 TEST(BatchCommandTest, AnInterruptedBatchKeepsTheFinishedSeedsInOrderAndSumsThemUp) {
   struct Case {
