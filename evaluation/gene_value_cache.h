@@ -117,7 +117,8 @@ class GeneValueCache {
   // Where the place of this key starts in places_.
   std::size_t PlaceStart(GeneKey key) const { return PlaceIndexOf(key) * placeWords_; }
 
-  std::int32_t caseCount_;
+  // Read only by the assertion in Add, so a release build leaves it unread.
+  [[maybe_unused]] std::int32_t caseCount_;
   std::int32_t placeBits_;
   std::size_t placeWords_;     // HeaderWords + caseCount_
   std::vector<double> places_;  // all zero at first: every key NoGeneKey

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -119,6 +120,9 @@ struct SettingsCase {
   std::vector<double> inputs;
   double precision;
 };
+
+// The test log names a case by its name, not by the bytes of its strings' heap pointers.
+void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
 // Targets near the values of a simple model, so that fitnesses spread over the whole range.
 // The genetic operators play no part: their rates are 0.

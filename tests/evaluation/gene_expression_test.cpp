@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ struct FunctionCase {
   bool valid;
   double result;  // checked only when valid
 };
+
+// The test log names a row by its name, not by its bytes.
+void PrintTo(const FunctionCase& c, std::ostream* out) { *out << c.name; }
 
 class ApplyFunctionTest : public ::testing::TestWithParam<FunctionCase> {};
 

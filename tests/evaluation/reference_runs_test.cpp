@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ struct ReferenceRun {
   int generationsListed;  // 0 ... generationsListed - 1
   bool reachesMaximum;    // the last listed generation has a chromosome of fitness 200
 };
+
+void PrintTo(const ReferenceRun& run, std::ostream* out) { *out << "seed " << run.seed; }
 
 const ReferenceRun kReferenceRuns[] = {{1, 100, false}, {15, 50, true}, {42, 91, true}};
 

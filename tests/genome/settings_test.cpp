@@ -89,7 +89,13 @@ TEST_P(SettingsShapeTest, LengthsFollowFromHeadGenesAndLargestArity) {
 INSTANTIATE_TEST_SUITE_P(Shapes, SettingsShapeTest,
                          ::testing::Values(ShapeCase{"*+-/", 6, 7, 7, 13, 91}, ShapeCase{"*+-/", 1, 1, 2, 3, 3},
                                            ShapeCase{"Q", 5, 2, 1, 6, 12}, ShapeCase{"QLE", 4, 3, 1, 5, 15},
-                                           ShapeCase{"Q*", 4, 3, 5, 9, 27}, ShapeCase{"E-", 10, 1, 11, 21, 21}));
+                                           ShapeCase{"Q*", 4, 3, 5, 9, 27}, ShapeCase{"E-", 10, 1, 11, 21, 21}),
+                         [](const auto& info) {
+                           // The largest arity of the set, as its tail length tells it.
+                           const ShapeCase& c = info.param;
+                           return "Arity" + std::to_string((c.tail - 1) / c.head + 1) + "Head" + std::to_string(c.head) +
+                                  "Genes" + std::to_string(c.genes);
+                         });
 
 TEST(Settings, MaximumFitnessIsTheSelectionRangeForEveryCase) {
   EXPECT_EQ(Settings{}.MaximumFitness(), 200.0);

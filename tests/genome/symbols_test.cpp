@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(Sets, SymbolSetTest,
                                            SetCase{"QE*", 'b', "QE*b", {1, 1, 2, 0}, 2},
                                            SetCase{"LT", 'a', "LTa", {1, 1, 0}, 1},
                                            SetCase{"QFTEL*/%P+-", 'z', "QFTEL*/%P+-z",
-                                                   {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0}, 2}));
+                                                   {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 0}, 2}),
+                         [](const auto& info) {
+                           return "Functions" + std::to_string(info.param.functions.size()) + "Terminal_" +
+                                  std::string(1, info.param.terminal);
+                         });
 
 TEST(SymbolSet, CharactersOutsideTheSetHaveNoCode) {
   const SymbolSet set("*+-/", 'a');

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "genome/settings.h"
+#include "case_name.h"
 #include "flush_revealing_buffer.h"
 
 namespace {
@@ -200,7 +201,13 @@ INSTANTIATE_TEST_SUITE_P(Values, FitnessFormatTest,
                                            FitnessFormat{19.999999, "20"}, FitnessFormat{0.5, "0\\.5"},
                                            FitnessFormat{199.99999, "200"},
                                            FitnessFormat{0.0001, "0\\.0001"},
-                                           FitnessFormat{0.00001234567, "1\\.234567e-0*5"}));
+                                           FitnessFormat{0.00001234567, "1\\.234567e-0*5"}),
+                         [](const auto& info) {
+                           // The value to ten digits, enough to tell every row apart.
+                           std::ostringstream value;
+                           value << std::setprecision(10) << info.param.fitness;
+                           return "Fitness" + gep::testing::JoinedWords(value.str());
+                         });
 
 // The listing composes its numbers itself; they must read exactly as the report
 // stream writes the same double at precision 7 (as the best-of-run line does).

@@ -72,7 +72,9 @@ void PrintTo(const PickCase& c, std::ostream* out) { *out << c.n << " of " << c.
 class PickDistinctChromosomesTest : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(PickDistinctChromosomesTest, DistinctIndicesInDrawOrderAndNoExtraDraws) {
-  const auto [populationSize, n] = GetParam();
+  // Plain copies, not a structured binding: the lambda below captures the size.
+  const std::int32_t populationSize = GetParam().populationSize;
+  const std::int32_t n = GetParam().n;
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     const ReplayedPicks expected = ReplayPicks(seed, populationSize, n);

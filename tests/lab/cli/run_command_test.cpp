@@ -36,7 +36,8 @@ TEST_P(ReferenceSeedTest, AppendsTheReferenceReportAndShowsItsProgressLines) {
   EXPECT_TRUE(ReadFile(dir / "report.txt") == ReadTestData("seed-" + seed + ".report"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, ReferenceSeedTest, ::testing::Values(1u, 15u, 42u));
+INSTANTIATE_TEST_SUITE_P(Seeds, ReferenceSeedTest, ::testing::Values(1u, 15u, 42u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 // Any other second: the library's whole program with that seed is the reference. The
 // file already holds a report, as after an earlier start of gep.

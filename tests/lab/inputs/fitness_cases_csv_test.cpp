@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "case_name.h"
 #include "test_files.h"
 
 namespace {
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, 2}, {3, 4}}},
         GoodCsv{"an input of 0 (only a target of 0 has no relative error)", "0,5\n", {{0, 5}}},
         GoodCsv{"numbers exactly as written", "0.1,1e-300\n", {{0.1, 1e-300}}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 struct BadCsv {
   const char* what;
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                "cases.csv:3: \"3,0\": a target other than 0 (a relative error does not exist there)"},
         BadCsv{"a target of -0", "1,-0.0\n", 1,
                "cases.csv:1: \"1,-0.0\": a target other than 0 (a relative error does not exist there)"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 TEST(FitnessCasesCsvFileTest, ReadsAFileAndNamesOneThatCannotBeOpened) {
   const TempDir dir;

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 
+#include "case_name.h"
 #include "file_problems.h"
 #include "test_files.h"
 
@@ -59,6 +62,36 @@ TEST_P(GoodFileTest, SetsItsKeysAndLeavesTheRestAtTheDefaults) {
   }
 }
 
+// The test name of a settings file: its text in words, as many whole lines as fit in 40
+// characters ("selection_range = 12.5" -> "SelectionRange12_5"), the symbols of a functions
+// line spelt out ("functions = \"+-*/Q\"" -> "FunctionsPlusMinusTimesOverQ").
+std::string FileCaseName(const std::string& toml) {
+  std::string text;
+  std::string name;
+  std::istringstream lines(toml);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("functions")) {
+      std::string spelt;
+      for (const char c : line) {
+        switch (c) {
+          case '+': spelt += " Plus "; break;
+          case '-': spelt += " Minus "; break;
+          case '*': spelt += " Times "; break;
+          case '/': spelt += " Over "; break;
+          case '%': spelt += " Mod "; break;
+          default: spelt += c;
+        }
+      }
+      line = spelt;
+    }
+    text += line + "\n";
+    const std::string longer = gep::testing::JoinedWords(text);
+    if (longer.size() > 40) return name + "AndMore";
+    name = longer;
+  }
+  return name.empty() ? std::string("EmptyFile") : name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, GoodFileTest,
     ::testing::Values(
@@ -102,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                    s.isTranspositionRate = 0;
                    s.risTranspositionRate = 0;
                  }}),
-    [](const auto& info) { return "File" + std::to_string(info.index); });
+    [](const auto& info) { return FileCaseName(info.param.toml); });
 
 struct BadFile {
   const char* what;
@@ -196,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {5, "alpha = 2: not a setting; the settings are " + AllKeys},
                  {0, "ris_element_lengths = [1, 2, 3] (the default; not in the file): one or more lengths from 1 "
                      "to 2 (with this head length and function set)"}}}),
-    [](const auto& info) { return "File" + std::to_string(info.index); });
+    [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 // Syntax errors come from the TOML library: its description, with the line and column.
 TEST(SettingsFileSyntaxTest, TellsTheLineOfTheFirstSyntaxError) {

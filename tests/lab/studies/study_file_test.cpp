@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include "case_name.h"
 #include "file_problems.h"
 #include "lab/inputs/settings_text.h"
 #include "test_files.h"
@@ -313,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, "seeds = \"1..\": invalid seed range '1..': invalid seed '': expected a whole number 0 ... 4294967295"},
                   {4, "vary.head value 0: from 1 to 1000"},
                   {5, "vary.terminal value \"A\": one lower-case letter"}}}),
-    [](const auto& info) { return "Study" + std::to_string(info.index); });
+    [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 TEST(StudyFileSyntaxTest, TellsTheFileThatCannotBeReadAndTheFirstSyntaxError) {
   const TempDir dir;
