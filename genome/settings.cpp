@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <string_view>
+
+#include "genome/setting_table.h"
 
 namespace gep {
 
@@ -31,19 +33,21 @@ namespace {
 
 // The largest range a draw can serve in full: raw values stop at 32767.
 constexpr std::int64_t LargestDrawnValue = 32767;
-constexpr std::int32_t LargestGenerationLimit = 1000000;
-constexpr std::int32_t LargestHeadOrGenes = 1000;
 
-std::string Text(double value) {
-  std::ostringstream text;
-  text << value;
-  return text.str();
-}
+// The settings whose own rules are checked first, in the order their problems have
+// always been told; every other setting follows in the order of the setting table.
+constexpr std::string_view CheckedFirst[] = {"functions", "terminal",  "head",      "genes",
+                                             "generations", "selection_range", "precision", "cases"};
 
-std::string Text(const std::vector<std::int32_t>& values) {
-  std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(values[i]);
-  return text + "]";
+std::vector<const SettingEntry*> InCheckOrder() {
+  std::vector<const SettingEntry*> entries;
+  for (const std::string_view key : CheckedFirst) entries.push_back(FindSetting(key));
+  for (const SettingEntry& entry : SettingTable()) {
+    if (std::find(std::begin(CheckedFirst), std::end(CheckedFirst), entry.key) == std::end(CheckedFirst)) {
+      entries.push_back(&entry);
+    }
+  }
+  return entries;
 }
 
 class ProblemList {
@@ -51,16 +55,24 @@ class ProblemList {
   void Add(std::string setting, std::string value, std::string allowed) {
     problems_.push_back({std::move(setting), std::move(value), std::move(allowed)});
   }
-  void Rate(const char* setting, double rate) {
-    if (!(rate >= 0.0 && rate <= 1.0)) Add(setting, Text(rate), "a rate from 0 to 1");
+  void Add(std::vector<SettingsProblem> problems) {
+    for (SettingsProblem& problem : problems) problems_.push_back(std::move(problem));
   }
-  void Lengths(const char* setting, const std::vector<std::int32_t>& lengths, bool used, std::int32_t largest) {
+  bool Names(std::string_view setting) const {
+    return std::any_of(problems_.begin(), problems_.end(),
+                       [&](const SettingsProblem& problem) { return problem.setting == setting; });
+  }
+  // Element lengths: the rule depends on the head and the function set, and applies
+  // only while the operator moves elements.
+  void Lengths(std::string_view key, const Settings& s, bool used, std::int32_t largest) {
+    const SettingEntry& entry = *FindSetting(key);
+    const std::vector<std::int32_t>& lengths = FieldOf<std::vector<std::int32_t>>(s, entry);
     const auto outside = [&](std::int32_t length) { return length < 1 || length > largest; };
     if (!used) return;
     if (largest < 1) return;  // the head itself is reported
     if (lengths.empty() || std::any_of(lengths.begin(), lengths.end(), outside)) {
-      Add(setting, Text(lengths), "one or more lengths from 1 to " + std::to_string(largest) +
-                                      " (with this head length and function set)");
+      Add(std::string(key), ProblemValueText(entry, s),
+          "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)");
     }
   }
   std::vector<SettingsProblem> Take() { return std::move(problems_); }
@@ -69,71 +81,22 @@ class ProblemList {
   std::vector<SettingsProblem> problems_;
 };
 
-bool HasRepeatedSymbol(const std::string& functions) {
-  for (std::size_t i = 0; i < functions.size(); ++i) {
-    if (functions.find(functions[i], i + 1) != std::string::npos) return true;
-  }
-  return false;
-}
-
-bool ValidFunctionSet(const std::string& functions) {
-  const auto known = [](char s) { return ArityOfFunction(s) > 0; };
-  return !functions.empty() && std::all_of(functions.begin(), functions.end(), known) &&
-         !HasRepeatedSymbol(functions);
-}
-
 }  // namespace
 
 std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
   ProblemList problems;
-  const bool functionsValid = ValidFunctionSet(s.functions);
-  if (!functionsValid) {
-    problems.Add("functions", "\"" + s.functions + "\"",
-                 "one or more different symbols of \"" + std::string(FunctionRepertoire) + "\"");
-  }
-  if (!(s.terminal >= 'a' && s.terminal <= 'z')) {
-    problems.Add("terminal", std::string(1, s.terminal), "one lower-case letter");
-  }
-  // The upper bounds keep every length within 32 bits; the drawable positions of a
-  // population bound them far more tightly below.
-  const bool headValid = s.headLength >= 1 && s.headLength <= LargestHeadOrGenes;
-  const bool genesValid = s.geneCount >= 1 && s.geneCount <= LargestHeadOrGenes;
-  if (!headValid) problems.Add("head", std::to_string(s.headLength), "from 1 to " + std::to_string(LargestHeadOrGenes));
-  if (!genesValid) problems.Add("genes", std::to_string(s.geneCount), "from 1 to " + std::to_string(LargestHeadOrGenes));
-  if (s.generationLimit < 1 || s.generationLimit > LargestGenerationLimit) {
-    problems.Add("generations", std::to_string(s.generationLimit),
-                 "from 1 to " + std::to_string(LargestGenerationLimit));
-  }
-  if (!(std::isfinite(s.selectionRange) && s.selectionRange > 0.0)) {
-    problems.Add("selection_range", Text(s.selectionRange), "a positive number of per cent");
-  }
-  if (!(std::isfinite(s.precision) && s.precision >= 0.0 && s.precision < s.selectionRange)) {
-    problems.Add("precision", Text(s.precision), "from 0 up to, not including, the selection range");
-  }
-  if (s.fitnessCases.empty()) problems.Add("cases", "none", "at least one fitness case");
-  for (std::size_t i = 0; i < s.fitnessCases.size(); ++i) {
-    const FitnessCase& c = s.fitnessCases[i];
-    if (!std::isfinite(c.input) || !std::isfinite(c.target) || c.target == 0.0) {
-      problems.Add("cases", "case " + std::to_string(i + 1) + " (" + Text(c.input) + ", " + Text(c.target) + ")",
-                   "finite numbers and a target other than 0");
-    }
-  }
-  problems.Rate("mutation_rate", s.mutationRate);
-  problems.Rate("one_point_recombination_rate", s.onePointRecombinationRate);
-  problems.Rate("two_point_recombination_rate", s.twoPointRecombinationRate);
-  problems.Rate("gene_recombination_rate", s.geneRecombinationRate);
-  problems.Rate("gene_transposition_rate", s.geneTranspositionRate);
-  problems.Rate("is_transposition_rate", s.isTranspositionRate);
-  problems.Rate("ris_transposition_rate", s.risTranspositionRate);
+  // Each setting's own rule, from the setting table.
+  static const std::vector<const SettingEntry*> checkOrder = InCheckOrder();
+  for (const SettingEntry* entry : checkOrder) problems.Add(ProblemsOfOwnRule(*entry, s));
 
-  // The rest depends on lengths and counts that are only meaningful for a usable shape
-  // and rates from 0 to 1.
-  const auto rateValid = [](double rate) { return rate >= 0.0 && rate <= 1.0; };
-  const bool ratesValid =
-      rateValid(s.mutationRate) && rateValid(s.onePointRecombinationRate) && rateValid(s.twoPointRecombinationRate) &&
-      rateValid(s.geneRecombinationRate) && rateValid(s.geneTranspositionRate) && rateValid(s.isTranspositionRate) &&
-      rateValid(s.risTranspositionRate);
-  if (!functionsValid || !headValid || !genesValid) return problems.Take();
+  // The checks between settings. They depend on lengths and counts that are only
+  // meaningful for a usable shape and rates from 0 to 1.
+  const bool shapeValid = !problems.Names("functions") && !problems.Names("head") && !problems.Names("genes");
+  const auto table = SettingTable();
+  const bool ratesValid = std::none_of(table.begin(), table.end(), [&](const SettingEntry& entry) {
+    return entry.kind == SettingKind::Rate && problems.Names(entry.key);
+  });
+  if (!shapeValid) return problems.Take();
   const std::int64_t positions = std::int64_t{s.populationSize} * s.ChromosomeLength();
   if (s.populationSize < 2 || positions > LargestDrawnValue) {
     problems.Add("population", std::to_string(s.populationSize),
@@ -164,10 +127,9 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
   if (counts.isTransposition > 0 && s.headLength < 3) {
     problems.Add("head", std::to_string(s.headLength), "at least 3 for IS transposition (or its rate 0)");
   }
-  problems.Lengths("is_element_lengths", s.isElementLengths, counts.isTransposition > 0, s.headLength - 2);
+  problems.Lengths("is_element_lengths", s, counts.isTransposition > 0, s.headLength - 2);
   // An RIS element may reach into the tail, but not past the gene.
-  problems.Lengths("ris_element_lengths", s.risElementLengths, counts.risTransposition > 0,
-                   std::min(s.headLength, s.TailLength() + 1));
+  problems.Lengths("ris_element_lengths", s, counts.risTransposition > 0, std::min(s.headLength, s.TailLength() + 1));
   return problems.Take();
 }
 

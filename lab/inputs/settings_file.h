@@ -1,11 +1,7 @@
 #pragma once
-// A settings file in TOML: every key optional, named as the settings are named
-// (population, generations, genes, head, functions, terminal, selection_range,
-// precision, cases, mutation_rate, one_point_recombination_rate,
-// two_point_recombination_rate, gene_recombination_rate, gene_transposition_rate,
-// is_transposition_rate, is_element_lengths, ris_transposition_rate,
-// ris_element_lengths); a key left out keeps gep's value. `cases` names a CSV file of
-// fitness cases, relative to the settings file's folder.
+// A settings file in TOML: every key optional, one a setting, named as the setting table
+// (genome/setting_table.cpp) names them; a key left out keeps gep's value. `cases` names
+// a CSV file of fitness cases, relative to the settings file's folder.
 
 #include <filesystem>
 

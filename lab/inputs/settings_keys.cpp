@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "genome/setting_table.h"
 #include "lab/inputs/fitness_cases_csv.h"
 #include "lab/text/number_text.h"
 
@@ -12,17 +13,8 @@ namespace gep::lab {
 
 namespace {
 
-// The longest head and the most genes a file may ask for: with at least two
-// chromosomes of at most 32767 positions in all, no valid setting lies beyond, and
-// below it every length derived from them fits 32 bits.
-constexpr std::int64_t LargestShapeValue = 32767;
-
 // What one key reading leaves: nothing, or what the key's value must be.
 using Allowed = std::optional<std::string>;
-
-struct ReadContext {
-  std::filesystem::path folder;  // of the file: `cases` is relative to it
-};
 
 std::optional<std::int32_t> WholeNumber(const toml::node& node, std::int64_t largest) {
   const auto* integer = node.as_integer();
@@ -32,49 +24,46 @@ std::optional<std::int32_t> WholeNumber(const toml::node& node, std::int64_t lar
   return static_cast<std::int32_t>(value);
 }
 
-template <std::int32_t Settings::*Field, std::int64_t Largest = std::numeric_limits<std::int32_t>::max()>
-Allowed ReadWholeNumber(const toml::node& node, Settings& settings, const ReadContext&) {
+Allowed ReadWholeNumber(const toml::node& node, std::int64_t largest, std::int32_t& field) {
   if (!node.is_integer()) return "a whole number";
-  const auto value = WholeNumber(node, Largest);
+  const auto value = WholeNumber(node, largest);
   if (!value) {
-    if (Largest < std::numeric_limits<std::int32_t>::max() && node.as_integer()->get() > Largest) {
-      return "at most " + std::to_string(Largest);
+    if (largest < std::numeric_limits<std::int32_t>::max() && node.as_integer()->get() > largest) {
+      return "at most " + std::to_string(largest);
     }
     return "a whole number from -2147483648 to 2147483647";
   }
-  settings.*Field = *value;
+  field = *value;
   return std::nullopt;
 }
 
 // A whole number is a number too (precision = 1).
-template <double Settings::*Field>
-Allowed ReadNumber(const toml::node& node, Settings& settings, const ReadContext&) {
+Allowed ReadNumber(const toml::node& node, double& field) {
   if (const auto* integer = node.as_integer()) {
-    settings.*Field = static_cast<double>(integer->get());
+    field = static_cast<double>(integer->get());
   } else if (const auto* floating = node.as_floating_point()) {
-    settings.*Field = floating->get();
+    field = floating->get();
   } else {
     return "a number";
   }
   return std::nullopt;
 }
 
-Allowed ReadFunctions(const toml::node& node, Settings& settings, const ReadContext&) {
+Allowed ReadFunctions(const toml::node& node, std::string& field) {
   const auto* text = node.as_string();
   if (text == nullptr) return "a string of function symbols, e.g. \"+-*/Q\"";
-  settings.functions = text->get();
+  field = text->get();
   return std::nullopt;
 }
 
-Allowed ReadTerminal(const toml::node& node, Settings& settings, const ReadContext&) {
+Allowed ReadLetter(const toml::node& node, char& field) {
   const auto* text = node.as_string();
   if (text == nullptr || text->get().size() != 1) return "a string of one lower-case letter";
-  settings.terminal = text->get().front();
+  field = text->get().front();
   return std::nullopt;
 }
 
-template <std::vector<std::int32_t> Settings::*Field>
-Allowed ReadLengths(const toml::node& node, Settings& settings, const ReadContext&) {
+Allowed ReadLengths(const toml::node& node, std::vector<std::int32_t>& field) {
   const auto* array = node.as_array();
   const Allowed shape = "an array of whole numbers, e.g. [1, 2, 3]";
   if (array == nullptr) return shape;
@@ -84,50 +73,41 @@ Allowed ReadLengths(const toml::node& node, Settings& settings, const ReadContex
     if (!length) return shape;
     lengths.push_back(*length);
   }
-  settings.*Field = std::move(lengths);
+  field = std::move(lengths);
   return std::nullopt;
 }
 
-Allowed ReadCases(const toml::node& node, Settings& settings, const ReadContext& context) {
+// `cases` names a CSV file, relative to the folder of the file that names it.
+Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, std::vector<FitnessCase>& field) {
   const auto* text = node.as_string();
   if (text == nullptr) return "the path of a CSV file a,y, relative to the settings file";
   try {
-    settings.fitnessCases = ReadFitnessCasesCsv(context.folder / text->get());
+    field = ReadFitnessCasesCsv(folder / text->get());
   } catch (const FitnessCasesError& error) {
     return error.what();
   }
   return std::nullopt;
 }
 
-struct Key {
-  std::string_view name;  // as ValidateSettings names the setting
-  Allowed (*read)(const toml::node&, Settings&, const ReadContext&);
-};
-
-constexpr Key Keys[] = {
-    {"population", &ReadWholeNumber<&Settings::populationSize>},
-    {"generations", &ReadWholeNumber<&Settings::generationLimit>},
-    {"genes", &ReadWholeNumber<&Settings::geneCount, LargestShapeValue>},
-    {"head", &ReadWholeNumber<&Settings::headLength, LargestShapeValue>},
-    {"functions", &ReadFunctions},
-    {"terminal", &ReadTerminal},
-    {"selection_range", &ReadNumber<&Settings::selectionRange>},
-    {"precision", &ReadNumber<&Settings::precision>},
-    {"cases", &ReadCases},
-    {"mutation_rate", &ReadNumber<&Settings::mutationRate>},
-    {"one_point_recombination_rate", &ReadNumber<&Settings::onePointRecombinationRate>},
-    {"two_point_recombination_rate", &ReadNumber<&Settings::twoPointRecombinationRate>},
-    {"gene_recombination_rate", &ReadNumber<&Settings::geneRecombinationRate>},
-    {"gene_transposition_rate", &ReadNumber<&Settings::geneTranspositionRate>},
-    {"is_transposition_rate", &ReadNumber<&Settings::isTranspositionRate>},
-    {"is_element_lengths", &ReadLengths<&Settings::isElementLengths>},
-    {"ris_transposition_rate", &ReadNumber<&Settings::risTranspositionRate>},
-    {"ris_element_lengths", &ReadLengths<&Settings::risElementLengths>},
-};
-
-const Key* FindKey(std::string_view name) {
-  const auto found = std::find_if(std::begin(Keys), std::end(Keys), [&](const Key& key) { return key.name == name; });
-  return found == std::end(Keys) ? nullptr : found;
+// Writes the value onto the field of `entry`, read as its kind reads.
+Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::filesystem::path& folder,
+                  Settings& settings) {
+  switch (entry.kind) {
+    case SettingKind::WholeNumber:
+      return ReadWholeNumber(node, entry.largestRead, FieldOf<std::int32_t>(settings, entry));
+    case SettingKind::Number:
+    case SettingKind::Rate:
+      return ReadNumber(node, FieldOf<double>(settings, entry));
+    case SettingKind::FunctionSymbols:
+      return ReadFunctions(node, FieldOf<std::string>(settings, entry));
+    case SettingKind::Letter:
+      return ReadLetter(node, FieldOf<char>(settings, entry));
+    case SettingKind::Lengths:
+      return ReadLengths(node, FieldOf<std::vector<std::int32_t>>(settings, entry));
+    case SettingKind::FitnessCases:
+      return ReadCases(node, folder, FieldOf<std::vector<FitnessCase>>(settings, entry));
+  }
+  return std::nullopt;
 }
 
 std::string Joined(std::span<const std::string_view> names) {
@@ -150,19 +130,19 @@ std::string FloatText(double value) {
 
 }  // namespace
 
-bool IsSettingsKey(std::string_view name) { return FindKey(name) != nullptr; }
+bool IsSettingsKey(std::string_view name) { return FindSetting(name) != nullptr; }
 
 std::string SettingsKeyList() {
   std::string list;
-  for (const Key& key : Keys) list += (list.empty() ? "" : ", ") + std::string(key.name);
+  for (const SettingEntry& entry : SettingTable()) list.append(list.empty() ? "" : ", ").append(entry.key);
   return list;
 }
 
 std::optional<std::string> ReadSettingsValue(std::string_view key, const toml::node& value,
                                              const std::filesystem::path& folder, Settings& settings) {
-  const Key* found = FindKey(key);
+  const SettingEntry* found = FindSetting(key);
   if (found == nullptr) return "not a setting; the settings are " + SettingsKeyList();
-  return found->read(value, settings, ReadContext{folder});
+  return ReadEntry(*found, value, folder, settings);
 }
 
 std::string TomlValueText(const toml::node& node) {
@@ -186,13 +166,13 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
     if (std::find(ownKeys.begin(), ownKeys.end(), name.str()) != ownKeys.end()) continue;
     const std::int64_t line = name.source().begin.line;
     const std::string assignment = std::string(name.str()) + " = " + TomlValueText(node);
-    const Key* key = FindKey(name.str());
-    if (key == nullptr) {
+    const SettingEntry* entry = FindSetting(name.str());
+    if (entry == nullptr) {
       reading.problems.push_back({line, assignment + ": " + UnknownKeyText(ownKeys)});
       continue;
     }
     reading.lineOfKey.emplace(name.str(), line);
-    if (const Allowed allowed = key->read(node, settings, ReadContext{folder})) {
+    if (const Allowed allowed = ReadEntry(*entry, node, folder, settings)) {
       reading.problems.push_back({line, assignment + ": " + *allowed});
       reading.unreadKeys.emplace(name.str());
     }

@@ -22,10 +22,11 @@ namespace gep::lab {
 // Whether `name` is a key of a settings file (named as ValidateSettings names the setting).
 bool IsSettingsKey(std::string_view name);
 
-// Every key of a settings file, "population, generations, ...", in the order of Settings.
+// Every key of a settings file, "population, generations, ...", in the order of the setting table.
 std::string SettingsKeyList();
 
-// Writes the value of the settings key `key` onto `settings`; a `cases` path is relative to
+// Writes the value of the settings key `key` onto `settings`, read as the kind of its
+// setting reads (a whole number, a number, ...); a `cases` path is relative to
 // `folder`. Returns nothing, or what the value must be ("a whole number") and leaves the
 // settings as they were.
 std::optional<std::string> ReadSettingsValue(std::string_view key, const toml::node& value,

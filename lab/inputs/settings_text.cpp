@@ -1,4 +1,5 @@
 #include "lab/inputs/settings_text.h"
+#include "genome/setting_table.h"
 #include "lab/text/number_text.h"
 
 #include <charconv>
@@ -40,29 +41,31 @@ std::string Cases(const std::vector<FitnessCase>& cases) {
   return "[" + text + "]";
 }
 
+// The value of `entry` as a settings file writes it.
+std::string ValueText(const SettingEntry& entry, const Settings& s) {
+  switch (entry.kind) {
+    case SettingKind::WholeNumber:
+      return std::to_string(FieldOf<std::int32_t>(s, entry));
+    case SettingKind::Number:
+    case SettingKind::Rate:
+      return ExactNumber(FieldOf<double>(s, entry));
+    case SettingKind::FunctionSymbols:
+      return Quoted(FieldOf<std::string>(s, entry));
+    case SettingKind::Letter:
+      return Quoted(std::string(1, FieldOf<char>(s, entry)));
+    case SettingKind::Lengths:
+      return Lengths(FieldOf<std::vector<std::int32_t>>(s, entry));
+    case SettingKind::FitnessCases:
+      return Cases(FieldOf<std::vector<FitnessCase>>(s, entry));
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string SettingsText(const Settings& s) {
   std::string text;
-  const auto line = [&](const char* key, const std::string& value) { text.append(key).append(" = ").append(value) += '\n'; };
-  line("population", std::to_string(s.populationSize));
-  line("generations", std::to_string(s.generationLimit));
-  line("genes", std::to_string(s.geneCount));
-  line("head", std::to_string(s.headLength));
-  line("functions", Quoted(s.functions));
-  line("terminal", Quoted(std::string(1, s.terminal)));
-  line("selection_range", ExactNumber(s.selectionRange));
-  line("precision", ExactNumber(s.precision));
-  line("cases", Cases(s.fitnessCases));
-  line("mutation_rate", ExactNumber(s.mutationRate));
-  line("one_point_recombination_rate", ExactNumber(s.onePointRecombinationRate));
-  line("two_point_recombination_rate", ExactNumber(s.twoPointRecombinationRate));
-  line("gene_recombination_rate", ExactNumber(s.geneRecombinationRate));
-  line("gene_transposition_rate", ExactNumber(s.geneTranspositionRate));
-  line("is_transposition_rate", ExactNumber(s.isTranspositionRate));
-  line("is_element_lengths", Lengths(s.isElementLengths));
-  line("ris_transposition_rate", ExactNumber(s.risTranspositionRate));
-  line("ris_element_lengths", Lengths(s.risElementLengths));
+  for (const SettingEntry& entry : SettingTable()) text.append(entry.key).append(" = ").append(ValueText(entry, s)) += '\n';
   return text;
 }
 

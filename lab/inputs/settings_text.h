@@ -8,8 +8,8 @@
 
 namespace gep::lab {
 
-// Every field of the settings, one "key = value" line each, named as a settings file names
-// them, in the order of Settings: numbers in their exact shortest form, text quoted with
+// Every setting of the setting table, one "key = value" line each, named as a settings
+// file names them, in the order of the table: numbers in their exact shortest form, text quoted with
 // `"` and `\` escaped, the fitness cases as [[a, y], ...].
 std::string SettingsText(const Settings& settings);
 

@@ -1,0 +1,141 @@
+// Every setting of the setting table reaches a settings file and the settings text:
+// a value other than the default is written on the setting's own line, and the text
+// reads back as the same settings. The tests walk the table, so a new setting is
+// covered as soon as it has its entry.
+
+#include "genome/setting_table.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <toml++/toml.h>
+#include <vector>
+
+#include "lab/inputs/settings_keys.h"
+#include "lab/inputs/settings_text.h"
+#include "lab/text/number_text.h"
+#include "test_files.h"
+
+namespace {
+
+using gep::FitnessCase;
+using gep::FieldOf;
+using gep::SettingEntry;
+using gep::SettingKind;
+using gep::Settings;
+
+// The settings with the value of `entry` changed to one a run can use that differs
+// from the default; numbers that print in full (1/3) test the exact text.
+Settings WithOtherValue(const SettingEntry& entry) {
+  Settings s;
+  switch (entry.kind) {
+    case SettingKind::WholeNumber:
+      FieldOf<std::int32_t>(s, entry) += 1;
+      break;
+    case SettingKind::Number:
+      FieldOf<double>(s, entry) += 1.0 / 3.0;
+      break;
+    case SettingKind::Rate: {
+      double& rate = FieldOf<double>(s, entry);
+      rate = rate == 0.0 ? 0.7 : rate / 3.0;
+      break;
+    }
+    case SettingKind::FunctionSymbols: {
+      std::string& functions = FieldOf<std::string>(s, entry);
+      functions = functions == "+Q" ? "-" : "+Q";
+      break;
+    }
+    case SettingKind::Letter: {
+      char& letter = FieldOf<char>(s, entry);
+      letter = letter == 'x' ? 'y' : 'x';
+      break;
+    }
+    case SettingKind::Lengths:
+      FieldOf<std::vector<std::int32_t>>(s, entry).push_back(2);
+      break;
+    case SettingKind::FitnessCases:
+      FieldOf<std::vector<FitnessCase>>(s, entry).push_back({0.1, 1.0 / 3.0});
+      break;
+  }
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A settings file names its fitness cases by a CSV file rather than listing them: the
+// cases line of the text becomes such a file in `folder`.
+std::string AsSettingsFile(const std::string& text, const Settings& settings, const std::filesystem::path& folder) {
+  std::string file;
+  for (const std::string& line : Lines(text)) {
+    const std::string key = line.substr(0, line.find(" = "));
+    const SettingEntry* entry = gep::FindSetting(key);
+    if (entry != nullptr && entry->kind == SettingKind::FitnessCases) {
+      std::ofstream csv(folder / (key + ".csv"), std::ios::binary);
+      for (const FitnessCase& c : FieldOf<std::vector<FitnessCase>>(settings, *entry)) {
+        csv << gep::lab::ExactNumber(c.input) << ',' << gep::lab::ExactNumber(c.target) << '\n';
+      }
+      file += key + " = \"" + key + ".csv\"\n";
+    } else {
+      file += line + '\n';
+    }
+  }
+  return file;
+}
+
+TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
+  const std::vector<std::string> lines = Lines(gep::lab::SettingsText(Settings{}));
+  const auto table = gep::SettingTable();
+  ASSERT_EQ(lines.size(), table.size());
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_TRUE(lines[i].starts_with(std::string(table[i].key) + " = ")) << lines[i];
+  }
+}
+
+TEST(SettingTableTest, EachSettingIsWrittenOnItsOwnLineOnly) {
+  const std::vector<std::string> defaults = Lines(gep::lab::SettingsText(Settings{}));
+  const auto table = gep::SettingTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Settings changed = WithOtherValue(table[i]);
+    ASSERT_NE(changed, Settings{}) << table[i].key;
+    const std::vector<std::string> lines = Lines(gep::lab::SettingsText(changed));
+    ASSERT_EQ(lines.size(), defaults.size()) << table[i].key;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+      if (j == i) {
+        EXPECT_NE(lines[j], defaults[j]) << table[i].key;
+      } else {
+        EXPECT_EQ(lines[j], defaults[j]) << table[i].key;
+      }
+    }
+  }
+}
+
+TEST(SettingTableTest, EachSettingReadsBackFromTheSettingsTextAsTheSameValue) {
+  for (const SettingEntry& entry : gep::SettingTable()) {
+    const Settings changed = WithOtherValue(entry);
+    const gep::testing::TempDir folder;
+    const std::string file = AsSettingsFile(gep::lab::SettingsText(changed), changed, folder.path());
+    const toml::table table = toml::parse(file);
+    Settings read;
+    const gep::lab::SettingsKeysReading reading = gep::lab::ReadSettingsKeys(table, folder.path(), read);
+    for (const auto& problem : reading.problems) ADD_FAILURE() << entry.key << ": " << problem.text;
+    EXPECT_EQ(read, changed) << entry.key << "\n" << file;
+    EXPECT_EQ(reading.lineOfKey.size(), gep::SettingTable().size()) << entry.key;
+  }
+}
+
+TEST(SettingTableTest, EverySettingIsASettingsKey) {
+  for (const SettingEntry& entry : gep::SettingTable()) {
+    EXPECT_TRUE(gep::lab::IsSettingsKey(entry.key)) << entry.key;
+    EXPECT_NE(gep::lab::SettingsKeyList().find(std::string(entry.key)), std::string::npos) << entry.key;
+  }
+  EXPECT_FALSE(gep::lab::IsSettingsKey("populations"));
+}
+
+}  // namespace
