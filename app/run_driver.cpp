@@ -39,15 +39,18 @@ void UpdateSymbols(const SymbolSet& symbols, const Population& population, std::
 
 }  // namespace
 
-RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
+RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       const std::string* reportFile) {
-  PopulationEvaluator evaluator(settings);
-  return PerformRun(settings, random, writer, evaluator, reportFile);
+  PopulationEvaluator evaluator(settings, data);
+  return PerformRun(settings, data, random, writer, evaluator, reportFile);
 }
 
-RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
+RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       PopulationEvaluator& evaluator, const std::string* reportFile) {
-  if (!evaluator.Serves(settings)) throw std::invalid_argument("the evaluator was built from other settings");
+  if (!evaluator.Serves(settings, data)) {
+    throw std::invalid_argument("the evaluator was built from other settings or data");
+  }
+  const double maximumFitness = settings.MaximumFitness(data.RowCount());
   const OperatorCounts counts = CountsOf(settings);
   const SymbolSet symbols = settings.Symbols();
   const std::int32_t chromosomeLength = settings.ChromosomeLength();
@@ -94,7 +97,7 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
     outcome.bestFitness = stats.bestFitness;
     outcome.bestProgram.assign(symbolic.data() + std::size_t{1} * stats.bestIndex * chromosomeLength,
                                static_cast<std::size_t>(chromosomeLength));
-    const bool reachedMaximum = stats.bestFitness == settings.MaximumFitness();
+    const bool reachedMaximum = stats.bestFitness == maximumFitness;
     if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
 
     // The last generation is still reproduced; its offspring are discarded with the run.
@@ -115,15 +118,16 @@ RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWrit
   return outcome;
 }
 
-RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed) {
-  PopulationEvaluator evaluator(settings);
-  return RunQuietly(settings, seed, evaluator);
+RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32_t seed) {
+  PopulationEvaluator evaluator(settings, data);
+  return RunQuietly(settings, data, seed, evaluator);
 }
 
-RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed, PopulationEvaluator& evaluator) {
+RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32_t seed,
+                      PopulationEvaluator& evaluator) {
   RandomSource random(seed);
   ReportWriter writer(settings, nullptr, nullptr);
-  return PerformRun(settings, random, writer, evaluator);
+  return PerformRun(settings, data, random, writer, evaluator);
 }
 
 namespace {
@@ -153,10 +157,10 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
   RandomSource random(seed);
   console << "Enter file name: " << std::flush;
   const Settings settings;
-  return RunIntoReportFile(settings, random, ReadFileName(input), console, errors);
+  return RunIntoReportFile(settings, GepFitnessCases(), random, ReadFileName(input), console, errors);
 }
 
-int RunIntoReportFile(const Settings& settings, RandomSource& random, const std::string& fileName,
+int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors) {
   if (fileName.size() > MaxFileNameLength) {
     console << "File name too long: at most 79 characters.\n" << std::flush;
@@ -170,8 +174,8 @@ int RunIntoReportFile(const Settings& settings, RandomSource& random, const std:
   if (!opened) writer.WriteOpenFailure(fileName);
 
   try {
-    writer.WriteReportHeader();
-    PerformRun(settings, random, writer, &fileName);
+    writer.WriteReportHeader(data);
+    PerformRun(settings, data, random, writer, &fileName);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
     reportFile.Close();

@@ -41,28 +41,29 @@ struct RunOutcome {
   bool operator==(const RunOutcome&) const = default;
 };
 
-// One evolutionary run of `settings`, every random decision drawn from `random`: the
+// One evolutionary run of `settings` on `data`, every random decision drawn from `random`: the
 // initial population, then generation passes until the maximum fitness, the last
 // generation or extinction, with every text written through `writer`. `reportFile`,
 // when given, is the report file that the run opens and closes again each time it
 // generates a population, as gep always has: a failed open shows "Unable to open NAME
 // for appending." on the console once more. Throws AllocationFailure when a buffer
-// cannot be obtained. `settings` must be valid (ValidateSettings).
-RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
+// cannot be obtained. `settings` and `data` must be valid (ValidateSettings).
+RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       const std::string* reportFile = nullptr);
 
 // PerformRun evaluating with `evaluator`, which may have served earlier runs of the same
-// settings. Throws std::invalid_argument when it was built from other settings.
-RunOutcome PerformRun(const Settings& settings, RandomSource& random, ReportWriter& writer,
+// settings and data. Throws std::invalid_argument when it was built from others.
+RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       PopulationEvaluator& evaluator, const std::string* reportFile = nullptr);
 
 // The whole run of `seed` with no report file and no console (nothing is formatted).
-RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed);
+RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32_t seed);
 
 // RunQuietly evaluating with `evaluator`, as PerformRun with an evaluator does: a
 // batch's worker that keeps one evaluator (KeptGenes::RunAfterRun) evaluates a third of
 // the genes that runs with evaluators of their own do.
-RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed, PopulationEvaluator& evaluator);
+RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32_t seed,
+                      PopulationEvaluator& evaluator);
 
 // The whole program: seeds the generator with `seed`, prompts for the report file name
 // on `console`, reads it from `input`, appends the report and returns the exit status:
@@ -71,9 +72,9 @@ RunOutcome RunQuietly(const Settings& settings, std::uint32_t seed, PopulationEv
 int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, std::ostream& errors = std::cerr);
 
 // The program once the report file name is known: opens the file for appending, writes
-// the header of `settings` and one run drawn from `random`, and returns the exit status
-// as RunProgram does.
-int RunIntoReportFile(const Settings& settings, RandomSource& random, const std::string& fileName,
+// the header of `settings` and `data` and one run drawn from `random`, and returns the
+// exit status as RunProgram does.
+int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors = std::cerr);
 
 }  // namespace gep

@@ -39,7 +39,7 @@ template <bool KeepBlocks>
 void RequestOneGeneration(const Settings& settings) {
   const auto population = static_cast<std::size_t>(settings.populationSize);
   const auto codes = static_cast<std::size_t>(settings.PopulationCodes());
-  const auto cases = static_cast<std::size_t>(settings.FitnessCaseCount());
+  const auto cases = GepFitnessCases().RowCount();
   const auto genes = population * static_cast<std::size_t>(settings.geneCount);
   const auto request = [](BufferName name, std::size_t count, auto element) {
     using T = decltype(element);

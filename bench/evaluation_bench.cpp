@@ -48,7 +48,7 @@ const std::vector<std::vector<std::int32_t>>& ReferencePopulations() {
 void BM_EvaluateGeneration(benchmark::State& state) {
   const auto k = static_cast<std::size_t>(state.range(0));
   const gep::Settings settings;
-  gep::PopulationEvaluator before(settings);
+  gep::PopulationEvaluator before(settings, gep::GepFitnessCases());
   if (k > 0) before.Evaluate(ReferencePopulations()[k - 1]);
   const std::vector<std::int32_t>& codes = ReferencePopulations()[k];
   gep::PopulationEvaluator evaluator = before;
@@ -68,7 +68,7 @@ void BM_EvaluateRun(benchmark::State& state) {
   const gep::Settings settings;
   const auto& populations = ReferencePopulations();
   for (auto _ : state) {
-    gep::PopulationEvaluator evaluator(settings);
+    gep::PopulationEvaluator evaluator(settings, gep::GepFitnessCases());
     for (const auto& codes : populations) {
       gep::GenerationStats stats = evaluator.Evaluate(codes);
       benchmark::DoNotOptimize(stats.averageFitness);
@@ -87,8 +87,7 @@ void BM_GeneValues(benchmark::State& state) {
   const bool cached = state.range(0) != 0;
   const gep::Settings settings;
   const gep::CodeTable table(settings.Symbols());
-  std::vector<double> inputs;
-  for (const gep::FitnessCase& fitnessCase : settings.fitnessCases) inputs.push_back(fitnessCase.input);
+  const std::vector<double> inputs = gep::GepFitnessCases().variables[0];
   std::vector<double> nodeValues(static_cast<std::size_t>(settings.GeneLength()) * inputs.size());
   const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
   const auto genesOf = [&](std::span<const std::int32_t> codes, gep::GeneValueCache* cache) {
@@ -109,7 +108,7 @@ void BM_GeneValues(benchmark::State& state) {
     }
     return total;
   };
-  gep::GeneValueCache before(settings.FitnessCaseCount());
+  gep::GeneValueCache before(static_cast<std::int32_t>(gep::GepFitnessCases().RowCount()));
   genesOf(ReferencePopulations()[49], &before);
   gep::GeneValueCache cache = before;
   for (auto _ : state) {
@@ -132,8 +131,8 @@ void BM_FindChromosomeGenes(benchmark::State& state) {
   const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
   const auto geneCount = static_cast<std::size_t>(settings.geneCount);
   const auto& populations = ReferencePopulations();
-  gep::GeneValueCache cache(settings.FitnessCaseCount());
-  const std::vector<double> values(static_cast<std::size_t>(settings.FitnessCaseCount()), 1.0);
+  gep::GeneValueCache cache(static_cast<std::int32_t>(gep::GepFitnessCases().RowCount()));
+  const std::vector<double> values(static_cast<std::size_t>(static_cast<std::int32_t>(gep::GepFitnessCases().RowCount())), 1.0);
   for (const auto& codes : populations) {
     for (std::size_t first = 0; first < codes.size(); first += geneLength) {
       cache.Add(gep::KeyOf(std::span(codes).subspan(first, geneLength)), true, values);

@@ -35,8 +35,8 @@ const LinkedGenes& GenerationGenes() {
     const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
     Settings oneGene = settings;
     oneGene.geneCount = 1;
-    PopulationEvaluator geneEvaluator(oneGene);
-    PopulationEvaluator evaluator(settings);
+    PopulationEvaluator geneEvaluator(oneGene, GepFitnessCases());
+    PopulationEvaluator evaluator(settings, GepFitnessCases());
     const auto& codes = ReferencePopulation(EvolvedGeneration).numeric;
     const auto length = static_cast<std::size_t>(settings.ChromosomeLength());
     LinkedGenes linked;
@@ -60,7 +60,7 @@ const LinkedGenes& GenerationGenes() {
 template <std::size_t Cases>
 void BM_LinkGenes(benchmark::State& state) {
   const Settings settings;
-  const auto cases = static_cast<std::size_t>(settings.FitnessCaseCount());
+  const auto cases = GepFitnessCases().RowCount();
   std::vector<double> modelOutput(cases);
   for (auto _ : state) {
     for (const std::vector<double>& values : GenerationGenes().geneValues) {
@@ -78,10 +78,11 @@ BENCHMARK(BM_LinkGenes<AnyCaseCount>)->Unit(benchmark::kMicrosecond);
 template <std::size_t Cases>
 void BM_ChromosomeFitness(benchmark::State& state) {
   const Settings settings;
+  const std::vector<double> targets = GepFitnessCases().targets;
   for (auto _ : state) {
     double total = 0.0;
     for (const std::vector<double>& output : GenerationGenes().modelOutputs) {
-      total += ChromosomeFitness<Cases>(settings, output);
+      total += ChromosomeFitness<Cases>(settings, targets, output);
     }
     benchmark::DoNotOptimize(total);
   }

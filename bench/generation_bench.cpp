@@ -35,7 +35,7 @@ struct Generation {
   const bench::Population& reference;
   // A run's population buffer: selection replaces it by the buffer of its choice.
   Buffer<std::int32_t> codes = Allocate<std::int32_t>(BufferName::pCromossomaNumerico, reference.numeric.size());
-  PopulationEvaluator evaluator{Defaults()};
+  PopulationEvaluator evaluator{Defaults(), GepFitnessCases()};
 
   explicit Generation(std::int64_t k) : reference(ReferencePopulation(static_cast<std::int32_t>(k))) {
     if (k > 0) {

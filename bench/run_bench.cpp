@@ -151,10 +151,11 @@ BENCHMARK(BM_ListingFormatting)->Unit(benchmark::kMicrosecond);
 // batch's worker does); kept 0: each run with an evaluator of its own.
 void BM_QuietRuns(benchmark::State& state) {
   const bool kept = state.range(0) != 0;
-  PopulationEvaluator evaluator(Defaults, state.range(1) != 0 ? KeptGenes::RunAfterRun : KeptGenes::OneRun);
+  PopulationEvaluator evaluator(Defaults, GepFitnessCases(), state.range(1) != 0 ? KeptGenes::RunAfterRun : KeptGenes::OneRun);
   std::uint32_t seed = 1;
   for (auto _ : state) {
-    const RunOutcome outcome = kept ? RunQuietly(Defaults, seed++, evaluator) : RunQuietly(Defaults, seed++);
+    const RunOutcome outcome = kept ? RunQuietly(Defaults, GepFitnessCases(), seed++, evaluator)
+                                       : RunQuietly(Defaults, GepFitnessCases(), seed++);
     benchmark::DoNotOptimize(outcome.bestFitness);
   }
   state.counters["runs_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

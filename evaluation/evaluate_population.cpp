@@ -21,7 +21,7 @@ std::size_t LevelGridCells(const Settings& settings) {
          static_cast<std::size_t>(settings.headLength + 1) * static_cast<std::size_t>(settings.TailLength());
 }
 
-PopulationEvaluator::PopulationEvaluator(const Settings& settings, KeptGenes kept)
+PopulationEvaluator::PopulationEvaluator(const Settings& settings, const DataSet& data, KeptGenes kept)
     : settings_(settings),
       population_(static_cast<std::size_t>(settings.populationSize)),
       geneCount_(static_cast<std::size_t>(settings.geneCount)),
@@ -30,13 +30,13 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings, KeptGenes kep
       levelGridCells_(LevelGridCells(settings)),
       codeCount_(settings.Symbols().SymbolCount()),
       codes_(settings.Symbols()),
-      nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * settings.fitnessCases.size()),
+      inputs_(data.variables.front()),
+      targets_(data.targets),
+      nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * data.RowCount()),
       paddedChromosome_(chromosomeLength_ - geneLength_ + std::max(geneLength_, GeneKeyCodes), 0),
       geneKeyMask_(KeyMaskOf(geneLength_)),
       geneKeys_(geneCount_),
-      known_(settings.FitnessCaseCount(), kept) {
-  for (const FitnessCase& fitnessCase : settings.fitnessCases) inputs_.push_back(fitnessCase.input);
-}
+      known_(static_cast<std::int32_t>(data.RowCount()), kept) {}
 
 GeneKey PopulationEvaluator::KeyOfLongGene(const std::int32_t* gene) const {
   const std::int32_t length = ExpressionLength(std::span(gene, geneLength_), codes_);
@@ -98,7 +98,7 @@ void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::
     marks[c] = viable ? ViableMark : InvalidMark;
   }
   for (std::size_t c = 0; c < population_; ++c) {
-    fitnesses[c] = marks[c] == ViableMark ? ChromosomeFitness<Cases>(settings_, modelOutputs.subspan(c * cases, cases))
+    fitnesses[c] = marks[c] == ViableMark ? ChromosomeFitness<Cases>(settings_, targets_, modelOutputs.subspan(c * cases, cases))
                                           : 0.0;
   }
 }

@@ -26,10 +26,14 @@ std::size_t LevelGridCells(const Settings& settings);
 // one it has with an evaluator of its own.
 class PopulationEvaluator {
  public:
-  explicit PopulationEvaluator(const Settings& settings, KeptGenes kept = KeptGenes::OneRun);
+  // The data's single variable is the terminal's value in each row.
+  PopulationEvaluator(const Settings& settings, const DataSet& data, KeptGenes kept = KeptGenes::OneRun);
 
-  // Whether the evaluator was built from these settings, and so can serve their runs.
-  bool Serves(const Settings& settings) const { return settings_ == settings; }
+  // Whether the evaluator was built from these settings and data, and so can serve their runs.
+  bool Serves(const Settings& settings, const DataSet& data) const {
+    return settings_ == settings && data.VariableCount() == 1 && inputs_ == data.variables.front() &&
+           targets_ == data.targets;
+  }
 
   // One generation. `codes`: the population, chromosome-major, ChromosomeLength() codes
   // each. Requests pParseTreeNumerica, pResultadosModelo, pResultadosSimbolicos,
@@ -82,6 +86,7 @@ class PopulationEvaluator {
   std::int32_t codeCount_;
   CodeTable codes_;
   std::vector<double> inputs_;      // the terminal's value in each case
+  std::vector<double> targets_;     // the value an expression should have in each case
   std::vector<double> nodeValues_;  // every node of one gene, for every case
   // A chromosome whose last gene lies too close to the end of its codes for sixteen codes
   // to be read from its start, followed by codes of 0 up to that point: every gene's key

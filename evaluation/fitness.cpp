@@ -41,8 +41,9 @@ double CaseFitness(double model, double target, double selectionRange, double pr
 }
 
 template <std::size_t Cases>
-double ChromosomeFitness(const Settings& settings, std::span<const double> modelOutput) {
-  assert(modelOutput.size() == settings.fitnessCases.size());
+double ChromosomeFitness(const Settings& settings, std::span<const double> targets,
+                         std::span<const double> modelOutput) {
+  assert(modelOutput.size() == targets.size());
   // A block of cases at a time (all of them when their count is fixed): their errors,
   // then their scores, each in a loop without a branch that the compiler vectorises,
   // then the sum in case order.
@@ -56,9 +57,9 @@ double ChromosomeFitness(const Settings& settings, std::span<const double> model
   for (std::size_t first = 0; first < cases; first += Block) {
     const std::size_t count = Cases == AnyCaseCount ? std::min(Block, cases - first) : Cases;
     const double* model = modelOutput.data() + first;
-    const FitnessCase* cases = settings.fitnessCases.data() + first;
+    const double* target = targets.data() + first;
     for (std::size_t i = 0; i < count; ++i) {
-      errors[i] = CaseError(model[i], cases[i].target);
+      errors[i] = CaseError(model[i], target[i]);
       scores[i] = range - errors[i];
     }
     ScoreBlock(model, errors, scores, count, range, precision);
@@ -67,8 +68,9 @@ double ChromosomeFitness(const Settings& settings, std::span<const double> model
   return fitness;
 }
 
-template double ChromosomeFitness<AnyCaseCount>(const Settings&, std::span<const double>);
-template double ChromosomeFitness<UnrolledCaseCount>(const Settings&, std::span<const double>);
+template double ChromosomeFitness<AnyCaseCount>(const Settings&, std::span<const double>, std::span<const double>);
+template double ChromosomeFitness<UnrolledCaseCount>(const Settings&, std::span<const double>,
+                                                     std::span<const double>);
 
 void ComputeStatistics(GenerationStats& stats) {
   const std::size_t population = stats.fitnesses.size();

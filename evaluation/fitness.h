@@ -83,10 +83,11 @@ bool Overflows(std::span<const double> modelOutput) {
   return overflow != 0.0;
 }
 
-// The fitness of a viable chromosome from its model output: 0.0 plus the case fitnesses
-// in case order. Made for AnyCaseCount and UnrolledCaseCount.
+// The fitness of a viable chromosome from its model output against the data's targets:
+// 0.0 plus the case fitnesses in case order. Made for AnyCaseCount and UnrolledCaseCount.
 template <std::size_t Cases = AnyCaseCount>
-double ChromosomeFitness(const Settings& settings, std::span<const double> modelOutput);
+double ChromosomeFitness(const Settings& settings, std::span<const double> targets,
+                         std::span<const double> modelOutput);
 
 // From the fitnesses in `stats`: the best chromosome (on a tie the later one), the
 // average (the total times the reciprocal of the population size) and each viability

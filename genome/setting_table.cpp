@@ -48,7 +48,7 @@ const SettingEntry Table[] = {
     Entry("terminal", SettingKind::Letter, &Settings::terminal, SettingRule::LowerCaseLetter),
     Number("selection_range", &Settings::selectionRange, SettingRule::PositivePerCent),
     Number("precision", &Settings::precision, SettingRule::BelowSelectionRange),
-    Entry("cases", SettingKind::FitnessCases, &Settings::fitnessCases, SettingRule::UsableFitnessCases),
+    Entry("cases", SettingKind::Data, std::monostate{}, SettingRule::UsableFitnessCases),
     Rate("mutation_rate", &Settings::mutationRate),
     Rate("one_point_recombination_rate", &Settings::onePointRecombinationRate),
     Rate("two_point_recombination_rate", &Settings::twoPointRecombinationRate),
@@ -122,16 +122,17 @@ std::string BrokenRule(const SettingEntry& entry, const Settings& s) {
   return {};
 }
 
-// At least one case, each of finite numbers with a target other than 0.
-std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, const Settings& s) {
+// At least one row, each of finite numbers with a target other than 0. A row is told
+// as a fitness case: (the value of the terminal, the target).
+std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, const DataSet& data) {
   std::vector<SettingsProblem> problems;
-  const std::vector<FitnessCase>& cases = FieldOf<std::vector<FitnessCase>>(s, entry);
   const std::string key(entry.key);
-  if (cases.empty()) problems.push_back({key, "none", "at least one fitness case"});
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const FitnessCase& c = cases[i];
-    if (!std::isfinite(c.input) || !std::isfinite(c.target) || c.target == 0.0) {
-      problems.push_back({key, "case " + std::to_string(i + 1) + " (" + Text(c.input) + ", " + Text(c.target) + ")",
+  if (data.RowCount() == 0) problems.push_back({key, "none", "at least one fitness case"});
+  for (std::size_t row = 0; row < data.RowCount(); ++row) {
+    const double input = data.VariableCount() > 0 ? data.variables[0][row] : 0.0;
+    const double target = data.targets[row];
+    if (!std::isfinite(input) || !std::isfinite(target) || target == 0.0) {
+      problems.push_back({key, "case " + std::to_string(row + 1) + " (" + Text(input) + ", " + Text(target) + ")",
                           "finite numbers and a target other than 0"});
     }
   }
@@ -148,7 +149,7 @@ const SettingEntry* FindSetting(std::string_view key) {
   return found == std::end(Table) ? nullptr : found;
 }
 
-std::string ProblemValueText(const SettingEntry& entry, const Settings& s) {
+std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const DataSet& data) {
   switch (entry.kind) {
     case SettingKind::WholeNumber:
       return std::to_string(FieldOf<std::int32_t>(s, entry));
@@ -161,17 +162,18 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s) {
       return std::string(1, FieldOf<char>(s, entry));
     case SettingKind::Lengths:
       return Text(FieldOf<std::vector<std::int32_t>>(s, entry));
-    case SettingKind::FitnessCases:
-      return std::to_string(FieldOf<std::vector<FitnessCase>>(s, entry).size()) + " fitness cases";
+    case SettingKind::Data:
+      return std::to_string(data.RowCount()) + " fitness cases";
   }
   return {};
 }
 
-std::vector<SettingsProblem> ProblemsOfOwnRule(const SettingEntry& entry, const Settings& settings) {
-  if (entry.rule == SettingRule::UsableFitnessCases) return FitnessCaseProblems(entry, settings);
+std::vector<SettingsProblem> ProblemsOfOwnRule(const SettingEntry& entry, const Settings& settings,
+                                               const DataSet& data) {
+  if (entry.rule == SettingRule::UsableFitnessCases) return FitnessCaseProblems(entry, data);
   std::string allowed = BrokenRule(entry, settings);
   if (allowed.empty()) return {};
-  return {{std::string(entry.key), ProblemValueText(entry, settings), std::move(allowed)}};
+  return {{std::string(entry.key), ProblemValueText(entry, settings, data), std::move(allowed)}};
 }
 
 }  // namespace gep

@@ -25,7 +25,7 @@ enum class SettingKind {
   FunctionSymbols,  // std::string of function symbols
   Letter,           // char
   Lengths,          // std::vector<std::int32_t>
-  FitnessCases,     // std::vector<FitnessCase>, read from a CSV file
+  Data,             // the run's DataSet, held apart from Settings; read from a CSV file
 };
 
 // What the value of a setting may be on its own. A setting whose allowed values depend
@@ -42,9 +42,10 @@ enum class SettingRule {
   UsableFitnessCases,     // at least one; finite numbers and a target other than 0
 };
 
+// The field in Settings; none for the data, which a run gets beside its settings.
 using SettingField =
-    std::variant<std::int32_t Settings::*, double Settings::*, std::string Settings::*, char Settings::*,
-                 std::vector<std::int32_t> Settings::*, std::vector<FitnessCase> Settings::*>;
+    std::variant<std::monostate, std::int32_t Settings::*, double Settings::*, std::string Settings::*,
+                 char Settings::*, std::vector<std::int32_t> Settings::*>;
 
 struct SettingEntry {
   std::string_view key;  // in a settings file, and the setting of a SettingsProblem
@@ -75,9 +76,10 @@ const T& FieldOf(const Settings& settings, const SettingEntry& entry) {
 }
 
 // The value of `entry` as a problem names it: 0.5, "*+-/", [1, 2, 3].
-std::string ProblemValueText(const SettingEntry& entry, const Settings& settings);
+std::string ProblemValueText(const SettingEntry& entry, const Settings& settings, const DataSet& data);
 
 // The problems of the value of `entry` on its own (its rule), named by its key.
-std::vector<SettingsProblem> ProblemsOfOwnRule(const SettingEntry& entry, const Settings& settings);
+std::vector<SettingsProblem> ProblemsOfOwnRule(const SettingEntry& entry, const Settings& settings,
+                                               const DataSet& data);
 
 }  // namespace gep

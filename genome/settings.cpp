@@ -9,11 +9,6 @@
 
 namespace gep {
 
-std::vector<FitnessCase> DefaultFitnessCases() {
-  return {{1, 15},    {2, 129},    {3, 547},    {4, 1593},   {5, 3711},
-          {6, 7465},  {7, 13539},  {8, 22737},  {9, 35983},  {10, 54321}};
-}
-
 OperatorCounts CountsOf(const Settings& settings) {
   const std::int32_t n = settings.populationSize;
   OperatorCounts counts;
@@ -71,7 +66,7 @@ class ProblemList {
     if (!used) return;
     if (largest < 1) return;  // the head itself is reported
     if (lengths.empty() || std::any_of(lengths.begin(), lengths.end(), outside)) {
-      Add(std::string(key), ProblemValueText(entry, s),
+      Add(std::string(key), ProblemValueText(entry, s, DataSet{}),
           "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)");
     }
   }
@@ -83,11 +78,11 @@ class ProblemList {
 
 }  // namespace
 
-std::vector<SettingsProblem> ValidateSettings(const Settings& s) {
+std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& data) {
   ProblemList problems;
   // Each setting's own rule, from the setting table.
   static const std::vector<const SettingEntry*> checkOrder = InCheckOrder();
-  for (const SettingEntry* entry : checkOrder) problems.Add(ProblemsOfOwnRule(*entry, s));
+  for (const SettingEntry* entry : checkOrder) problems.Add(ProblemsOfOwnRule(*entry, s, data));
 
   // The checks between settings. They depend on lengths and counts that are only
   // meaningful for a usable shape and rates from 0 to 1.

@@ -10,19 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "genome/data_set.h"
 #include "genome/symbols.h"
 
 namespace gep {
-
-struct FitnessCase {
-  double input = 0.0;   // the value of the terminal
-  double target = 0.0;  // the value the expression should have there
-
-  bool operator==(const FitnessCase&) const = default;
-};
-
-// The ten fitness cases of gep, stored rather than computed: f(a) = 5a^4 + 4a^3 + 3a^2 + 2a + 1.
-std::vector<FitnessCase> DefaultFitnessCases();
 
 struct Settings {
   std::int32_t populationSize = 50;
@@ -33,7 +24,6 @@ struct Settings {
   char terminal = 'a';
   double selectionRange = 20.0;  // per cent of relative error at which a case scores 0
   double precision = 0.0;        // per cent of relative error that still counts as a hit
-  std::vector<FitnessCase> fitnessCases = DefaultFitnessCases();
   double mutationRate = 2.0 / 91.0;
   double onePointRecombinationRate = 0.3;
   double twoPointRecombinationRate = 0.3;
@@ -60,8 +50,8 @@ struct Settings {
   std::int32_t GeneLength() const { return headLength + TailLength(); }
   std::int32_t ChromosomeLength() const { return geneCount * GeneLength(); }
   std::int32_t PopulationCodes() const { return populationSize * ChromosomeLength(); }
-  std::int32_t FitnessCaseCount() const { return static_cast<std::int32_t>(fitnessCases.size()); }
-  double MaximumFitness() const { return selectionRange * FitnessCaseCount(); }
+  // Every row of the data scores at most the selection range.
+  double MaximumFitness(std::size_t rows) const { return selectionRange * static_cast<std::int32_t>(rows); }
   std::int32_t GeneStart(std::int32_t g) const { return g * GeneLength(); }
 };
 
@@ -101,7 +91,7 @@ struct SettingsProblem {
   bool operator==(const SettingsProblem&) const = default;
 };
 
-// Every problem of the value; none for settings that a run can use.
-std::vector<SettingsProblem> ValidateSettings(const Settings& settings);
+// Every problem of the settings and the data of a run; none when a run can use them.
+std::vector<SettingsProblem> ValidateSettings(const Settings& settings, const DataSet& data);
 
 }  // namespace gep

@@ -51,7 +51,7 @@ ReportWriter::ReportWriter(const Settings& settings, std::ostream* report, std::
 
 void ReportWriter::EndReportLine() { *report_ << '\n' << std::flush; }
 
-void ReportWriter::WriteReportHeader() {
+void ReportWriter::WriteReportHeader(const DataSet& data) {
   if (report_ == nullptr) return;
   std::ostream& out = *report_;
   const Settings& s = settings_;
@@ -59,8 +59,8 @@ void ReportWriter::WriteReportHeader() {
   EndReportLine();
   out << "terminal " << s.terminal << "     " << "f(" << s.terminal << ")";
   EndReportLine();
-  for (const FitnessCase& fitnessCase : s.fitnessCases) {
-    out << std::setw(7) << fitnessCase.input << "\t" << "  " << fitnessCase.target;
+  for (std::size_t row = 0; row < data.RowCount(); ++row) {
+    out << std::setw(7) << data.variables.front()[row] << "\t" << "  " << data.targets[row];
     EndReportLine();
   }
   EndReportLine();
@@ -106,7 +106,7 @@ void ReportWriter::WriteReportHeader() {
   WriteList(out, s.risElementLengths);
   EndReportLine();
   EndReportLine();
-  out << "Number of fitness cases: " << s.FitnessCaseCount();
+  out << "Number of fitness cases: " << static_cast<std::int32_t>(data.RowCount());
   EndReportLine();
   out << "Error type: relative";
   EndReportLine();
@@ -114,7 +114,7 @@ void ReportWriter::WriteReportHeader() {
   EndReportLine();
   out << "Precision: " << s.precision << "%";
   EndReportLine();
-  out << "Maximum fitness: " << s.MaximumFitness();
+  out << "Maximum fitness: " << s.MaximumFitness(data.RowCount());
   EndReportLine();
   EndReportLine();
 }

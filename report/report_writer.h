@@ -15,7 +15,8 @@ class ReportWriter {
   // A null stream receives nothing, and nothing is composed for it.
   ReportWriter(const Settings& settings, std::ostream* report, std::ostream* console);
 
-  void WriteReportHeader();
+  // The settings, and the data the run fits: its variable's values and the targets.
+  void WriteReportHeader(const DataSet& data);
   void WriteProgressLine(std::int32_t k);
   // Sets 7 significant digits on the report stream; they stay set for the rest of it.
   void WriteGenerationListing(std::int32_t k, std::span<const char> symbolic, std::span<const double> fitnesses);

@@ -57,19 +57,19 @@ BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const B
   return RunTasks(range.Count(), jobs, runTask, name, inArrivalOrder);
 }
 
-BatchEnd RunBatch(const Settings& settings, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks) {
-  const SeedRunner run = [&settings](std::uint32_t seed) { return RunSeedQuietly(settings, seed); };
+BatchEnd RunBatch(const RunSetup& setup, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks) {
+  const SeedRunner run = [&setup](std::uint32_t seed) { return RunSeedQuietly(setup, seed); };
   return RunSeeds(range, jobs, run, callbacks);
 }
 
-std::vector<SeedResult> CollectBatch(const Settings& settings, SeedRange range, unsigned jobs) {
+std::vector<SeedResult> CollectBatch(const RunSetup& setup, SeedRange range, unsigned jobs) {
   std::vector<SeedResult> results;
   results.reserve(range.Count());
   std::string failure;
   BatchCallbacks callbacks;
   callbacks.result = [&results](const SeedResult& result) { results.push_back(result); };
   callbacks.failure = [&failure](const std::string& message) { failure = message; };
-  if (RunBatch(settings, range, jobs, callbacks) == BatchEnd::Failed) throw BatchError(failure);
+  if (RunBatch(setup, range, jobs, callbacks) == BatchEnd::Failed) throw BatchError(failure);
   return results;
 }
 

@@ -39,11 +39,11 @@ struct BatchCallbacks {
 // Throws BatchError when no worker thread can be started.
 BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const BatchCallbacks& callbacks);
 
-// RunSeeds with the whole quiet run of `settings` for each seed.
-BatchEnd RunBatch(const Settings& settings, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks);
+// RunSeeds with the whole quiet run of `setup` for each seed.
+BatchEnd RunBatch(const RunSetup& setup, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks);
 
 // Every result of the batch, in seed order; throws BatchError when a run fails.
-std::vector<SeedResult> CollectBatch(const Settings& settings, SeedRange range, unsigned jobs);
+std::vector<SeedResult> CollectBatch(const RunSetup& setup, SeedRange range, unsigned jobs);
 
 // The number of processors online, at least 1: the default worker count.
 unsigned AvailableCores();

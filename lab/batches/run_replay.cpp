@@ -8,15 +8,15 @@
 
 namespace gep::lab {
 
-ReplayedReport ReplayReport(const Settings& settings, std::uint32_t seed) {
+ReplayedReport ReplayReport(const RunSetup& setup, std::uint32_t seed) {
   std::ostringstream report;
-  ReportWriter writer(settings, &report, nullptr);
-  writer.WriteReportHeader();
+  ReportWriter writer(setup.settings, &report, nullptr);
+  writer.WriteReportHeader(setup.data);
   ReplayedReport replayed;
   replayed.header = report.str();
   report.str("");
   RandomSource random(seed);
-  PerformRun(settings, random, writer);
+  PerformRun(setup.settings, setup.data, random, writer);
   replayed.run = report.str();
   return replayed;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 
 namespace gep::lab {
 
@@ -14,6 +14,6 @@ struct ReplayedReport {
 };
 
 // What gep appends to its report file when started in calendar second `seed`.
-ReplayedReport ReplayReport(const Settings& settings, std::uint32_t seed);
+ReplayedReport ReplayReport(const RunSetup& setup, std::uint32_t seed);
 
 }  // namespace gep::lab

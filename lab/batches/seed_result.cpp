@@ -2,14 +2,16 @@
 
 namespace gep::lab {
 
-PopulationEvaluator& ThreadEvaluator(const Settings& settings) {
+PopulationEvaluator& ThreadEvaluator(const RunSetup& setup) {
   thread_local std::optional<PopulationEvaluator> evaluator;
-  if (!evaluator || !evaluator->Serves(settings)) evaluator.emplace(settings, KeptGenes::RunAfterRun);
+  if (!evaluator || !evaluator->Serves(setup.settings, setup.data)) {
+    evaluator.emplace(setup.settings, setup.data, KeptGenes::RunAfterRun);
+  }
   return *evaluator;
 }
 
-SeedResult RunSeedQuietly(const Settings& settings, std::uint32_t seed) {
-  return SeedResult{seed, RunQuietly(settings, seed, ThreadEvaluator(settings))};
+SeedResult RunSeedQuietly(const RunSetup& setup, std::uint32_t seed) {
+  return SeedResult{seed, RunQuietly(setup.settings, setup.data, seed, ThreadEvaluator(setup))};
 }
 
 }  // namespace gep::lab

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app/run_driver.h"
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 
 namespace gep::lab {
 
@@ -21,10 +21,10 @@ struct SeedResult {
 // Consecutive runs of a thread then find the genes its earlier runs evaluated (two
 // thirds of a run's genes under gep's settings), which changes nothing in their
 // outcomes; threads never share one.
-PopulationEvaluator& ThreadEvaluator(const Settings& settings);
+PopulationEvaluator& ThreadEvaluator(const RunSetup& setup);
 
 // The whole run of `seed` under `settings`, without a report file or console, with the
 // thread's evaluator. Any number of threads may call it at once.
-SeedResult RunSeedQuietly(const Settings& settings, std::uint32_t seed);
+SeedResult RunSeedQuietly(const RunSetup& setup, std::uint32_t seed);
 
 }  // namespace gep::lab

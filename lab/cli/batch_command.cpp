@@ -24,7 +24,7 @@ void WriteStopNote(const std::string& why, SeedRange seeds, std::uint64_t runs, 
 
 }  // namespace
 
-int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& errors) {
+int RunBatchCommand(const RunSetup& setup, const BatchOptions& options, std::ostream& out, std::ostream& errors) {
   std::unique_ptr<CsvFile> csv;
   try {
     if (options.csvFile) csv = std::make_unique<CsvFile>(*options.csvFile);
@@ -55,7 +55,7 @@ int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::
   std::string stopReason;
   int status = 0;
   try {
-    const BatchEnd end = RunBatch(settings, options.seeds, options.jobs, callbacks);
+    const BatchEnd end = RunBatch(setup, options.seeds, options.jobs, callbacks);
     progress.Finish();
     if (csv) csv->Close();
     stopReason = StopReason(end, signals.Received());
@@ -75,7 +75,7 @@ int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::
 
   const BatchSummary summary = tally.Summary();
   if (!stopReason.empty()) WriteStopNote(stopReason, options.seeds, summary.runs, out);
-  WriteSummary(summary, settings.MaximumFitness(), out);
+  WriteSummary(summary, setup.MaximumFitness(), out);
   return status;
 }
 

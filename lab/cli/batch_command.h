@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 #include "lab/inputs/seed_arguments.h"
 
 namespace gep::lab {
@@ -29,6 +29,6 @@ inline constexpr int CsvFailureStatus = 2;
 // sequence of seeds from the first that finished, says why it stopped and returns
 // RunFailureStatus after a failed run, CsvFailureStatus when the CSV file cannot be
 // written, and 128 + the signal's number after a signal.
-int RunBatchCommand(const Settings& settings, const BatchOptions& options, std::ostream& out, std::ostream& errors);
+int RunBatchCommand(const RunSetup& setup, const BatchOptions& options, std::ostream& out, std::ostream& errors);
 
 }  // namespace gep::lab

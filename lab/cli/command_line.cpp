@@ -67,9 +67,9 @@ CLI::Option* AddOption(CLI::App* command, const std::string& name, Given& given,
   return given.option;
 }
 
-// The settings of --settings, read before anything runs; gep's own without it.
-Settings SettingsOf(const Given& settingsFile) {
-  return settingsFile.present() ? ReadSettingsFile(settingsFile.value) : Settings{};
+// The settings and data of --settings, read before anything runs; gep's own without it.
+RunSetup SettingsOf(const Given& settingsFile) {
+  return settingsFile.present() ? ReadSettingsFile(settingsFile.value) : RunSetup{};
 }
 
 // The results of batch, seed, study and show are what standard output is for: output
@@ -89,13 +89,13 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
                         "': gep takes one word without blanks at its prompt");
   }
   CheckOutputFile({"--report", arguments.report.value, true}, {});
-  const Settings settings = SettingsOf(arguments.runSettings);
-  return RunSeed(settings, seed, arguments.report.value, arguments.quiet, out, errors);
+  const RunSetup setup = SettingsOf(arguments.runSettings);
+  return RunSeed(setup, seed, arguments.report.value, arguments.quiet, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   BatchOptions options;
-  const Settings settings = SettingsOf(arguments.batchSettings);
+  const RunSetup setup = SettingsOf(arguments.batchSettings);
   options.seeds = ParseSeedRange(arguments.seeds.value);
   options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
   if (arguments.csv.present()) {
@@ -104,7 +104,7 @@ int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   }
   // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
   options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
-  return RunBatchCommand(settings, options, out, errors);
+  return RunBatchCommand(setup, options, out, errors);
 }
 
 int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {

@@ -14,13 +14,13 @@ bool IsTypableFileName(const std::string& name) {
          std::none_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
-int RunSeed(const Settings& settings, std::uint32_t seed, const std::string& reportFile, bool quiet,
+int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& reportFile, bool quiet,
             std::ostream& console, std::ostream& errors) {
   RandomSource random(seed);
-  if (!quiet) return RunIntoReportFile(settings, random, reportFile, console, errors);
+  if (!quiet) return RunIntoReportFile(setup.settings, setup.data, random, reportFile, console, errors);
   ProgressLineFilter filter(console);
   std::ostream filtered(&filter);
-  const int status = RunIntoReportFile(settings, random, reportFile, filtered, errors);
+  const int status = RunIntoReportFile(setup.settings, setup.data, random, reportFile, filtered, errors);
   filtered.flush();
   return status;
 }

@@ -7,14 +7,14 @@
 #include <ostream>
 #include <string>
 
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 
 namespace gep::lab {
 
-// Appends the report of the run of `settings` (valid ones) to `reportFile` and returns
+// Appends the report of the run of `setup` (valid settings and data) to `reportFile` and returns
 // gep's exit status. The console gets gep's texts after the prompt; with `quiet` the
 // progress lines are left out.
-int RunSeed(const Settings& settings, std::uint32_t seed, const std::string& reportFile, bool quiet,
+int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& reportFile, bool quiet,
             std::ostream& console, std::ostream& errors);
 
 // True for a name that gep's prompt could take: one word without white space.

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 #include "lab/console/progress_meter.h"
 #include "lab/reports/report_lines.h"
 #include "lab/reports/report_parser.h"
@@ -97,7 +97,7 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
   const std::string which = "run " + std::to_string(number) + " of " + file;
   // The search replays gep's own settings; a run of other settings (gep-lab run
   // --settings) has no seed among gep's runs, and searching them would only take time.
-  if (run.settings != Settings{}) {
+  if (RunSetup{run.settings, run.data} != RunSetup{}) {
     out << "No seed can be found for " << which
         << ": its header states settings other than gep's, and seeds are found for gep's own runs.\n";
     return NotFoundStatus;
@@ -115,8 +115,8 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
     return UsageStatus;
   }
 
-  const Settings settings;
-  const ListedRun listed = ListedRunOf(settings, run, std::move(listings));
+  const RunSetup setup;
+  const ListedRun listed = ListedRunOf(setup.settings, run, std::move(listings));
   // One meter for each search, each over its own number of states.
   std::optional<ProgressMeter> meter;
   std::uint64_t meterTotal = 0;
@@ -133,19 +133,19 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
   std::vector<FoundSeed> found;
   std::string searched = "0 ... 4294967295";
   if (options.seeds) {
-    found = FindSeeds(settings, listed, *options.seeds, options.jobs, MostDiscardedIn(*options.seeds), progress);
+    found = FindSeeds(setup, listed, *options.seeds, options.jobs, MostDiscardedIn(*options.seeds), progress);
     searched = RangeText(*options.seeds) + " (or 2^31 apart)";
   } else {
     if (options.near) {
       const SeedRange window = NearWindow(*options.near);
-      found = FindSeeds(settings, listed, window, options.jobs, MostDiscardedIn(window), progress);
+      found = FindSeeds(setup, listed, window, options.jobs, MostDiscardedIn(window), progress);
       if (meter) meter->Finish();
       if (!found.empty()) {
         errors << "gep-lab: searched the day either side of " << CalendarTime(*options.near)
                << " and the seeds 2^31 apart; without --near every seed is searched\n";
       }
     }
-    if (found.empty()) found = FindSeeds(settings, listed, WholeRange, options.jobs, 0, progress);
+    if (found.empty()) found = FindSeeds(setup, listed, WholeRange, options.jobs, 0, progress);
   }
 
   if (meter) meter->Finish();

@@ -17,21 +17,20 @@
 namespace gep::lab {
 namespace {
 
-void DescribeSettings(const Settings& s, std::ostream& out) {
+void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out) {
   out << "  Settings: population " << s.populationSize << ", " << s.generationLimit << " generations, " << s.geneCount
       << (s.geneCount == 1 ? " gene" : " genes") << " of head " << s.headLength << " (gene length " << s.GeneLength()
-      << "), functions " << s.functions << ", " << s.FitnessCaseCount() << " fitness cases, selection range "
+      << "), functions " << s.functions << ", " << data.RowCount() << " fitness cases, selection range "
       << HeaderFigure(s.selectionRange) << "%, precision " << HeaderFigure(s.precision) << "%, maximum fitness "
-      << HeaderFigure(s.MaximumFitness()) << '\n';
+      << HeaderFigure(s.MaximumFitness(data.RowCount())) << '\n';
 }
 
 // The fitness cases of the report's header, each beside the program's value there.
-void DescribeValues(const Settings& settings, const std::string& program, std::ostream& out) {
-  const auto values = EvaluateProgram(settings, program);
+void DescribeValues(const Settings& settings, const DataSet& data, const std::string& program, std::ostream& out) {
+  const auto values = EvaluateProgram(settings, data, program);
   std::vector<std::array<std::string, 3>> rows = {{std::string(1, settings.terminal), "target", "program"}};
-  for (std::size_t i = 0; i < settings.fitnessCases.size(); ++i) {
-    const FitnessCase& fitnessCase = settings.fitnessCases[i];
-    rows.push_back({HeaderFigure(fitnessCase.input), HeaderFigure(fitnessCase.target),
+  for (std::size_t i = 0; i < data.RowCount(); ++i) {
+    rows.push_back({HeaderFigure(data.variables.front()[i]), HeaderFigure(data.targets[i]),
                     values ? ListingFigure((*values)[i]) : std::string("invalid")});
   }
   std::array<std::size_t, 3> widths{4, 10, 18};
@@ -66,7 +65,7 @@ void DescribeProgram(const ReportRun& run, std::ostream& out) {
   } else {
     out << "  Simplified (GiNaC): not simplified, shown as it stands (" << formula.note << ")\n";
   }
-  DescribeValues(settings, run.bestProgram, out);
+  DescribeValues(settings, run.data, run.bestProgram, out);
 }
 
 void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& options) {
@@ -77,7 +76,7 @@ void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& opti
   }
   const std::string title = "Run " + std::to_string(number) + ": best and average fitness per generation";
   WriteOutputFile({"--plot", *options.plotFile},
-                  FitnessChartSvg({best, average}, run.settings.MaximumFitness(), title), {options.reportFile});
+                  FitnessChartSvg({best, average}, run.settings.MaximumFitness(run.data.RowCount()), title), {options.reportFile});
 }
 
 // Every damage of the file on `errors`, in file order.
@@ -101,7 +100,7 @@ void DescribeRun(const ReportRun& run, std::size_t number, std::size_t count, st
     return;
   }
   const std::size_t listed = run.generations.size();
-  if (run.headerRead) DescribeSettings(run.settings, out);
+  if (run.headerRead) DescribeSettings(run.settings, run.data, out);
   out << "  Generations listed: " << listed;
   if (listed > 0) out << " (0 ... " << listed - 1 << ")";
   out << "\n  Ending: " << DescribeEnding(run) << '\n';

@@ -53,6 +53,12 @@ bool IsHeader(const std::vector<std::string_view>& fields) {
                       [&](std::string_view field) { return ParseNumber(field, ignored) != NumberKind::NotANumber; });
 }
 
+// One row of the file: the value of the variable and the target there.
+struct FitnessCase {
+  double input = 0.0;
+  double target = 0.0;
+};
+
 // The case of a data line, or the reason it is none.
 struct LineResult {
   std::optional<FitnessCase> fitnessCase;
@@ -85,8 +91,8 @@ FitnessCasesError::FitnessCasesError(std::string file, std::int64_t line, std::s
       line_(line),
       text_(std::move(text)) {}
 
-std::vector<FitnessCase> ParseFitnessCasesCsv(std::istream& csv, const std::string& name) {
-  std::vector<FitnessCase> cases;
+DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name) {
+  DataSet cases = OneVariableData("a", {}, "y", {});
   bool headerAllowed = true;
   std::string line;
   for (std::int64_t number = 1; std::getline(csv, line); ++number) {
@@ -95,16 +101,21 @@ std::vector<FitnessCase> ParseFitnessCasesCsv(std::istream& csv, const std::stri
     const std::vector<std::string_view> fields = TrimmedFields(content);
     const bool header = headerAllowed && IsHeader(fields);
     headerAllowed = false;
-    if (header) continue;
+    if (header) {
+      cases.variableNames.front() = std::string(fields[0]);
+      cases.targetName = std::string(fields[1]);
+      continue;
+    }
     LineResult result = ParseCaseLine(content, fields);
     if (!result.fitnessCase) throw FitnessCasesError(name, number, result.problem);
-    cases.push_back(*result.fitnessCase);
+    cases.variables.front().push_back(result.fitnessCase->input);
+    cases.targets.push_back(result.fitnessCase->target);
   }
-  if (cases.empty()) throw FitnessCasesError(name, 0, "no fitness case: at least one line a,y");
+  if (cases.RowCount() == 0) throw FitnessCasesError(name, 0, "no fitness case: at least one line a,y");
   return cases;
 }
 
-std::vector<FitnessCase> ReadFitnessCasesCsv(const std::filesystem::path& path) {
+DataSet ReadFitnessCasesCsv(const std::filesystem::path& path) {
   std::error_code ignored;
   std::ifstream csv(path, std::ios::binary);
   if (!csv || std::filesystem::is_directory(path, ignored)) throw FitnessCasesError(path.string(), 0, "cannot be opened for reading");

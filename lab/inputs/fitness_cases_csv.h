@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "genome/settings.h"
+#include "genome/data_set.h"
 
 namespace gep::lab {
 
@@ -31,11 +31,12 @@ class FitnessCasesError : public std::runtime_error {
   std::string text_;
 };
 
-// The cases of `csv`, in file order; `name` is the file name that errors give.
+// The cases of `csv`, in file order, as data of one variable: its column and the
+// target's are named by the header, "a" and "y" without one; `name` is the file name that errors give.
 // Throws FitnessCasesError for a bad line (the first one) or no case at all.
-std::vector<FitnessCase> ParseFitnessCasesCsv(std::istream& csv, const std::string& name);
+DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name);
 
 // The same for a file; one that cannot be opened is an error of line 0.
-std::vector<FitnessCase> ReadFitnessCasesCsv(const std::filesystem::path& path);
+DataSet ReadFitnessCasesCsv(const std::filesystem::path& path);
 
 }  // namespace gep::lab

@@ -9,9 +9,9 @@ namespace {
 
 // The problems ValidateSettings finds, each at the line of its key; a setting left at
 // its default has none. A key that could not be read is already told.
-std::vector<SettingsFileProblem> ProblemsOfValue(const Settings& settings, const SettingsKeysReading& reading) {
+std::vector<SettingsFileProblem> ProblemsOfValue(const RunSetup& setup, const SettingsKeysReading& reading) {
   std::vector<SettingsFileProblem> problems;
-  for (const SettingsProblem& problem : ValidateSettings(settings)) {
+  for (const SettingsProblem& problem : ValidateSettings(setup.settings, setup.data)) {
     if (reading.unreadKeys.contains(problem.setting)) continue;
     const auto line = reading.lineOfKey.find(problem.setting);
     if (line != reading.lineOfKey.end()) {
@@ -26,13 +26,13 @@ std::vector<SettingsFileProblem> ProblemsOfValue(const Settings& settings, const
 
 }  // namespace
 
-Settings ReadSettingsFile(const std::filesystem::path& path) {
+RunSetup ReadSettingsFile(const std::filesystem::path& path) {
   const toml::table table = ReadTomlFile(path);
-  Settings settings;
-  const SettingsKeysReading reading = ReadSettingsKeys(table, path.parent_path(), settings);
+  RunSetup setup;
+  const SettingsKeysReading reading = ReadSettingsKeys(table, path.parent_path(), setup);
   std::vector<SettingsFileProblem> problems = reading.problems;
-  for (SettingsFileProblem& problem : ProblemsOfValue(settings, reading)) problems.push_back(std::move(problem));
-  if (problems.empty()) return settings;
+  for (SettingsFileProblem& problem : ProblemsOfValue(setup, reading)) problems.push_back(std::move(problem));
+  if (problems.empty()) return setup;
   throw SettingsFileError(path.string(), InLineOrder(std::move(problems)));
 }
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 #include "lab/inputs/settings_problems.h"
 
 namespace gep::lab {
@@ -14,6 +14,6 @@ namespace gep::lab {
 // cannot be read, a TOML syntax error (only that one is reported), an unknown key, a
 // value of the wrong type, a CSV file of cases that cannot be used, or settings that
 // ValidateSettings rejects.
-Settings ReadSettingsFile(const std::filesystem::path& path);
+RunSetup ReadSettingsFile(const std::filesystem::path& path);
 
 }  // namespace gep::lab

@@ -78,11 +78,11 @@ Allowed ReadLengths(const toml::node& node, std::vector<std::int32_t>& field) {
 }
 
 // `cases` names a CSV file, relative to the folder of the file that names it.
-Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, std::vector<FitnessCase>& field) {
+Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, DataSet& data) {
   const auto* text = node.as_string();
   if (text == nullptr) return "the path of a CSV file a,y, relative to the settings file";
   try {
-    field = ReadFitnessCasesCsv(folder / text->get());
+    data = ReadFitnessCasesCsv(folder / text->get());
   } catch (const FitnessCasesError& error) {
     return error.what();
   }
@@ -91,7 +91,8 @@ Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, s
 
 // Writes the value onto the field of `entry`, read as its kind reads.
 Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::filesystem::path& folder,
-                  Settings& settings) {
+                  RunSetup& setup) {
+  Settings& settings = setup.settings;
   switch (entry.kind) {
     case SettingKind::WholeNumber:
       return ReadWholeNumber(node, entry.largestRead, FieldOf<std::int32_t>(settings, entry));
@@ -104,8 +105,8 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
       return ReadLetter(node, FieldOf<char>(settings, entry));
     case SettingKind::Lengths:
       return ReadLengths(node, FieldOf<std::vector<std::int32_t>>(settings, entry));
-    case SettingKind::FitnessCases:
-      return ReadCases(node, folder, FieldOf<std::vector<FitnessCase>>(settings, entry));
+    case SettingKind::Data:
+      return ReadCases(node, folder, setup.data);
   }
   return std::nullopt;
 }
@@ -139,10 +140,10 @@ std::string SettingsKeyList() {
 }
 
 std::optional<std::string> ReadSettingsValue(std::string_view key, const toml::node& value,
-                                             const std::filesystem::path& folder, Settings& settings) {
+                                             const std::filesystem::path& folder, RunSetup& setup) {
   const SettingEntry* found = FindSetting(key);
   if (found == nullptr) return "not a setting; the settings are " + SettingsKeyList();
-  return ReadEntry(*found, value, folder, settings);
+  return ReadEntry(*found, value, folder, setup);
 }
 
 std::string TomlValueText(const toml::node& node) {
@@ -160,7 +161,7 @@ std::string TomlValueText(const toml::node& node) {
 }
 
 SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesystem::path& folder,
-                                     Settings& settings, std::span<const std::string_view> ownKeys) {
+                                     RunSetup& setup, std::span<const std::string_view> ownKeys) {
   SettingsKeysReading reading;
   for (const auto& [name, node] : table) {
     if (std::find(ownKeys.begin(), ownKeys.end(), name.str()) != ownKeys.end()) continue;
@@ -172,7 +173,7 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
       continue;
     }
     reading.lineOfKey.emplace(name.str(), line);
-    if (const Allowed allowed = ReadEntry(*entry, node, folder, settings)) {
+    if (const Allowed allowed = ReadEntry(*entry, node, folder, setup)) {
       reading.problems.push_back({line, assignment + ": " + *allowed});
       reading.unreadKeys.emplace(name.str());
     }

@@ -14,7 +14,7 @@
 #include <toml++/toml.h>
 #include <vector>
 
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 #include "lab/inputs/settings_problems.h"
 
 namespace gep::lab {
@@ -25,12 +25,12 @@ bool IsSettingsKey(std::string_view name);
 // Every key of a settings file, "population, generations, ...", in the order of the setting table.
 std::string SettingsKeyList();
 
-// Writes the value of the settings key `key` onto `settings`, read as the kind of its
-// setting reads (a whole number, a number, ...); a `cases` path is relative to
-// `folder`. Returns nothing, or what the value must be ("a whole number") and leaves the
-// settings as they were.
+// Writes the value of the settings key `key` onto `setup`, read as the kind of its
+// setting reads (a whole number, a number, ...); `cases` names the data, a CSV file
+// relative to `folder`. Returns nothing, or what the value must be ("a whole number")
+// and leaves the setup as it was.
 std::optional<std::string> ReadSettingsValue(std::string_view key, const toml::node& value,
-                                             const std::filesystem::path& folder, Settings& settings);
+                                             const std::filesystem::path& folder, RunSetup& setup);
 
 // The value as a file could write it: "*+-/", [1, 2], 0.5; a table only by kind.
 std::string TomlValueText(const toml::node& node);
@@ -42,10 +42,10 @@ struct SettingsKeysReading {
   std::set<std::string, std::less<>> unreadKeys;               // settings keys whose value could not be used
 };
 
-// Reads every settings key of the table onto `settings`; a key that cannot be read keeps its
+// Reads every settings key of the table onto `setup`; a key that cannot be read keeps its
 // value. Keys in `ownKeys` belong to the file that holds the settings and are left alone; any
 // other key is a problem that lists the keys allowed.
 SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesystem::path& folder,
-                                     Settings& settings, std::span<const std::string_view> ownKeys = {});
+                                     RunSetup& setup, std::span<const std::string_view> ownKeys = {});
 
 }  // namespace gep::lab

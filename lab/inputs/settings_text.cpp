@@ -32,17 +32,21 @@ std::string Lengths(const std::vector<std::int32_t>& lengths) {
   return "[" + text + "]";
 }
 
-std::string Cases(const std::vector<FitnessCase>& cases) {
+std::string Cases(const DataSet& data) {
   std::string text;
-  for (const FitnessCase& c : cases) {
-    text.append(text.empty() ? "[" : ", [").append(ExactNumber(c.input)).append(", ").append(ExactNumber(c.target));
+  for (std::size_t row = 0; row < data.RowCount(); ++row) {
+    text.append(text.empty() ? "[" : ", [")
+        .append(ExactNumber(data.variables.front()[row]))
+        .append(", ")
+        .append(ExactNumber(data.targets[row]));
     text += "]";
   }
   return "[" + text + "]";
 }
 
 // The value of `entry` as a settings file writes it.
-std::string ValueText(const SettingEntry& entry, const Settings& s) {
+std::string ValueText(const SettingEntry& entry, const RunSetup& setup) {
+  const Settings& s = setup.settings;
   switch (entry.kind) {
     case SettingKind::WholeNumber:
       return std::to_string(FieldOf<std::int32_t>(s, entry));
@@ -55,17 +59,19 @@ std::string ValueText(const SettingEntry& entry, const Settings& s) {
       return Quoted(std::string(1, FieldOf<char>(s, entry)));
     case SettingKind::Lengths:
       return Lengths(FieldOf<std::vector<std::int32_t>>(s, entry));
-    case SettingKind::FitnessCases:
-      return Cases(FieldOf<std::vector<FitnessCase>>(s, entry));
+    case SettingKind::Data:
+      return Cases(setup.data);
   }
   return {};
 }
 
 }  // namespace
 
-std::string SettingsText(const Settings& s) {
+std::string SettingsText(const RunSetup& setup) {
   std::string text;
-  for (const SettingEntry& entry : SettingTable()) text.append(entry.key).append(" = ").append(ValueText(entry, s)) += '\n';
+  for (const SettingEntry& entry : SettingTable()) {
+    text.append(entry.key).append(" = ").append(ValueText(entry, setup)) += '\n';
+  }
   return text;
 }
 

@@ -7,7 +7,8 @@
 
 namespace gep::lab {
 
-std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, std::string_view chromosome) {
+std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, const DataSet& data,
+                                                   std::string_view chromosome) {
   const SymbolSet symbols = settings.Symbols();
   if (chromosome.size() != static_cast<std::size_t>(settings.ChromosomeLength())) {
     throw std::invalid_argument("a chromosome has " + std::to_string(settings.ChromosomeLength()) + " symbols");
@@ -17,7 +18,7 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, std
     codes[p] = symbols.CodeOf(chromosome[p]);
     if (codes[p] == 0) throw std::invalid_argument(std::string("no such symbol: ") + chromosome[p]);
   }
-  PopulationEvaluator evaluator(settings);
+  PopulationEvaluator evaluator(settings, data);
   return evaluator.ModelOutput(codes);
 }
 

@@ -9,9 +9,10 @@
 
 namespace gep::lab {
 
-// The sum of the genes' values for each fitness case of `settings`, as the run computes
-// it; nothing when the run's evaluator marks the chromosome invalid. Throws
-// std::invalid_argument for a text that is not a chromosome of these settings.
-std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, std::string_view chromosome);
+// The sum of the genes' values for each row of `data`, as the run computes it; nothing
+// when the run's evaluator marks the chromosome invalid. Throws std::invalid_argument
+// for a text that is not a chromosome of these settings.
+std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, const DataSet& data,
+                                                   std::string_view chromosome);
 
 }  // namespace gep::lab

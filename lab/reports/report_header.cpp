@@ -86,10 +86,11 @@ void ReportHeaderReader::ReadCase(std::string_view line, std::size_t number) {
   const double a = ParseNumber(input, number, "input", 0.0);
   const double target = ParseNumber(line.substr(tab + 3), number, "target", 0.0);
   if (!std::isfinite(a) || !std::isfinite(target) || target == 0.0) {
-    Fail(number, "fitness case " + std::to_string(settings_.fitnessCases.size() + 1) +
+    Fail(number, "fitness case " + std::to_string(data_.RowCount() + 1) +
                      " is not one a run can have: finite numbers and a target other than 0");
   }
-  settings_.fitnessCases.push_back({a, target});
+  data_.variables.front().push_back(a);
+  data_.targets.push_back(target);
 }
 
 void ReportHeaderReader::ReadSet(std::string_view line, std::size_t number) {
@@ -123,7 +124,7 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
   switch (step_) {
     case Step::Title:
       Expect(line, HeaderFirstLine, number);
-      s.fitnessCases.clear();
+      data_ = OneVariableData("a", {}, "y", {});
       step_ = Step::Terminal;
       break;
     case Step::Terminal: {
@@ -132,6 +133,7 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
         Fail(number, "expected \"terminal x     f(x)\" for the terminal x, found " + Excerpt(line));
       }
       s.terminal = rest[0];
+      data_.variableNames.front() = std::string(1, s.terminal);
       lineOf_["terminal"] = number;
       step_ = Step::Cases;
       break;
@@ -261,9 +263,9 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
       break;
     case Step::CaseCount: {
       const std::int32_t count = ParseWhole(After(line, "Number of fitness cases: ", number), number, "number of fitness cases");
-      if (count != s.FitnessCaseCount()) {
+      if (count != static_cast<std::int32_t>(data_.RowCount())) {
         Fail(number, "the number of fitness cases " + std::to_string(count) + " is not the " +
-                         std::to_string(s.FitnessCaseCount()) + " cases listed");
+                         std::to_string(data_.RowCount()) + " cases listed");
       }
       step_ = Step::ErrorType;
       break;
@@ -292,10 +294,11 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
     }
     case Step::MaximumFitness: {
       const std::string_view value = After(line, "Maximum fitness: ", number);
-      if (value != HeaderFigure(s.MaximumFitness())) {
+      const double maximum = s.MaximumFitness(data_.RowCount());
+      if (value != HeaderFigure(maximum)) {
         Fail(number, "the maximum fitness " + Excerpt(value) + " is not the selection range " +
-                         HeaderFigure(s.selectionRange) + " x " + std::to_string(s.FitnessCaseCount()) +
-                         " fitness cases = " + HeaderFigure(s.MaximumFitness()));
+                         HeaderFigure(s.selectionRange) + " x " + std::to_string(data_.RowCount()) +
+                         " fitness cases = " + HeaderFigure(maximum));
       }
       step_ = Step::End;
       break;
@@ -310,7 +313,7 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
 
 // The problem of the settings whose setting comes first in the header, at its line.
 void ReportHeaderReader::CheckRunnable(std::size_t closingLine) const {
-  const std::vector<SettingsProblem> problems = ValidateSettings(settings_);
+  const std::vector<SettingsProblem> problems = ValidateSettings(settings_, data_);
   const SettingsProblem* first = nullptr;
   std::size_t firstLine = 0;
   for (const SettingsProblem& problem : problems) {

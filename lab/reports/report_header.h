@@ -40,6 +40,8 @@ class ReportHeaderReader {
 
   // The settings read so far; complete once Read returned true.
   const Settings& settings() const { return settings_; }
+  // The data the header lists: the terminal's values and the targets.
+  const DataSet& data() const { return data_; }
 
  private:
   enum class Step {
@@ -54,6 +56,7 @@ class ReportHeaderReader {
 
   Step step_ = Step::Title;
   Settings settings_;
+  DataSet data_ = GepFitnessCases();
   // The line each setting was read from, by the name a settings problem gives it.
   std::map<std::string, std::size_t> lineOf_;
 };

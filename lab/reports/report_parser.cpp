@@ -141,8 +141,8 @@ class Lines {
 
 // What the listing of a run is read with, from the settings of its header.
 struct RunLayout {
-  explicit RunLayout(const Settings& s)
-      : settings(s), symbols(s.Symbols()), listedMaximum(ListedFigure(s.MaximumFitness())) {}
+  RunLayout(const Settings& s, const DataSet& data)
+      : settings(s), symbols(s.Symbols()), listedMaximum(ListedFigure(s.MaximumFitness(data.RowCount()))) {}
 
   // A fitness as the listing writes it (7 significant digits) and read back.
   static double ListedFigure(double value) {
@@ -324,6 +324,7 @@ bool ReadHeader(Lines& lines, ReportRun& run) {
     }
   }
   run.settings = header.settings();
+  run.data = header.data();
   run.headerRead = true;
   return true;
 }
@@ -332,7 +333,7 @@ bool ReadHeader(Lines& lines, ReportRun& run) {
 // the layout.
 void ReadRun(Lines& lines, ReportRun& run) {
   if (!ReadHeader(lines, run)) return;
-  const RunLayout layout(run.settings);
+  const RunLayout layout(run.settings, run.data);
   const std::string limits = "its maximum fitness or generation " + std::to_string(run.settings.generationLimit - 1);
   run.listingsFirstLine = lines.NextNumber();
   Listing listing;
@@ -380,7 +381,7 @@ std::string DescribeEnding(const ReportRun& run) {
   std::ostringstream text;
   switch (run.ending) {
     case ReportEnding::MaximumFitness:
-      text << "maximum fitness (" << ListingFigure(run.settings.MaximumFitness()) << " reached)";
+      text << "maximum fitness (" << ListingFigure(run.settings.MaximumFitness(run.data.RowCount())) << " reached)";
       break;
     case ReportEnding::GenerationLimit:
       text << "generation limit (generation " << run.settings.generationLimit - 1 << " listed)";

@@ -37,6 +37,7 @@ struct ReportRun {
   // The settings its header states; the listing is read with them. gep's settings until
   // the header is read in full (headerRead).
   Settings settings;
+  DataSet data = GepFitnessCases();  // the fitness cases its header lists
   bool headerRead = false;
   ReportEnding ending = ReportEnding::Incomplete;
   std::vector<GenerationRecord> generations;  // the completely listed generations

@@ -33,8 +33,8 @@ constexpr std::int32_t LongestStretch = 256;
 
 class SeedCollector {
  public:
-  SeedCollector(const Settings& settings, const ListedRun& run)
-      : settings_(settings), run_(run), window_(PopulationStepWindow(settings)) {}
+  SeedCollector(const RunSetup& setup, const ListedRun& run)
+      : setup_(setup), settings_(setup.settings), run_(run), window_(PopulationStepWindow(setup.settings)) {}
 
   // `state` generates the listed population, and so does every state of its stretch:
   // each is a seed if its run is the listed one, and so is every state whose
@@ -45,7 +45,7 @@ class SeedCollector {
     for (const std::uint32_t member : Stretch(state)) {
       tried_.insert(member);
       tried_.insert(TwinState(member));
-      if (ReproducesRun(settings_, member, run_)) seeds.insert(member);
+      if (ReproducesRun(setup_, member, run_)) seeds.insert(member);
     }
     for (const std::uint32_t seed : seeds) Add(seed, 0);
     for (std::int32_t discarded = 1; !seeds.empty() && discarded <= MostDiscardedPopulations; ++discarded) {
@@ -88,7 +88,7 @@ class SeedCollector {
       for (std::uint64_t steps = window_.fewest; steps <= window_.most; ++steps, before = PreviousState(before)) {
         if (StateAfterPopulation(before) != seed || !tried_.insert(before).second) continue;
         tried_.insert(TwinState(before));
-        if (ReproducesRun(settings_, before, run_)) found.insert(before);
+        if (ReproducesRun(setup_, before, run_)) found.insert(before);
       }
     }
     return found;
@@ -104,13 +104,14 @@ class SeedCollector {
   // A seed and its twin, which draws the same values (replayed all the same).
   void Add(std::uint32_t seed, std::int32_t discarded) {
     found_.insert(FoundSeed{seed, discarded});
-    if (ReproducesRun(settings_, TwinState(seed), run_)) found_.insert(FoundSeed{TwinState(seed), discarded});
+    if (ReproducesRun(setup_, TwinState(seed), run_)) found_.insert(FoundSeed{TwinState(seed), discarded});
   }
 
   struct BySeed {
     bool operator()(const FoundSeed& a, const FoundSeed& b) const { return a.seed < b.seed; }
   };
 
+  const RunSetup& setup_;
   const Settings& settings_;
   const ListedRun& run_;
   StepWindow window_;
@@ -140,14 +141,15 @@ StepWindow PopulationStepWindow(const Settings& settings) {
   return window;
 }
 
-bool ReproducesRun(const Settings& settings, std::uint32_t seed, const ListedRun& run) {
-  const std::string replayed = ReplayReport(settings, seed).run;
+bool ReproducesRun(const RunSetup& setup, std::uint32_t seed, const ListedRun& run) {
+  const std::string replayed = ReplayReport(setup, seed).run;
   return run.complete ? replayed == run.text : replayed.starts_with(run.text);
 }
 
-std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run, SeedRange seeds, unsigned jobs,
+std::vector<FoundSeed> FindSeeds(const RunSetup& setup, const ListedRun& run, SeedRange seeds, unsigned jobs,
                                  std::int32_t mostDiscarded, const SearchProgress& progress) {
-  SeedCollector collector(settings, run);
+  const Settings& settings = setup.settings;
+  SeedCollector collector(setup, run);
   for (std::int32_t discarded = 0; discarded <= mostDiscarded; ++discarded) {
     const auto states = FindGeneratingStates(settings, run.firstPopulation, seeds, jobs, progress, discarded);
     for (const std::uint32_t seed : states) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 #include "lab/inputs/seed_arguments.h"
 #include "lab/seeds/state_search.h"
 
@@ -34,12 +34,12 @@ struct FoundSeed {
 // each state found to generate the listed generation 0, its twin 2^31 apart (they draw
 // the same values) and the states from which discarded populations lead to either
 // are tested as well. Searching 0 ... 2^31 - 1 with none discarded thus finds every seed.
-std::vector<FoundSeed> FindSeeds(const Settings& settings, const ListedRun& run, SeedRange seeds, unsigned jobs,
+std::vector<FoundSeed> FindSeeds(const RunSetup& setup, const ListedRun& run, SeedRange seeds, unsigned jobs,
                                  std::int32_t mostDiscarded, const SearchProgress& progress = {});
 
 // True when the run of `seed` is `run`: the same text, or for a run cut off, the same
 // text as far as the report goes.
-bool ReproducesRun(const Settings& settings, std::uint32_t seed, const ListedRun& run);
+bool ReproducesRun(const RunSetup& setup, std::uint32_t seed, const ListedRun& run);
 
 // The generator steps that generating one population may take, as the search for
 // discarded populations steps back over them: the mean 20 standard deviations either

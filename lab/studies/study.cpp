@@ -11,7 +11,7 @@ std::string StudyDescription(const Study& study) {
   text += '\n';
   for (const StudyConfiguration& configuration : study.configurations) {
     text += "[configuration " + std::to_string(configuration.index) + "]\n";
-    text += SettingsText(configuration.settings);
+    text += SettingsText(configuration.setup);
   }
   return text;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/run_driver.h"
-#include "genome/settings.h"
+#include "genome/run_setup.h"
 #include "lab/inputs/seed_arguments.h"
 
 namespace gep::lab {
@@ -19,7 +19,7 @@ namespace gep::lab {
 struct StudyConfiguration {
   std::uint32_t index = 0;                // 0, 1, ... in study order
   std::vector<std::string> variedValues;  // one per varied setting, as the file writes it: 6, "+-*/", 0.05
-  Settings settings;
+  RunSetup setup;  // the settings and data it gives
 
   bool operator==(const StudyConfiguration&) const = default;
 };

@@ -20,6 +20,9 @@ namespace gep::lab {
 
 namespace {
 
+// Every problem of a configuration's settings and data.
+std::vector<SettingsProblem> ProblemsOf(const RunSetup& setup) { return ValidateSettings(setup.settings, setup.data); }
+
 // The keys of a study file besides the settings keys.
 constexpr std::string_view StudyKeys[] = {"seeds", "settings", "vary"};
 constexpr std::size_t MostVariedSettings = 2;
@@ -32,7 +35,7 @@ struct VariedValue {
   const toml::node* node = nullptr;
   std::string text;  // as the file writes it
   std::int64_t line = 0;
-  std::optional<Settings> settings;  // the base settings with this value; none if it cannot be read
+  std::optional<RunSetup> settings;  // the base settings with this value; none if it cannot be read
 };
 
 struct VariedSetting {
@@ -59,7 +62,7 @@ const SettingsProblem* FindProblem(const std::vector<SettingsProblem>& problems,
 // settings it gives (none if a value cannot be read) and their problems.
 struct Combination {
   std::vector<std::size_t> valueIndices;
-  std::optional<Settings> settings;
+  std::optional<RunSetup> settings;
   std::vector<SettingsProblem> problems;
 
   bool Has(const SettingsProblem& problem) const { return FindProblem(problems, problem) != nullptr; }
@@ -119,7 +122,7 @@ class StudyFileReader {
       for (std::size_t k = 0; k < varied.size(); ++k) {
         configuration.variedValues.push_back(varied[k].values[combination.valueIndices[k]].text);
       }
-      configuration.settings = std::move(*combination.settings);
+      configuration.setup = std::move(*combination.settings);
       study.configurations.push_back(std::move(configuration));
     }
     return study;
@@ -233,7 +236,7 @@ class StudyFileReader {
       value.node = &element;
       value.text = TomlValueText(element);
       value.line = LineOf(element.source());
-      Settings settings = base_;
+      RunSetup settings = base_;
       if (const auto allowed = ReadSettingsValue(key, element, folder_, settings)) {
         Add(value.line, ValueLabel(key, value) + ": " + *allowed);
         continue;
@@ -279,9 +282,9 @@ class StudyFileReader {
       Combination& combination = combinations.emplace_back();
       combination.valueIndices = std::move(indices);
       combination.settings = SettingsOf(varied, combination.valueIndices);
-      if (combination.settings) combination.problems = ValidateSettings(*combination.settings);
+      if (combination.settings) combination.problems = ProblemsOf(*combination.settings);
     }
-    const std::vector<SettingsProblem> baseProblems = ValidateSettings(base_);
+    const std::vector<SettingsProblem> baseProblems = ProblemsOf(base_);
     ProblemSpread spread(varied, combinations, baseProblems);
     for (const Combination& combination : combinations) {
       for (const SettingsProblem& problem : combination.problems) {
@@ -306,10 +309,10 @@ class StudyFileReader {
     return combinations;
   }
 
-  std::optional<Settings> SettingsOf(const std::vector<VariedSetting>& varied,
+  std::optional<RunSetup> SettingsOf(const std::vector<VariedSetting>& varied,
                                      const std::vector<std::size_t>& valueIndices) const {
     if (varied.empty()) return base_;
-    std::optional<Settings> settings = varied[0].values[valueIndices[0]].settings;
+    std::optional<RunSetup> settings = varied[0].values[valueIndices[0]].settings;
     for (std::size_t k = 1; k < varied.size() && settings; ++k) {
       const VariedValue& value = varied[k].values[valueIndices[k]];
       if (!value.settings || ReadSettingsValue(varied[k].key, *value.node, folder_, *settings)) return std::nullopt;
@@ -331,7 +334,7 @@ class StudyFileReader {
       for (const VariedSetting& setting : varied) {
         std::vector<std::vector<SettingsProblem>>& ofValues = problemsOfValueAlone_.emplace_back();
         for (const VariedValue& value : setting.values) {
-          ofValues.push_back(value.settings ? ValidateSettings(*value.settings) : std::vector<SettingsProblem>{});
+          ofValues.push_back(value.settings ? ProblemsOf(*value.settings) : std::vector<SettingsProblem>{});
         }
       }
     }
@@ -414,7 +417,7 @@ class StudyFileReader {
 
   std::filesystem::path path_;
   std::filesystem::path folder_;
-  Settings base_;                // the settings file's, then the study file's own settings keys
+  RunSetup base_;                // the settings file's, then the study file's own settings keys
   SettingsKeysReading inline_;  // the study file's own settings keys
   std::int64_t seedsLine_ = 0;
   std::int64_t varyLine_ = 0;

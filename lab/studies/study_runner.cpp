@@ -12,7 +12,8 @@ StudyRun RunStudyTask(const Study& study, StudyTask task) {
   run.seed = task.seed;
   // Each run with an evaluator of its own: its seconds then measure the run alone,
   // whatever ran before it on the same thread, so that configurations compare fairly.
-  run.outcome = RunQuietly(study.configurations.at(task.configuration).settings, task.seed);
+  const RunSetup& setup = study.configurations.at(task.configuration).setup;
+  run.outcome = RunQuietly(setup.settings, setup.data, task.seed);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return run;
 }

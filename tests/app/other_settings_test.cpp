@@ -10,34 +10,46 @@
 #include <vector>
 
 #include "app/run_driver.h"
+#include "genome/run_setup.h"
 #include "genome/settings.h"
 
 namespace {
 
 struct OtherSettings {
   const char* name;
-  gep::Settings settings;
+  gep::RunSetup setup;
+};
+
+// A row of data: the terminal's value and the target there.
+struct Row {
+  double a;
+  double y;
 };
 
 void PrintTo(const OtherSettings& other, std::ostream* out) { *out << other.name; }
 
-gep::Settings Make(std::int32_t population, std::int32_t genes, std::int32_t head, std::string functions,
-                   std::vector<gep::FitnessCase> cases, std::int32_t generations = 60) {
-  gep::Settings settings;
+gep::RunSetup Make(std::int32_t population, std::int32_t genes, std::int32_t head, std::string functions,
+                   const std::vector<Row>& rows, std::int32_t generations = 60) {
+  gep::RunSetup setup;
+  gep::Settings& settings = setup.settings;
   settings.populationSize = population;
   settings.geneCount = genes;
   settings.headLength = head;
   settings.functions = std::move(functions);
-  settings.fitnessCases = std::move(cases);
+  setup.data = gep::OneVariableData("a", {}, "y", {});
+  for (const Row& row : rows) {
+    setup.data.variables.front().push_back(row.a);
+    setup.data.targets.push_back(row.y);
+  }
   settings.generationLimit = generations;
   settings.isElementLengths = {1};
   settings.risElementLengths = {1, 2};
   if (genes == 1) settings.geneTranspositionRate = 0.0;  // a single gene has nowhere to move
-  return settings;
+  return setup;
 }
 
-const std::vector<gep::FitnessCase> Square = {{-2, 4}, {-1, 1}, {0.5, 0.25}, {1, 1}, {3, 9}};
-const std::vector<gep::FitnessCase> Kepler = {{0.387, 0.241}, {0.723, 0.615}, {1.0, 1.0},   {1.524, 1.881},
+const std::vector<Row> Square = {{-2, 4}, {-1, 1}, {0.5, 0.25}, {1, 1}, {3, 9}};
+const std::vector<Row> Kepler = {{0.387, 0.241}, {0.723, 0.615}, {1.0, 1.0},   {1.524, 1.881},
                                               {5.203, 11.86}, {9.537, 29.46},  {19.19, 84.01}, {30.07, 164.8}};
 
 const OtherSettings Cases[] = {
@@ -72,8 +84,9 @@ ListedRun ReadListing(const std::string& report, std::int32_t chromosomeLength) 
 class OtherSettingsTest : public ::testing::TestWithParam<OtherSettings> {};
 
 TEST_P(OtherSettingsTest, RunsKeepEveryChromosomeValidAndASeedFixesEveryByte) {
-  const gep::Settings& settings = GetParam().settings;
-  ASSERT_TRUE(gep::ValidateSettings(settings).empty()) << gep::ValidateSettings(settings)[0].Message();
+  const gep::Settings& settings = GetParam().setup.settings;
+  const gep::DataSet& data = GetParam().setup.data;
+  ASSERT_TRUE(gep::ValidateSettings(settings, data).empty()) << gep::ValidateSettings(settings, data)[0].Message();
   const std::string symbols = settings.functions + settings.terminal;
   for (std::uint32_t seed : {3u, 77u}) {
     std::string reports[2];
@@ -82,18 +95,18 @@ TEST_P(OtherSettingsTest, RunsKeepEveryChromosomeValidAndASeedFixesEveryByte) {
       std::ostringstream report, console;
       gep::RandomSource random(seed);
       gep::ReportWriter writer(settings, &report, &console);
-      writer.WriteReportHeader();
-      outcomes[attempt] = gep::PerformRun(settings, random, writer);
+      writer.WriteReportHeader(data);
+      outcomes[attempt] = gep::PerformRun(settings, data, random, writer);
       reports[attempt] = report.str();
     }
     EXPECT_TRUE(reports[0] == reports[1]) << "seed " << seed << " gave two different reports";
     EXPECT_EQ(outcomes[0], outcomes[1]);
-    EXPECT_EQ(gep::RunQuietly(settings, seed), outcomes[0]);
+    EXPECT_EQ(gep::RunQuietly(settings, data, seed), outcomes[0]);
 
     const ListedRun run = ReadListing(reports[0], settings.ChromosomeLength());
     EXPECT_EQ(run.generations, outcomes[0].generationsListed);
     EXPECT_TRUE(run.bestOfRun);
-    const bool reachedMaximum = outcomes[0].bestFitness == settings.MaximumFitness();
+    const bool reachedMaximum = outcomes[0].bestFitness == settings.MaximumFitness(data.RowCount());
     EXPECT_TRUE(reachedMaximum || run.generations == settings.generationLimit);
     ASSERT_EQ(run.chromosomes.size(), static_cast<std::size_t>(run.generations) * settings.populationSize);
     for (const std::string& chromosome : run.chromosomes) {
@@ -116,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, OtherSettingsTest, ::testing::ValuesIn(Cases)
 
 // Targets far beyond what a sum of a few a's can come near: no population ever scores.
 TEST(OtherSettingsTest, ARunWhereNothingCanEverScoreEndsAsExtinctInsteadOfDrawingForEver) {
-  gep::Settings settings = Make(10, 1, 3, "+", {{1.0, 1e300}, {2.0, 2e300}});
-  settings.risElementLengths = {1};
-  ASSERT_EQ(gep::ValidateSettings(settings), std::vector<gep::SettingsProblem>{});
-  const gep::RunOutcome outcome = gep::RunQuietly(settings, 7);
+  gep::RunSetup setup = Make(10, 1, 3, "+", {{1.0, 1e300}, {2.0, 2e300}});
+  setup.settings.risElementLengths = {1};
+  ASSERT_EQ(gep::ValidateSettings(setup.settings, setup.data), std::vector<gep::SettingsProblem>{});
+  const gep::RunOutcome outcome = gep::RunQuietly(setup.settings, setup.data, 7);
   EXPECT_EQ(outcome.ending, gep::RunEnding::Extinction);
   EXPECT_EQ(outcome.generationsListed, 0);
   EXPECT_EQ(outcome.bestProgram, "");

@@ -308,7 +308,7 @@ TEST(RunDriverTest, RunsInParallelThreadsWriteTheirReferenceBytes) {
       std::ostringstream console, errors;
       console << Prompt;
       const std::string name = (dir / ("report-" + std::to_string(seeds[i]) + ".txt")).string();
-      results[i].status = gep::RunIntoReportFile(settings, random, name, console, errors);
+      results[i].status = gep::RunIntoReportFile(settings, gep::GepFitnessCases(), random, name, console, errors);
       results[i].console = console.str();
     });
   }
@@ -328,8 +328,8 @@ TEST(RunDriverTest, QuietRunReachesWhatTheReportedRunReaches) {
     gep::RandomSource random(seed);
     std::ostringstream report, console;
     gep::ReportWriter writer(settings, &report, &console);
-    const gep::RunOutcome reported = gep::PerformRun(settings, random, writer);
-    EXPECT_EQ(gep::RunQuietly(settings, seed), reported) << "seed " << seed;
+    const gep::RunOutcome reported = gep::PerformRun(settings, gep::GepFitnessCases(), random, writer);
+    EXPECT_EQ(gep::RunQuietly(settings, gep::GepFitnessCases(), seed), reported) << "seed " << seed;
     EXPECT_EQ(reported.bestProgram.size(), 91u);
   }
 }
@@ -338,27 +338,36 @@ TEST(RunDriverTest, QuietRunReachesWhatTheReportedRunReaches) {
 // must still write the bytes it writes alone.
 TEST(RunDriverTest, AnEvaluatorServingRunAfterRunChangesNoRunsBytes) {
   const gep::Settings settings;
-  gep::PopulationEvaluator evaluator(settings);
+  const gep::DataSet data = gep::GepFitnessCases();
+  gep::PopulationEvaluator evaluator(settings, data);
   for (unsigned seed : {225u, 1u, 15u, 42u, 1u}) {
     gep::RandomSource random(seed);
     std::ostringstream report, console;
     gep::ReportWriter writer(settings, &report, &console);
-    writer.WriteReportHeader();
-    gep::PerformRun(settings, random, writer, evaluator);
+    writer.WriteReportHeader(data);
+    gep::PerformRun(settings, data, random, writer, evaluator);
     EXPECT_TRUE(report.str() == ReferenceReport(seed)) << "seed " << seed;
     EXPECT_TRUE(std::string(Prompt) + console.str() == ReferenceConsole(seed)) << "seed " << seed;
   }
   for (unsigned seed = 2; seed <= 30; ++seed) {
-    EXPECT_EQ(gep::RunQuietly(settings, seed, evaluator), gep::RunQuietly(settings, seed)) << "seed " << seed;
+    EXPECT_EQ(gep::RunQuietly(settings, data, seed, evaluator), gep::RunQuietly(settings, data, seed)) << "seed " << seed;
   }
 }
 
-TEST(RunDriverTest, AnEvaluatorOfOtherSettingsIsRefused) {
+TEST(RunDriverTest, AnEvaluatorOfOtherSettingsOrDataIsRefused) {
   const gep::Settings settings;
-  gep::Settings other;
-  other.fitnessCases[3].target += 1.0;
-  gep::PopulationEvaluator evaluator(other);
-  EXPECT_THROW(gep::RunQuietly(settings, 1, evaluator), std::invalid_argument);
+  const gep::DataSet data = gep::GepFitnessCases();
+  gep::DataSet otherTarget = data;
+  otherTarget.targets[3] += 1.0;
+  gep::DataSet otherInput = data;
+  otherInput.variables.front()[5] += 0.5;
+  gep::Settings otherSettings;
+  otherSettings.precision = 1.0;
+  for (const auto& [builtFrom, withData] : {std::pair{settings, otherTarget}, std::pair{settings, otherInput},
+                                            std::pair{otherSettings, data}}) {
+    gep::PopulationEvaluator evaluator(builtFrom, withData);
+    EXPECT_THROW(gep::RunQuietly(settings, data, 1, evaluator), std::invalid_argument);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "evaluation/evaluate_population.h"
+#include "genome/run_setup.h"
 #include "genome/settings.h"
 #include "reference_evaluator.h"
 
@@ -84,12 +85,13 @@ struct Outcomes {
   int scored = 0;
 };
 
-void ExpectSameAsReference(const gep::Settings& settings, std::uint32_t seed, Outcomes& outcomes) {
+void ExpectSameAsReference(const gep::RunSetup& setup, std::uint32_t seed, Outcomes& outcomes) {
+  const gep::Settings& settings = setup.settings;
   PopulationSource source(settings, seed);
-  gep::PopulationEvaluator evaluator(settings);
+  gep::PopulationEvaluator evaluator(settings, setup.data);
   std::vector<std::int32_t> codes = source.Random();
   for (int k = 0; k < kGenerations; ++k) {
-    const gep::testing::ReferenceStats expected = gep::testing::ReferenceEvaluate(settings, codes);
+    const gep::testing::ReferenceStats expected = gep::testing::ReferenceEvaluate(settings, setup.data, codes);
     const gep::GenerationStats actual = evaluator.Evaluate(codes);
     const auto population = static_cast<std::size_t>(settings.populationSize);
     ASSERT_EQ(actual.fitnesses.size(), population);
@@ -126,8 +128,9 @@ void PrintTo(const SettingsCase& c, std::ostream* out) { *out << c.name; }
 
 // Targets near the values of a simple model, so that fitnesses spread over the whole range.
 // The genetic operators play no part: their rates are 0.
-gep::Settings SettingsOf(const SettingsCase& c) {
-  gep::Settings settings;
+gep::RunSetup SettingsOf(const SettingsCase& c) {
+  gep::RunSetup setup;
+  gep::Settings& settings = setup.settings;
   for (double* rate : {&settings.mutationRate, &settings.onePointRecombinationRate, &settings.twoPointRecombinationRate,
                        &settings.geneRecombinationRate, &settings.geneTranspositionRate, &settings.isTranspositionRate,
                        &settings.risTranspositionRate}) {
@@ -137,12 +140,10 @@ gep::Settings SettingsOf(const SettingsCase& c) {
   settings.headLength = c.head;
   settings.geneCount = c.genes;
   settings.precision = c.precision;
-  settings.fitnessCases.clear();
-  for (double a : c.inputs) {
-    const double target = a == 0.0 ? 1.0 : a * 2;
-    settings.fitnessCases.push_back({a, target});
-  }
-  return settings;
+  std::vector<double> targets;
+  for (double a : c.inputs) targets.push_back(a == 0.0 ? 1.0 : a * 2);
+  setup.data = gep::OneVariableData("a", c.inputs, "y", targets);
+  return setup;
 }
 
 const std::vector<double> kDefaultInputs = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
@@ -154,8 +155,10 @@ const std::vector<double> kHugeInputs = {1e200, -1e200, 1e300, 2, -1e-320};
 class ArbitraryPopulationTest : public ::testing::TestWithParam<SettingsCase> {};
 
 TEST_P(ArbitraryPopulationTest, EvaluatorGivesTheReferenceStatistics) {
-  const gep::Settings settings = SettingsOf(GetParam());
-  for (const gep::SettingsProblem& problem : gep::ValidateSettings(settings)) ADD_FAILURE() << problem.Message();
+  const gep::RunSetup settings = SettingsOf(GetParam());
+  for (const gep::SettingsProblem& problem : gep::ValidateSettings(settings.settings, settings.data)) {
+    ADD_FAILURE() << problem.Message();
+  }
   Outcomes outcomes;
   for (std::uint32_t seed : {1u, 2u, 3u}) {
     ASSERT_NO_FATAL_FAILURE(ExpectSameAsReference(settings, seed, outcomes)) << "seed " << seed;
@@ -195,12 +198,12 @@ INSTANTIATE_TEST_SUITE_P(Settings, ArbitraryPopulationTest, ::testing::ValuesIn(
 TEST(BrokenChromosomeTest, AnExpressionLongerThanItsGeneIsInvalid) {
   gep::Settings settings;
   settings.populationSize = 3;
-  settings.fitnessCases = {{1, 7}, {2, 14}, {3, 21}};  // seven genes "a" hit every target
+  const gep::DataSet data = gep::OneVariableData("a", {1, 2, 3}, "y", {7, 14, 21});  // seven genes "a" hit every target
   std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 5);
   std::fill_n(codes.begin() + 91 + 78, 13, 1);  // chromosome 1: the last gene all "*"
   std::fill_n(codes.begin() + 182, 13, 2);      // chromosome 2: the first gene all "+"
 
-  gep::PopulationEvaluator evaluator(settings);
+  gep::PopulationEvaluator evaluator(settings, data);
   const gep::GenerationStats stats = evaluator.Evaluate(codes);
   EXPECT_EQ(stats.fitnesses[0], 60.0);
   EXPECT_EQ(stats.fitnesses[1], 0.0);

@@ -64,10 +64,11 @@ struct Generation {
   }
   gep::GenerationStats Compute() const {
     const gep::Settings settings;
+    const gep::DataSet data = gep::GepFitnessCases();
     gep::GenerationStats stats;
     stats.fitnesses = gep::Allocate<double>(gep::BufferName::pArrayFitnesses, 50);
     for (std::size_t c = 0; c < 50; ++c) {
-      stats.fitnesses[c] = marks[c] == 'T' ? gep::ChromosomeFitness(settings, outputs[c]) : 0.0;
+      stats.fitnesses[c] = marks[c] == 'T' ? gep::ChromosomeFitness(settings, data.targets, outputs[c]) : 0.0;
     }
     gep::ComputeStatistics(stats);
     return stats;

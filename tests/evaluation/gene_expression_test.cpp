@@ -289,7 +289,7 @@ TEST(GeneValueCacheTest, GenesJustWithinAndJustBeyondTheKeyGiveTheirOwnValues) {
     settings.headLength = head;  // tail 1
     settings.geneCount = 1;
     settings.populationSize = 2;
-    settings.fitnessCases = {{1.5, 1}, {2.5, 2}, {3.25, 3}};
+    const gep::DataSet data = gep::OneVariableData("a", {1.5, 2.5, 3.25}, "y", {1, 2, 3});
     const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
     ASSERT_EQ(geneLength, static_cast<std::size_t>(head + 1));
     const gep::SymbolSet symbols = settings.Symbols();
@@ -306,7 +306,7 @@ TEST(GeneValueCacheTest, GenesJustWithinAndJustBeyondTheKeyGiveTheirOwnValues) {
       EXPECT_EQ(gep::KeyOf(e) == gep::NoGeneKey, geneLength > 16);
       EXPECT_EQ(gep::KeyOf(std::span(e).first(used)) == gep::NoGeneKey, used > 16);
 
-      gep::PopulationEvaluator evaluator(settings);
+      gep::PopulationEvaluator evaluator(settings, data);
       for (int round = 0; round < 2; ++round) {
         for (const auto* first : {&e, &l}) {
           const auto* second = first == &e ? &l : &e;
@@ -314,7 +314,7 @@ TEST(GeneValueCacheTest, GenesJustWithinAndJustBeyondTheKeyGiveTheirOwnValues) {
             const auto output = evaluator.ModelOutput(*chromosome);
             ASSERT_TRUE(output.has_value());
             for (std::size_t i = 0; i < 3; ++i) {
-              const double floor = std::floor(settings.fitnessCases[i].input);
+              const double floor = std::floor(data.variables.front()[i]);
               EXPECT_EQ((*output)[i], chromosome == &e ? std::exp(floor) : std::log(floor))
                   << (chromosome == &e ? exponential : logarithm) << ", case " << i << ", round " << round;
             }

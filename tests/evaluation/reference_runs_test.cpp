@@ -97,7 +97,7 @@ TEST_P(ReferenceListingsTest, EveryListedPopulationScoresItsPrintedFitnesses) {
   ASSERT_EQ(static_cast<int>(listings.size()), run.generationsListed);
 
   const gep::Settings settings;
-  gep::PopulationEvaluator evaluator(settings);
+  gep::PopulationEvaluator evaluator(settings, gep::GepFitnessCases());
   int averagesUnlikeDivision = 0;
   for (int k = 0; k < run.generationsListed; ++k) {
     const Listing& listed = listings[static_cast<std::size_t>(k)];
@@ -189,7 +189,7 @@ const std::vector<std::string> kDiscardedPopulationOfSeed15 = {
 
 TEST(DiscardedPopulationTest, ScoresZeroEverywhere) {
   ASSERT_EQ(kDiscardedPopulationOfSeed15.size(), 50u);
-  gep::PopulationEvaluator evaluator{gep::Settings{}};
+  gep::PopulationEvaluator evaluator{gep::Settings{}, gep::GepFitnessCases()};
   const gep::GenerationStats stats = evaluator.Evaluate(CodesOf(kDiscardedPopulationOfSeed15));
   for (int c = 0; c < 50; ++c) EXPECT_EQ(stats.fitnesses[c], 0.0) << c;
   EXPECT_EQ(stats.averageFitness, 0.0);
@@ -207,7 +207,7 @@ TEST(EvaluationBuffersTest, EachGenerationRequestsItsSixNamedBuffers) {
   ASSERT_FALSE(listings.empty());
   const std::vector<std::int32_t> codes = CodesOf(listings.front().chromosomes);
   EXPECT_EQ(gep::LevelGridCells(settings), 17150u);  // the grid's size, as it always was
-  gep::PopulationEvaluator evaluator(settings);
+  gep::PopulationEvaluator evaluator(settings, gep::GepFitnessCases());
   const double expectedBest = evaluator.Evaluate(codes).bestFitness;
   for (const char* name : {"pParseTreeNumerica", "pResultadosModelo", "pResultadosSimbolicos", "pArrayFitnesses",
                            "pResultadosMultigene", "pViability"}) {

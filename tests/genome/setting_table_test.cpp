@@ -2,6 +2,7 @@
 // ValidateSettings applies it. The tests walk the table, so a new setting with a rule
 // is covered as soon as it has its entry.
 
+#include "genome/run_setup.h"
 #include "genome/setting_table.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,15 @@ TEST(SettingTable, KeysAndFieldsAreEachNamedOnce) {
 
 TEST(SettingTable, TheDefaultsKeepEveryOwnRule) {
   for (const SettingEntry& entry : gep::SettingTable()) {
-    EXPECT_EQ(gep::ProblemsOfOwnRule(entry, Settings{}), std::vector<SettingsProblem>{}) << entry.key;
+    EXPECT_EQ(gep::ProblemsOfOwnRule(entry, Settings{}, gep::GepFitnessCases()), std::vector<SettingsProblem>{}) << entry.key;
   }
 }
 
 // Values just outside what the rule allows.
-std::vector<Settings> BreakingValues(const SettingEntry& entry) {
-  std::vector<Settings> values;
+std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
+  std::vector<gep::RunSetup> values;
   const auto with = [&](auto change) {
-    Settings s;
+    gep::RunSetup s;
     change(s);
     values.push_back(s);
   };
@@ -55,67 +56,67 @@ std::vector<Settings> BreakingValues(const SettingEntry& entry) {
     case SettingRule::OnlyWithOthers:
       break;
     case SettingRule::WholeRange:
-      with([&](Settings& s) { FieldOf<std::int32_t>(s, entry) = entry.least - 1; });
-      with([&](Settings& s) { FieldOf<std::int32_t>(s, entry) = entry.most + 1; });
+      with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.least - 1; });
+      with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most + 1; });
       break;
     case SettingRule::RateFromZeroToOne:
-      with([&](Settings& s) { FieldOf<double>(s, entry) = -0.01; });
-      with([&](Settings& s) { FieldOf<double>(s, entry) = 1.01; });
-      with([&](Settings& s) { FieldOf<double>(s, entry) = std::nan(""); });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = -0.01; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.01; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::nan(""); });
       break;
     case SettingRule::PositivePerCent:
-      with([&](Settings& s) { FieldOf<double>(s, entry) = 0.0; });
-      with([&](Settings& s) { FieldOf<double>(s, entry) = std::numeric_limits<double>::infinity(); });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::numeric_limits<double>::infinity(); });
       break;
     case SettingRule::BelowSelectionRange:
-      with([&](Settings& s) { FieldOf<double>(s, entry) = -0.5; });
-      with([&](Settings& s) { FieldOf<double>(s, entry) = s.selectionRange; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = -0.5; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = r.settings.selectionRange; });
       break;
     case SettingRule::LowerCaseLetter:
-      with([&](Settings& s) { FieldOf<char>(s, entry) = 'B'; });
-      with([&](Settings& s) { FieldOf<char>(s, entry) = '{'; });
+      with([&](gep::RunSetup& r) { FieldOf<char>(r.settings, entry) = 'B'; });
+      with([&](gep::RunSetup& r) { FieldOf<char>(r.settings, entry) = '{'; });
       break;
     case SettingRule::DifferentKnownFunctions:
-      with([&](Settings& s) { FieldOf<std::string>(s, entry) = ""; });
-      with([&](Settings& s) { FieldOf<std::string>(s, entry) = "++"; });
-      with([&](Settings& s) { FieldOf<std::string>(s, entry) = "+x"; });
+      with([&](gep::RunSetup& r) { FieldOf<std::string>(r.settings, entry) = ""; });
+      with([&](gep::RunSetup& r) { FieldOf<std::string>(r.settings, entry) = "++"; });
+      with([&](gep::RunSetup& r) { FieldOf<std::string>(r.settings, entry) = "+x"; });
       break;
     case SettingRule::UsableFitnessCases:
-      with([&](Settings& s) { FieldOf<std::vector<gep::FitnessCase>>(s, entry).clear(); });
-      with([&](Settings& s) { FieldOf<std::vector<gep::FitnessCase>>(s, entry).push_back({1.0, 0.0}); });
+      with([&](gep::RunSetup& r) { r.data = gep::OneVariableData("a", {}, "y", {}); });
+      with([&](gep::RunSetup& r) { r.data.targets[2] = 0.0; });
       break;
   }
   return values;
 }
 
 // The limits themselves are allowed.
-std::vector<Settings> ValuesAtTheLimits(const SettingEntry& entry) {
-  std::vector<Settings> values;
+std::vector<gep::RunSetup> ValuesAtTheLimits(const SettingEntry& entry) {
+  std::vector<gep::RunSetup> values;
   const auto with = [&](auto change) {
-    Settings s;
+    gep::RunSetup s;
     change(s);
     values.push_back(s);
   };
   if (entry.rule == SettingRule::WholeRange) {
-    with([&](Settings& s) { FieldOf<std::int32_t>(s, entry) = entry.least; });
-    with([&](Settings& s) { FieldOf<std::int32_t>(s, entry) = entry.most; });
+    with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.least; });
+    with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most; });
   } else if (entry.rule == SettingRule::RateFromZeroToOne) {
-    with([&](Settings& s) { FieldOf<double>(s, entry) = 0.0; });
-    with([&](Settings& s) { FieldOf<double>(s, entry) = 1.0; });
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.0; });
   }
   return values;
 }
 
 TEST(SettingTable, ValidateSettingsTellsEveryBrokenOwnRuleUnderItsKey) {
   for (const SettingEntry& entry : gep::SettingTable()) {
-    const std::vector<Settings> breaking = BreakingValues(entry);
+    const std::vector<gep::RunSetup> breaking = BreakingValues(entry);
     EXPECT_EQ(breaking.empty(), entry.rule == SettingRule::OnlyWithOthers) << entry.key;
-    for (const Settings& s : breaking) {
-      const std::vector<SettingsProblem> own = gep::ProblemsOfOwnRule(entry, s);
-      ASSERT_FALSE(own.empty()) << entry.key << " = " << gep::ProblemValueText(entry, s);
+    for (const gep::RunSetup& s : breaking) {
+      const std::vector<SettingsProblem> own = gep::ProblemsOfOwnRule(entry, s.settings, s.data);
+      ASSERT_FALSE(own.empty()) << entry.key << " = " << gep::ProblemValueText(entry, s.settings, s.data);
       for (const SettingsProblem& problem : own) {
         EXPECT_EQ(problem.setting, entry.key);
-        const std::vector<SettingsProblem> all = gep::ValidateSettings(s);
+        const std::vector<SettingsProblem> all = gep::ValidateSettings(s.settings, s.data);
         EXPECT_NE(std::find(all.begin(), all.end(), problem), all.end()) << problem.Message();
       }
     }
@@ -124,9 +125,9 @@ TEST(SettingTable, ValidateSettingsTellsEveryBrokenOwnRuleUnderItsKey) {
 
 TEST(SettingTable, TheLimitsOfAnOwnRuleAreAllowed) {
   for (const SettingEntry& entry : gep::SettingTable()) {
-    for (const Settings& s : ValuesAtTheLimits(entry)) {
-      EXPECT_EQ(gep::ProblemsOfOwnRule(entry, s), std::vector<SettingsProblem>{})
-          << entry.key << " = " << gep::ProblemValueText(entry, s);
+    for (const gep::RunSetup& s : ValuesAtTheLimits(entry)) {
+      EXPECT_EQ(gep::ProblemsOfOwnRule(entry, s.settings, s.data), std::vector<SettingsProblem>{})
+          << entry.key << " = " << gep::ProblemValueText(entry, s.settings, s.data);
     }
   }
 }

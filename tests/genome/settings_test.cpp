@@ -1,6 +1,7 @@
 // The settings value: what follows from it (lengths, maximum fitness, operator counts),
 // its validation, and the test shapes the other tests rely on.
 
+#include "genome/run_setup.h"
 #include "genome/settings.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +40,21 @@ TEST(Settings, DefaultsHaveTheShapeTheTestsAssume) {
 
 TEST(Settings, DefaultsAndTheOtherTestShapesAreValid) {
   for (const auto& [name, settings] : gep::testing::SettingsShapes()) {
-    EXPECT_EQ(gep::ValidateSettings(settings), std::vector<SettingsProblem>{}) << name;
+    EXPECT_EQ(gep::ValidateSettings(settings, gep::GepFitnessCases()), std::vector<SettingsProblem>{}) << name;
   }
 }
 
-TEST(Settings, DefaultFitnessCasesAreThePolynomialAtOneToTen) {
-  const std::vector<gep::FitnessCase> cases = gep::DefaultFitnessCases();
-  ASSERT_EQ(cases.size(), 10u);
-  for (std::size_t i = 0; i < cases.size(); ++i) {
+TEST(Settings, GepsFitnessCasesAreThePolynomialAtOneToTen) {
+  const gep::DataSet cases = gep::GepFitnessCases();
+  ASSERT_EQ(cases.RowCount(), 10u);
+  ASSERT_EQ(cases.VariableCount(), 1u);
+  EXPECT_EQ(cases.variableNames, std::vector<std::string>{"a"});
+  for (std::size_t i = 0; i < cases.RowCount(); ++i) {
     const double a = static_cast<double>(i + 1);
-    EXPECT_EQ(cases[i].input, a);
-    EXPECT_EQ(cases[i].target, 5 * a * a * a * a + 4 * a * a * a + 3 * a * a + 2 * a + 1) << "a = " << a;
+    EXPECT_EQ(cases.variables[0][i], a);
+    EXPECT_EQ(cases.targets[i], 5 * a * a * a * a + 4 * a * a * a + 3 * a * a + 2 * a + 1) << "a = " << a;
   }
-  EXPECT_EQ(Settings{}.fitnessCases, cases);
+  EXPECT_EQ(gep::RunSetup{}.data, cases);
 }
 
 struct ShapeCase {
@@ -98,11 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SettingsShapeTest,
                          });
 
 TEST(Settings, MaximumFitnessIsTheSelectionRangeForEveryCase) {
-  EXPECT_EQ(Settings{}.MaximumFitness(), 200.0);
+  EXPECT_EQ(gep::RunSetup{}.MaximumFitness(), 200.0);
   Settings settings;
   settings.selectionRange = 50.0;
-  settings.fitnessCases = {{1, 2}, {2, 3}, {3, 4}};
-  EXPECT_EQ(settings.MaximumFitness(), 150.0);
+  EXPECT_EQ(settings.MaximumFitness(3), 150.0);
 }
 
 TEST(CountsOf, DefaultRatesGiveTheFixedCountsOfGep) {
@@ -171,6 +173,7 @@ struct ValidationCase {
   std::string name;
   std::function<void(Settings&)> change;
   std::vector<SettingsProblem> problems;
+  std::function<void(gep::DataSet&)> changeData = [](gep::DataSet&) {};  // gep's fitness cases otherwise
 };
 
 void PrintTo(const ValidationCase& c, std::ostream* out) { *out << c.name; }
@@ -181,7 +184,9 @@ TEST_P(ValidateSettingsTest, ReportsEveryProblemWithSettingValueAndAllowed) {
   const ValidationCase& c = GetParam();
   Settings settings;
   c.change(settings);
-  EXPECT_EQ(gep::ValidateSettings(settings), c.problems);
+  gep::DataSet data = gep::GepFitnessCases();
+  c.changeData(data);
+  EXPECT_EQ(gep::ValidateSettings(settings, data), c.problems);
 }
 
 const std::string KnownFunctions = "one or more different symbols of \"QFTEL*/%P+-\"";
@@ -224,14 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"generations", "0", "from 1 to 1000000"}}},
         ValidationCase{"TooManyGenerations", [](Settings& s) { s.generationLimit = 1000001; },
                        {{"generations", "1000001", "from 1 to 1000000"}}},
-        ValidationCase{"NoFitnessCases", [](Settings& s) { s.fitnessCases.clear(); },
-                       {{"cases", "none", "at least one fitness case"}}},
-        ValidationCase{"TargetZero", [](Settings& s) { s.fitnessCases[2].target = 0.0; },
-                       {{"cases", "case 3 (3, 0)", CasesAllowed}}},
-        ValidationCase{"InfiniteInput", [](Settings& s) { s.fitnessCases[0].input = Infinity; },
-                       {{"cases", "case 1 (inf, 15)", CasesAllowed}}},
-        ValidationCase{"TargetNotANumber", [](Settings& s) { s.fitnessCases[9].target = NotANumber; },
-                       {{"cases", "case 10 (10, nan)", CasesAllowed}}},
+        ValidationCase{"NoFitnessCases", [](Settings&) {}, {{"cases", "none", "at least one fitness case"}},
+                       [](gep::DataSet& d) { d = gep::OneVariableData("a", {}, "y", {}); }},
+        ValidationCase{"TargetZero", [](Settings&) {}, {{"cases", "case 3 (3, 0)", CasesAllowed}},
+                       [](gep::DataSet& d) { d.targets[2] = 0.0; }},
+        ValidationCase{"InfiniteInput", [](Settings&) {}, {{"cases", "case 1 (inf, 15)", CasesAllowed}},
+                       [](gep::DataSet& d) { d.variables[0][0] = Infinity; }},
+        ValidationCase{"TargetNotANumber", [](Settings&) {}, {{"cases", "case 10 (10, nan)", CasesAllowed}},
+                       [](gep::DataSet& d) { d.targets[9] = NotANumber; }},
         ValidationCase{"RateAboveOne", [](Settings& s) { s.mutationRate = 1.5; },
                        {{"mutation_rate", "1.5", RateAllowed}}},
         ValidationCase{"RateBelowZero", [](Settings& s) { s.geneRecombinationRate = -0.1; },
@@ -286,14 +291,14 @@ INSTANTIATE_TEST_SUITE_P(
                          s.functions = "*+#";
                          s.headLength = 0;
                          s.generationLimit = 0;
-                         s.fitnessCases.clear();
                          s.mutationRate = 2.0;
                        },
                        {{"functions", "\"*+#\"", KnownFunctions},
                         {"head", "0", "from 1 to 1000"},
                         {"generations", "0", "from 1 to 1000000"},
                         {"cases", "none", "at least one fitness case"},
-                        {"mutation_rate", "2", RateAllowed}}}),
+                        {"mutation_rate", "2", RateAllowed}},
+                       [](gep::DataSet& d) { d = gep::OneVariableData("a", {}, "y", {}); }}),
     [](const auto& info) { return info.param.name; });
 
 // The limits themselves are allowed.

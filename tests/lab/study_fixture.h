@@ -19,7 +19,10 @@ inline lab::Study MakeStudy(std::vector<std::string> keys, const std::vector<std
   study.seeds = {1, seeds};
   study.variedKeys = std::move(keys);
   for (const auto& configurationValues : values) {
-    study.configurations.push_back({static_cast<std::uint32_t>(study.configurations.size()), configurationValues, {}});
+    lab::StudyConfiguration configuration;
+    configuration.index = static_cast<std::uint32_t>(study.configurations.size());
+    configuration.variedValues = configurationValues;
+    study.configurations.push_back(std::move(configuration));
   }
   return study;
 }

@@ -112,7 +112,7 @@ class ReportWriterTest : public ::testing::Test {
 };
 
 TEST_F(ReportWriterTest, HeaderIsExact) {
-  writer_.WriteReportHeader();
+  writer_.WriteReportHeader(gep::GepFitnessCases());
   EXPECT_EQ(report_.str(), ExpectedHeader);
   EXPECT_EQ(SplitLines(report_.str()).size(), 40u);
   EXPECT_EQ(console_.str(), "");
@@ -124,7 +124,7 @@ TEST_F(ReportWriterTest, EveryReportLineIsFlushedAtItsLineEnd) {
   std::ostringstream console;
   gep::ReportWriter writer(Defaults, &report, &console);
 
-  writer.WriteReportHeader();
+  writer.WriteReportHeader(gep::GepFitnessCases());
   EXPECT_EQ(buffer.visible(), ExpectedHeader);
   writer.WriteGenerationListing(0, population_, fitnesses_);
   writer.WriteBestOfRun(3, population_, fitnesses_);
@@ -311,7 +311,7 @@ TEST_F(ReportWriterTest, ProgressLineGoesFlushedToTheConsoleOnly) {
 
 TEST_F(ReportWriterTest, WritesToAFailedReportStreamAreDropped) {
   report_.setstate(std::ios::failbit);
-  writer_.WriteReportHeader();
+  writer_.WriteReportHeader(gep::GepFitnessCases());
   writer_.WriteGenerationListing(0, population_, fitnesses_);
   writer_.WriteProgressLine(3);
   EXPECT_EQ(report_.str(), "");
@@ -326,14 +326,14 @@ TEST(ReportHeaderTest, StatesOtherSettingsInTheSameLayout) {
   settings.geneCount = 3;
   settings.headLength = 4;
   settings.functions = "+*Q";
-  settings.fitnessCases = {{0.387, 0.241}, {1, 1}, {30.07, 164.8}};
   settings.mutationRate = 0.05;
   settings.isElementLengths = {1, 2};
   settings.risElementLengths = {2};
   settings.selectionRange = 100;
   settings.precision = 1;
   std::ostringstream report;
-  gep::ReportWriter(settings, &report, nullptr).WriteReportHeader();
+  gep::ReportWriter(settings, &report, nullptr)
+      .WriteReportHeader(gep::OneVariableData("a", {0.387, 1, 30.07}, "y", {0.241, 1, 164.8}));
   EXPECT_EQ(report.str(),
             "Fitness cases: \n"
             "terminal a     f(a)\n"
@@ -376,7 +376,7 @@ TEST(ReportWriterWithoutStreamsTest, WritesNothing) {
   const std::vector<double> fitnesses(PopulationSize, 1.0);
   std::ostringstream report;
   gep::ReportWriter consoleOnly(Defaults, nullptr, &report);
-  consoleOnly.WriteReportHeader();
+  consoleOnly.WriteReportHeader(gep::GepFitnessCases());
   consoleOnly.WriteGenerationListing(0, population, fitnesses);
   consoleOnly.WriteBestOfRun(0, population, fitnesses);
   consoleOnly.WriteExtinctionMessage();

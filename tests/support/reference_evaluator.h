@@ -143,12 +143,13 @@ inline bool Evaluate(const std::vector<Node>& nodes, int node, char terminal, do
 }  // namespace reference
 
 // The statistics of one generation of `codes` (chromosome-major), by the plain rules.
-inline ReferenceStats ReferenceEvaluate(const Settings& settings, std::span<const std::int32_t> codes) {
+inline ReferenceStats ReferenceEvaluate(const Settings& settings, const DataSet& data,
+                                        std::span<const std::int32_t> codes) {
   using namespace reference;
   const SymbolSet symbols = settings.Symbols();
   const int population = settings.populationSize;
   const int genes = settings.geneCount;
-  const int cases = settings.FitnessCaseCount();
+  const int cases = static_cast<int>(data.RowCount());
   const int geneLength = settings.GeneLength();
   std::vector<std::vector<Node>> trees;
   for (int gene = 0; gene < population * genes; ++gene) {
@@ -171,7 +172,7 @@ inline ReferenceStats ReferenceEvaluate(const Settings& settings, std::span<cons
     }
   }
   for (int i = 0; i < cases; ++i) {
-    const double a = settings.fitnessCases[static_cast<std::size_t>(i)].input;
+    const double a = data.variables.front()[static_cast<std::size_t>(i)];
     for (int c = 0; c < population; ++c) {
       for (int g = 0; g < genes && stats.marks[static_cast<std::size_t>(c)] == 'T'; ++g) {
         double value = 0.0;
@@ -204,7 +205,7 @@ inline ReferenceStats ReferenceEvaluate(const Settings& settings, std::span<cons
     if (stats.marks[static_cast<std::size_t>(c)] == 'T') {
       for (int i = 0; i < cases; ++i) {
         const double m = sums[static_cast<std::size_t>(c * cases + i)];
-        const double t = settings.fitnessCases[static_cast<std::size_t>(i)].target;
+        const double t = data.targets[static_cast<std::size_t>(i)];
         if (Equal(m, 0.0)) continue;
         double e = ((m - t) / t) * 100.0;
         if (Less(e, 0.0)) e = -e;

@@ -26,7 +26,7 @@
 
 namespace {
 
-using gep::Settings;
+using gep::RunSetup;
 using gep::lab::BatchCallbacks;
 using gep::lab::BatchEnd;
 using gep::lab::CollectBatch;
@@ -47,7 +47,7 @@ std::string Csv(const std::vector<SeedResult>& results) {
 }
 
 TEST(BatchTest, ResultsAreThoseOfSingleRunsWhateverTheNumberOfWorkers) {
-  const Settings settings;
+  const RunSetup settings;
   std::vector<SeedResult> single;
   for (std::uint32_t seed = 40; seed <= 47; ++seed) single.push_back(RunSeedQuietly(settings, seed));
   for (unsigned jobs : {1u, 2u, 3u}) {
@@ -56,34 +56,34 @@ TEST(BatchTest, ResultsAreThoseOfSingleRunsWhateverTheNumberOfWorkers) {
 }
 
 TEST(ThreadEvaluatorTest, EachThreadKeepsTheEvaluatorOfTheSettingsItRanLast) {
-  const Settings settings;
-  Settings other;
-  other.populationSize = 60;
+  const RunSetup settings;
+  RunSetup other;
+  other.settings.populationSize = 60;
   gep::PopulationEvaluator* const first = &gep::lab::ThreadEvaluator(settings);
   EXPECT_EQ(&gep::lab::ThreadEvaluator(settings), first);
-  EXPECT_TRUE(gep::lab::ThreadEvaluator(other).Serves(other));
-  EXPECT_TRUE(gep::lab::ThreadEvaluator(settings).Serves(settings));
+  EXPECT_TRUE(gep::lab::ThreadEvaluator(other).Serves(other.settings, other.data));
+  EXPECT_TRUE(gep::lab::ThreadEvaluator(settings).Serves(settings.settings, settings.data));
   gep::PopulationEvaluator* onOtherThread = nullptr;
   std::thread([&] { onOtherThread = &gep::lab::ThreadEvaluator(settings); }).join();
   EXPECT_NE(onOtherThread, &gep::lab::ThreadEvaluator(settings));
 }
 
 TEST(ThreadEvaluatorTest, RunsOfTwoSettingsTakenInTurnEndAsTheyEndAlone) {
-  const Settings settings;
-  const Settings other = [] {
-    Settings s;
-    s.functions = "+-*";
+  const RunSetup settings;
+  const RunSetup other = [] {
+    RunSetup s;
+    s.settings.functions = "+-*";
     return s;
   }();
   for (std::uint32_t seed = 1; seed <= 6; ++seed) {
-    for (const Settings* s : {&settings, &other}) {
-      EXPECT_EQ(RunSeedQuietly(*s, seed).outcome, gep::RunQuietly(*s, seed)) << "seed " << seed;
+    for (const RunSetup* s : {&settings, &other}) {
+      EXPECT_EQ(RunSeedQuietly(*s, seed).outcome, gep::RunQuietly(s->settings, s->data, seed)) << "seed " << seed;
     }
   }
 }
 
 TEST(BatchTest, TwoThreadsRunningDifferentSeedsAtOnceEachGetWhatTheSeedGivesAlone) {
-  const Settings settings;
+  const RunSetup settings;
   const SeedResult alone15 = RunSeedQuietly(settings, 15);
   const SeedResult alone42 = RunSeedQuietly(settings, 42);
   ASSERT_NE(alone15.outcome, alone42.outcome);
@@ -118,7 +118,7 @@ TEST(BatchTest, RowsAgreeWithTheReferenceReports) {
   };
   const Expected table[] = {{1, "1,100,188.65628587419917,0,,"}, {15, "15,50,200,1,49,"}, {42, "42,91,200,1,90,"}};
   for (const auto& expected : table) {
-    const std::string csv = Csv(CollectBatch(Settings{}, {expected.seed, expected.seed}, 1));
+    const std::string csv = Csv(CollectBatch(RunSetup{}, {expected.seed, expected.seed}, 1));
     const std::string row = csv.substr(csv.find('\n') + 1);
     EXPECT_EQ(row, expected.row + ReferenceBestProgram(expected.seed) + "\n") << "seed " << expected.seed;
   }
@@ -219,7 +219,7 @@ TEST(BatchCommandTest, WritesTheSameCsvWithOneAndTwoWorkers) {
   EXPECT_EQ(one.err.find('\r'), std::string::npos) << "no progress bar when standard error is not a terminal";
   EXPECT_EQ(one.out, two.out);
   EXPECT_EQ(one.out.find("Runs: 16\n"), 0u);
-  EXPECT_EQ(ReadFile(dir / "one.csv"), Csv(CollectBatch(Settings{}, {1, 16}, 1)));
+  EXPECT_EQ(ReadFile(dir / "one.csv"), Csv(CollectBatch(RunSetup{}, {1, 16}, 1)));
   EXPECT_EQ(ReadFile(dir / "two.csv"), ReadFile(dir / "one.csv"));
 }
 
@@ -229,10 +229,10 @@ TEST(BatchCommandTest, RunsEverySeedWithTheSettingsOfTheFile) {
   const std::string kepler = (std::filesystem::path(GEP_EXAMPLES_DIR) / "kepler" / "kepler.toml").string();
   const auto result = RunLab({"batch", "--seeds", "1..6", "--jobs", "2", "--csv", "k.csv", "--settings", kepler}, dir);
   EXPECT_EQ(result.status, 0) << result.err;
-  const Settings settings = gep::lab::ReadSettingsFile(kepler);
-  EXPECT_NE(settings, Settings{});
+  const RunSetup settings = gep::lab::ReadSettingsFile(kepler);
+  EXPECT_NE(settings, RunSetup{});
   EXPECT_EQ(ReadFile(dir / "k.csv"), Csv(CollectBatch(settings, {1, 6}, 1)));
-  EXPECT_NE(ReadFile(dir / "k.csv"), Csv(CollectBatch(Settings{}, {1, 6}, 1)));
+  EXPECT_NE(ReadFile(dir / "k.csv"), Csv(CollectBatch(RunSetup{}, {1, 6}, 1)));
 }
 
 TEST(BatchCommandTest, ACsvFileThatCannotBeWrittenFailsBeforeAnyRun) {
@@ -320,7 +320,7 @@ TEST(BatchCommandTest, AnInterruptedBatchKeepsTheFinishedSeedsInOrderAndSumsThem
     const std::size_t runs = LineCount(csv) - 1;
     ASSERT_GE(runs, 19u) << c.name;
     const auto last = static_cast<std::uint32_t>(1000 + runs - 1);
-    EXPECT_EQ(csv, Csv(CollectBatch(Settings{}, {1000, last}, 2))) << "exactly the seeds 1000 ... " << last;
+    EXPECT_EQ(csv, Csv(CollectBatch(RunSetup{}, {1000, last}, 2))) << "exactly the seeds 1000 ... " << last;
     EXPECT_EQ(result.out.find(std::string("Interrupted by ") + c.name + ": the figures cover seeds 1000.." +
                               std::to_string(last) + ", the first " + std::to_string(runs) + " of 899001.\n" +
                               "Runs: " + std::to_string(runs) + "\n"),

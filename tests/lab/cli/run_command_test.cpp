@@ -178,8 +178,9 @@ TEST(RunSettingsTest, RunsTheSettingsOfTheFile) {
 
   std::ostringstream console, errors;
   gep::RandomSource random(7);
+  const gep::RunSetup setup = gep::lab::ReadSettingsFile(kepler);
   const int status =
-      gep::RunIntoReportFile(gep::lab::ReadSettingsFile(kepler), random, (dir / "library.txt").string(), console, errors);
+      gep::RunIntoReportFile(setup.settings, setup.data, random, (dir / "library.txt").string(), console, errors);
 
   EXPECT_EQ(result.status, status);
   EXPECT_EQ(result.err, "");

@@ -67,7 +67,7 @@ TEST(SeedCommandTest, FindsTheFirstAndTheLastSeed) {
       {4294967295u, "2106-02-07T06:28:15Z", "4294967295 2106-02-07T06:28:15Z\n", "2147483647 2038-01-19T03:14:07Z\n"},
   };
   for (const auto& [seed, near, seedLine, twinLine] : cases) {
-    const auto replayed = gep::lab::ReplayReport(gep::Settings{}, seed);
+    const auto replayed = gep::lab::ReplayReport(gep::RunSetup{}, seed);
     WriteFile(dir, "run.txt", replayed.header + replayed.run);
     const auto result = RunLab({"seed", "run.txt", "--near", near}, dir);
     EXPECT_EQ(result.status, 0) << seed << ": " << result.err;

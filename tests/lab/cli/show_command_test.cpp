@@ -67,7 +67,7 @@ TEST(ShowCommandTest, DescribesTheReferenceRuns) {
     symbols["a"] = a;
     GiNaC::parser reader(symbols);
     const GiNaC::ex parsed = reader(formula);
-    const auto values = gep::lab::EvaluateProgram(gep::Settings{}, ReferenceBestProgram(report));
+    const auto values = gep::lab::EvaluateProgram(gep::Settings{}, gep::GepFitnessCases(), ReferenceBestProgram(report));
     ASSERT_TRUE(values);
     for (int i = 1; i <= 10; ++i) {
       const double exact = GiNaC::ex_to<GiNaC::numeric>(parsed.subs(a == i).evalf()).to_double();

@@ -12,15 +12,28 @@
 
 namespace {
 
-using gep::FitnessCase;
 using gep::lab::FitnessCasesError;
 using gep::lab::ParseFitnessCasesCsv;
 using gep::lab::ReadFitnessCasesCsv;
 using gep::testing::TempDir;
 
+// One row of the data: the variable's value and the target.
+struct FitnessCase {
+  double input;
+  double target;
+  bool operator==(const FitnessCase&) const = default;
+};
+
+std::vector<FitnessCase> RowsOf(const gep::DataSet& data) {
+  EXPECT_EQ(data.VariableCount(), 1u);
+  std::vector<FitnessCase> rows;
+  for (std::size_t row = 0; row < data.RowCount(); ++row) rows.push_back({data.variables[0][row], data.targets[row]});
+  return rows;
+}
+
 std::vector<FitnessCase> Parse(const std::string& text) {
   std::istringstream csv(text);
-  return ParseFitnessCasesCsv(csv, "cases.csv");
+  return RowsOf(ParseFitnessCasesCsv(csv, "cases.csv"));
 }
 
 struct GoodCsv {
@@ -106,10 +119,22 @@ INSTANTIATE_TEST_SUITE_P(
                "cases.csv:1: \"1,-0.0\": a target other than 0 (a relative error does not exist there)"}),
     [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
+// The header names the variable's column and the target's; without one they are a and y.
+TEST(FitnessCasesCsvTest, TheHeaderNamesTheColumns) {
+  std::istringstream named("# planets\n  distance , period \n1,1\n");
+  const gep::DataSet planets = ParseFitnessCasesCsv(named, "planets.csv");
+  EXPECT_EQ(planets.variableNames, std::vector<std::string>{"distance"});
+  EXPECT_EQ(planets.targetName, "period");
+  std::istringstream plain("1,15\n");
+  const gep::DataSet unnamed = ParseFitnessCasesCsv(plain, "plain.csv");
+  EXPECT_EQ(unnamed.variableNames, std::vector<std::string>{"a"});
+  EXPECT_EQ(unnamed.targetName, "y");
+}
+
 TEST(FitnessCasesCsvFileTest, ReadsAFileAndNamesOneThatCannotBeOpened) {
   const TempDir dir;
   std::ofstream(dir / "cases.csv") << "a,y\n1,15\n2,129\n";
-  EXPECT_EQ(ReadFitnessCasesCsv(dir / "cases.csv"), (std::vector<FitnessCase>{{1, 15}, {2, 129}}));
+  EXPECT_EQ(RowsOf(ReadFitnessCasesCsv(dir / "cases.csv")), (std::vector<FitnessCase>{{1, 15}, {2, 129}}));
 
   for (const auto& path : {dir / "missing.csv", dir.path()}) {
     try {

@@ -20,7 +20,6 @@
 
 namespace {
 
-using gep::FitnessCase;
 using gep::FieldOf;
 using gep::SettingEntry;
 using gep::SettingKind;
@@ -28,8 +27,9 @@ using gep::Settings;
 
 // The settings with the value of `entry` changed to one a run can use that differs
 // from the default; numbers that print in full (1/3) test the exact text.
-Settings WithOtherValue(const SettingEntry& entry) {
-  Settings s;
+gep::RunSetup WithOtherValue(const SettingEntry& entry) {
+  gep::RunSetup setup;
+  Settings& s = setup.settings;
   switch (entry.kind) {
     case SettingKind::WholeNumber:
       FieldOf<std::int32_t>(s, entry) += 1;
@@ -55,11 +55,12 @@ Settings WithOtherValue(const SettingEntry& entry) {
     case SettingKind::Lengths:
       FieldOf<std::vector<std::int32_t>>(s, entry).push_back(2);
       break;
-    case SettingKind::FitnessCases:
-      FieldOf<std::vector<FitnessCase>>(s, entry).push_back({0.1, 1.0 / 3.0});
+    case SettingKind::Data:
+      setup.data.variables[0].push_back(0.1);
+      setup.data.targets.push_back(1.0 / 3.0);
       break;
   }
-  return s;
+  return setup;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -71,15 +72,17 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // A settings file names its fitness cases by a CSV file rather than listing them: the
 // cases line of the text becomes such a file in `folder`.
-std::string AsSettingsFile(const std::string& text, const Settings& settings, const std::filesystem::path& folder) {
+std::string AsSettingsFile(const std::string& text, const gep::RunSetup& setup, const std::filesystem::path& folder) {
   std::string file;
   for (const std::string& line : Lines(text)) {
     const std::string key = line.substr(0, line.find(" = "));
     const SettingEntry* entry = gep::FindSetting(key);
-    if (entry != nullptr && entry->kind == SettingKind::FitnessCases) {
+    if (entry != nullptr && entry->kind == SettingKind::Data) {
       std::ofstream csv(folder / (key + ".csv"), std::ios::binary);
-      for (const FitnessCase& c : FieldOf<std::vector<FitnessCase>>(settings, *entry)) {
-        csv << gep::lab::ExactNumber(c.input) << ',' << gep::lab::ExactNumber(c.target) << '\n';
+      csv << setup.data.variableNames[0] << ',' << setup.data.targetName << '\n';
+      for (std::size_t row = 0; row < setup.data.RowCount(); ++row) {
+        csv << gep::lab::ExactNumber(setup.data.variables[0][row]) << ','
+            << gep::lab::ExactNumber(setup.data.targets[row]) << '\n';
       }
       file += key + " = \"" + key + ".csv\"\n";
     } else {
@@ -90,7 +93,7 @@ std::string AsSettingsFile(const std::string& text, const Settings& settings, co
 }
 
 TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
-  const std::vector<std::string> lines = Lines(gep::lab::SettingsText(Settings{}));
+  const std::vector<std::string> lines = Lines(gep::lab::SettingsText(gep::RunSetup{}));
   const auto table = gep::SettingTable();
   ASSERT_EQ(lines.size(), table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
@@ -99,11 +102,11 @@ TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
 }
 
 TEST(SettingTableTest, EachSettingIsWrittenOnItsOwnLineOnly) {
-  const std::vector<std::string> defaults = Lines(gep::lab::SettingsText(Settings{}));
+  const std::vector<std::string> defaults = Lines(gep::lab::SettingsText(gep::RunSetup{}));
   const auto table = gep::SettingTable();
   for (std::size_t i = 0; i < table.size(); ++i) {
-    const Settings changed = WithOtherValue(table[i]);
-    ASSERT_NE(changed, Settings{}) << table[i].key;
+    const gep::RunSetup changed = WithOtherValue(table[i]);
+    ASSERT_NE(changed, gep::RunSetup{}) << table[i].key;
     const std::vector<std::string> lines = Lines(gep::lab::SettingsText(changed));
     ASSERT_EQ(lines.size(), defaults.size()) << table[i].key;
     for (std::size_t j = 0; j < lines.size(); ++j) {
@@ -118,11 +121,11 @@ TEST(SettingTableTest, EachSettingIsWrittenOnItsOwnLineOnly) {
 
 TEST(SettingTableTest, EachSettingReadsBackFromTheSettingsTextAsTheSameValue) {
   for (const SettingEntry& entry : gep::SettingTable()) {
-    const Settings changed = WithOtherValue(entry);
+    const gep::RunSetup changed = WithOtherValue(entry);
     const gep::testing::TempDir folder;
     const std::string file = AsSettingsFile(gep::lab::SettingsText(changed), changed, folder.path());
     const toml::table table = toml::parse(file);
-    Settings read;
+    gep::RunSetup read;
     const gep::lab::SettingsKeysReading reading = gep::lab::ReadSettingsKeys(table, folder.path(), read);
     for (const auto& problem : reading.problems) ADD_FAILURE() << entry.key << ": " << problem.text;
     EXPECT_EQ(read, changed) << entry.key << "\n" << file;

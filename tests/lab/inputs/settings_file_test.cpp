@@ -44,7 +44,7 @@ class SettingsFolder {
 
 struct GoodFile {
   std::string toml;
-  std::function<void(Settings&)> expected;  // what the file changes in the defaults
+  std::function<void(gep::RunSetup&)> expected;  // what the file changes in the defaults
 };
 
 void PrintTo(const GoodFile& file, std::ostream* out) { *out << file.toml; }
@@ -53,7 +53,7 @@ class GoodFileTest : public ::testing::TestWithParam<GoodFile> {};
 
 TEST_P(GoodFileTest, SetsItsKeysAndLeavesTheRestAtTheDefaults) {
   const SettingsFolder folder(GetParam().toml);
-  Settings expected;
+  gep::RunSetup expected;
   GetParam().expected(expected);
   try {
     EXPECT_EQ(ReadSettingsFile(folder.File()), expected) << GetParam().toml;
@@ -95,39 +95,41 @@ std::string FileCaseName(const std::string& toml) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, GoodFileTest,
     ::testing::Values(
-        GoodFile{"", [](Settings&) {}},
-        GoodFile{"# nothing but a comment\n", [](Settings&) {}},
-        GoodFile{"population = 60", [](Settings& s) { s.populationSize = 60; }},
-        GoodFile{"generations = 1000000", [](Settings& s) { s.generationLimit = 1000000; }},
-        GoodFile{"genes = 3", [](Settings& s) { s.geneCount = 3; }},
-        GoodFile{"head = 9", [](Settings& s) { s.headLength = 9; }},
-        GoodFile{"functions = \"+-*/Q\"", [](Settings& s) { s.functions = "+-*/Q"; }},
-        GoodFile{"functions = 'QFTEL*/%P+-'", [](Settings& s) { s.functions = "QFTEL*/%P+-"; }},
-        GoodFile{"terminal = \"x\"", [](Settings& s) { s.terminal = 'x'; }},
-        GoodFile{"selection_range = 12.5", [](Settings& s) { s.selectionRange = 12.5; }},
-        GoodFile{"selection_range = 100", [](Settings& s) { s.selectionRange = 100; }},
-        GoodFile{"precision = 1", [](Settings& s) { s.precision = 1; }},
-        GoodFile{"precision = 0.125", [](Settings& s) { s.precision = 0.125; }},
-        GoodFile{"cases = \"two.csv\"", [](Settings& s) { s.fitnessCases = {{1, 3}, {2, -5.5}}; }},
-        GoodFile{"cases = \"data/one.csv\"", [](Settings& s) { s.fitnessCases = {{0.5, 0.25}}; }},
-        GoodFile{"mutation_rate = 0.05", [](Settings& s) { s.mutationRate = 0.05; }},
-        GoodFile{"one_point_recombination_rate = 0.5", [](Settings& s) { s.onePointRecombinationRate = 0.5; }},
-        GoodFile{"two_point_recombination_rate = 0", [](Settings& s) { s.twoPointRecombinationRate = 0; }},
-        GoodFile{"gene_recombination_rate = 1", [](Settings& s) { s.geneRecombinationRate = 1; }},
-        GoodFile{"gene_transposition_rate = 0.2", [](Settings& s) { s.geneTranspositionRate = 0.2; }},
-        GoodFile{"is_transposition_rate = 0.3", [](Settings& s) { s.isTranspositionRate = 0.3; }},
-        GoodFile{"is_element_lengths = [4, 1]\nhead = 6", [](Settings& s) { s.isElementLengths = {4, 1}; }},
-        GoodFile{"ris_transposition_rate = 0.04", [](Settings& s) { s.risTranspositionRate = 0.04; }},
-        GoodFile{"ris_element_lengths = [\n  5,\n  6,\n]", [](Settings& s) { s.risElementLengths = {5, 6}; }},
+        GoodFile{"", [](gep::RunSetup&) {}},
+        GoodFile{"# nothing but a comment\n", [](gep::RunSetup&) {}},
+        GoodFile{"population = 60", [](gep::RunSetup& r) { r.settings.populationSize = 60; }},
+        GoodFile{"generations = 1000000", [](gep::RunSetup& r) { r.settings.generationLimit = 1000000; }},
+        GoodFile{"genes = 3", [](gep::RunSetup& r) { r.settings.geneCount = 3; }},
+        GoodFile{"head = 9", [](gep::RunSetup& r) { r.settings.headLength = 9; }},
+        GoodFile{"functions = \"+-*/Q\"", [](gep::RunSetup& r) { r.settings.functions = "+-*/Q"; }},
+        GoodFile{"functions = 'QFTEL*/%P+-'", [](gep::RunSetup& r) { r.settings.functions = "QFTEL*/%P+-"; }},
+        GoodFile{"terminal = \"x\"", [](gep::RunSetup& r) { r.settings.terminal = 'x'; }},
+        GoodFile{"selection_range = 12.5", [](gep::RunSetup& r) { r.settings.selectionRange = 12.5; }},
+        GoodFile{"selection_range = 100", [](gep::RunSetup& r) { r.settings.selectionRange = 100; }},
+        GoodFile{"precision = 1", [](gep::RunSetup& r) { r.settings.precision = 1; }},
+        GoodFile{"precision = 0.125", [](gep::RunSetup& r) { r.settings.precision = 0.125; }},
+        GoodFile{"cases = \"two.csv\"", [](gep::RunSetup& r) { r.data = gep::OneVariableData("a", {1, 2}, "y", {3, -5.5}); }},
+        GoodFile{"cases = \"data/one.csv\"", [](gep::RunSetup& r) { r.data = gep::OneVariableData("a", {0.5}, "y", {0.25}); }},
+        GoodFile{"mutation_rate = 0.05", [](gep::RunSetup& r) { r.settings.mutationRate = 0.05; }},
+        GoodFile{"one_point_recombination_rate = 0.5", [](gep::RunSetup& r) { r.settings.onePointRecombinationRate = 0.5; }},
+        GoodFile{"two_point_recombination_rate = 0", [](gep::RunSetup& r) { r.settings.twoPointRecombinationRate = 0; }},
+        GoodFile{"gene_recombination_rate = 1", [](gep::RunSetup& r) { r.settings.geneRecombinationRate = 1; }},
+        GoodFile{"gene_transposition_rate = 0.2", [](gep::RunSetup& r) { r.settings.geneTranspositionRate = 0.2; }},
+        GoodFile{"is_transposition_rate = 0.3", [](gep::RunSetup& r) { r.settings.isTranspositionRate = 0.3; }},
+        GoodFile{"is_element_lengths = [4, 1]\nhead = 6", [](gep::RunSetup& r) { r.settings.isElementLengths = {4, 1}; }},
+        GoodFile{"ris_transposition_rate = 0.04", [](gep::RunSetup& r) { r.settings.risTranspositionRate = 0.04; }},
+        GoodFile{"ris_element_lengths = [\n  5,\n  6,\n]", [](gep::RunSetup& r) { r.settings.risElementLengths = {5, 6}; }},
         // Lengths no operator uses, and so need not fit the head.
         GoodFile{"is_transposition_rate = 0\nis_element_lengths = []",
-                 [](Settings& s) {
+                 [](gep::RunSetup& r) {
+                   gep::Settings& s = r.settings;
                    s.isTranspositionRate = 0;
                    s.isElementLengths = {};
                  }},
         GoodFile{"genes = 1\nhead = 2\nfunctions = \"Q\"\ngene_transposition_rate = 0.0\n"
                  "is_transposition_rate = 0\nris_transposition_rate = 0\n",
-                 [](Settings& s) {
+                 [](gep::RunSetup& r) {
+                   gep::Settings& s = r.settings;
                    s.geneCount = 1;
                    s.headLength = 2;
                    s.functions = "Q";
@@ -279,25 +281,20 @@ TEST(SettingsFileExamplesTest, TheCommentedExampleHoldsEveryKeyAtItsDefault) {
         "ris_transposition_rate", "ris_element_lengths"}) {
     EXPECT_NE(example.find(std::string("\n").append(key).append(" = ")), std::string::npos) << key;
   }
-  EXPECT_EQ(ReadSettingsFile(ExamplesDir / "settings.toml"), Settings{});
+  EXPECT_EQ(ReadSettingsFile(ExamplesDir / "settings.toml"), gep::RunSetup{});
 }
 
 TEST(SettingsFileExamplesTest, TheKeplerExampleRunsThePlanetsWithASquareRoot) {
-  const Settings kepler = ReadSettingsFile(ExamplesDir / "kepler" / "kepler.toml");
-  EXPECT_EQ(kepler.fitnessCases, (std::vector<gep::FitnessCase>{{0.387, 0.241},
-                                                                 {0.723, 0.615},
-                                                                 {1.000, 1.000},
-                                                                 {1.524, 1.881},
-                                                                 {5.203, 11.86},
-                                                                 {9.537, 29.46},
-                                                                 {19.19, 84.01},
-                                                                 {30.07, 164.8}}));
-  EXPECT_NE(kepler.functions.find('Q'), std::string::npos);
-  EXPECT_EQ(kepler.precision, 1.0);
+  const gep::RunSetup kepler = ReadSettingsFile(ExamplesDir / "kepler" / "kepler.toml");
+  EXPECT_EQ(kepler.data, gep::OneVariableData("a", {0.387, 0.723, 1.000, 1.524, 5.203, 9.537, 19.19, 30.07}, "y",
+                                              {0.241, 0.615, 1.000, 1.881, 11.86, 29.46, 84.01, 164.8}));
+  EXPECT_NE(kepler.settings.functions.find('Q'), std::string::npos);
+  EXPECT_EQ(kepler.settings.precision, 1.0);
   // a x sqrt(a) hits every period within the precision.
-  for (const gep::FitnessCase& planet : kepler.fitnessCases) {
-    const double law = planet.input * std::sqrt(planet.input);
-    EXPECT_LE(std::abs((law - planet.target) / planet.target) * 100, kepler.precision) << planet.input;
+  for (std::size_t planet = 0; planet < kepler.data.RowCount(); ++planet) {
+    const double a = kepler.data.variables[0][planet];
+    const double period = kepler.data.targets[planet];
+    EXPECT_LE(std::abs((a * std::sqrt(a) - period) / period) * 100, kepler.settings.precision) << a;
   }
 }
 

@@ -80,7 +80,7 @@ TEST(AlgebraTest, ReadsWritesAndSimplifiesEveryFunction) {
   settings.functions = "QFTEL*/%P+-";
   settings.geneCount = 1;
   settings.headLength = 6;
-  settings.fitnessCases = {{1, 1}, {2, 1}, {3, 1}, {4, 1}};
+  const gep::DataSet data = gep::OneVariableData("a", {1, 2, 3, 4}, "y", {1, 1, 1, 1});
   for (const auto& c : cases) {
     std::string gene = c.kExpression;
     gene.resize(static_cast<std::size_t>(settings.GeneLength()), 'a');
@@ -91,10 +91,10 @@ TEST(AlgebraTest, ReadsWritesAndSimplifiesEveryFunction) {
     EXPECT_EQ(formula.simplified.value_or(formula.note), c.simplified) << c.kExpression;
     EXPECT_EQ(formula.note.find("no canonical form") != std::string::npos, c.kept) << c.kExpression << ": " << formula.note;
 
-    const auto values = gep::lab::EvaluateProgram(settings, gene);
+    const auto values = gep::lab::EvaluateProgram(settings, data, gene);
     EXPECT_TRUE(values) << c.kExpression;
-    for (std::size_t i = 0; values && i < settings.fitnessCases.size(); ++i) {
-      const auto exact = gep::lab::EvaluateSimplified(genes, settings.fitnessCases[i].input);
+    for (std::size_t i = 0; values && i < data.RowCount(); ++i) {
+      const auto exact = gep::lab::EvaluateSimplified(genes, data.variables[0][i]);
       EXPECT_TRUE(exact) << c.kExpression;
       if (exact) {
         EXPECT_NEAR(*exact, (*values)[i], 1e-9 * std::max(1.0, std::abs(*exact))) << c.kExpression << " case " << i;
@@ -117,7 +117,7 @@ TEST(AlgebraTest, LeavesFormulasWithoutAValueAsTheyStand) {
     const auto formula = gep::lab::SimplifySum({ReadKExpression(gene)});
     EXPECT_FALSE(formula.simplified) << kExpression << ": " << formula.simplified.value_or("");
     EXPECT_TRUE(formula.note.starts_with("the algebra library could not simplify it")) << kExpression;
-    EXPECT_FALSE(gep::lab::EvaluateProgram(settings, gene)) << kExpression;
+    EXPECT_FALSE(gep::lab::EvaluateProgram(settings, gep::GepFitnessCases(), gene)) << kExpression;
   }
 }
 
@@ -153,14 +153,14 @@ TEST(AlgebraTest, LeavesAFormulaItCannotSimplifyAsItStandsWithANote) {
   EXPECT_NE(formula.note, "");
   EXPECT_EQ(formula.unsimplified, "a/(a-a)+a+a+a+a+a+a");
   EXPECT_FALSE(gep::lab::EvaluateSimplified(Genes(chromosome), 3));
-  EXPECT_FALSE(gep::lab::EvaluateProgram(gep::Settings{}, chromosome)) << "the run's evaluator marks it invalid too";
+  EXPECT_FALSE(gep::lab::EvaluateProgram(gep::Settings{}, gep::GepFitnessCases(), chromosome)) << "the run's evaluator marks it invalid too";
 }
 
 // Over many real runs: the simplified sum has the value the run's evaluator computes.
 TEST(AlgebraTest, AgreesWithTheRunsEvaluatorOnTheBestProgramsOfManyRuns) {
-  for (const auto& result : gep::lab::CollectBatch(gep::Settings{}, {100, 115}, 2)) {
+  for (const auto& result : gep::lab::CollectBatch(gep::RunSetup{}, {100, 115}, 2)) {
     const auto& program = result.outcome.bestProgram;
-    const auto values = gep::lab::EvaluateProgram(gep::Settings{}, program);
+    const auto values = gep::lab::EvaluateProgram(gep::Settings{}, gep::GepFitnessCases(), program);
     ASSERT_TRUE(values) << program;
     const auto formula = gep::lab::SimplifySum(Genes(program));
     ASSERT_TRUE(formula.simplified) << program << ": " << formula.note;

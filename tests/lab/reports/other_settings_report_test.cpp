@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "app/run_driver.h"
+#include "genome/run_setup.h"
 #include "lab/reports/program_values.h"
 #include "lab/reports/report_parser.h"
 #include "lab_process.h"
@@ -24,39 +25,48 @@ using gep::testing::ReadFile;
 using gep::testing::RunLab;
 using gep::testing::TempDir;
 
-const std::vector<gep::FitnessCase> Kepler = {{0.387, 0.241}, {0.723, 0.615}, {1, 1},         {1.524, 1.881},
-                                              {5.203, 11.86}, {9.537, 29.46}, {19.19, 84.01}, {30.07, 164.8}};
+// The cases of a run listed in its header: the terminal names the variable, y the target.
+gep::DataSet Cases(char terminal, std::vector<double> inputs, std::vector<double> targets) {
+  const std::string name(1, terminal);
+  return gep::OneVariableData(name, std::move(inputs), "y", std::move(targets));
+}
 
-gep::Settings KeplerSettings() {
-  gep::Settings settings;
+const gep::DataSet Kepler = Cases('a', {0.387, 0.723, 1, 1.524, 5.203, 9.537, 19.19, 30.07},
+                                  {0.241, 0.615, 1, 1.881, 11.86, 29.46, 84.01, 164.8});
+
+gep::RunSetup KeplerSettings() {
+  gep::RunSetup setup;
+  gep::Settings& settings = setup.settings;
   settings.populationSize = 30;
   settings.generationLimit = 60;
   settings.geneCount = 3;
   settings.headLength = 5;
   settings.functions = "+-*/Q";
-  settings.fitnessCases = Kepler;
+  setup.data = Kepler;
   settings.precision = 1;
-  return settings;
+  return setup;
 }
 
-gep::Settings EveryFunctionOneGene() {
-  gep::Settings settings;
+gep::RunSetup EveryFunctionOneGene() {
+  gep::RunSetup setup;
+  gep::Settings& settings = setup.settings;
   settings.populationSize = 20;
   settings.generationLimit = 30;
   settings.geneCount = 1;
   settings.headLength = 8;
   settings.functions = "QFTEL*/%P+-";
   settings.terminal = 'x';
-  settings.fitnessCases = {{-2, 4}, {-1, 1}, {0.5, 0.25}, {1, 1}, {3, 9}};
+  setup.data = Cases('x', {-2, -1, 0.5, 1, 3}, {4, 1, 0.25, 1, 9});
   settings.selectionRange = 10;
   settings.geneTranspositionRate = 0;
   settings.isElementLengths = {1};
-  return settings;
+  return setup;
 }
 
 // Chromosomes of 612 symbols: listing lines longer than any line of gep's own reports.
-gep::Settings LongChromosomes() {
-  gep::Settings settings;
+gep::RunSetup LongChromosomes() {
+  gep::RunSetup setup;
+  gep::Settings& settings = setup.settings;
   settings.populationSize = 10;
   settings.generationLimit = 20;
   settings.geneCount = 12;
@@ -64,9 +74,9 @@ gep::Settings LongChromosomes() {
   settings.functions = "*+";
   // A wide selection range: a first population in which no chromosome scores is
   // generated anew, and long chromosomes of * and + rarely come near 5a^4 + ... .
-  settings.fitnessCases = {{1, 20}, {2, 40}, {3, 60}};
+  setup.data = Cases('a', {1, 2, 3}, {20, 40, 60});
   settings.selectionRange = 100;
-  return settings;
+  return setup;
 }
 
 struct WrittenRun {
@@ -74,14 +84,14 @@ struct WrittenRun {
   gep::RunOutcome outcome;
 };
 
-WrittenRun WriteRun(const gep::Settings& settings, std::uint32_t seed) {
-  EXPECT_TRUE(gep::ValidateSettings(settings).empty());
+WrittenRun WriteRun(const gep::RunSetup& setup, std::uint32_t seed) {
+  EXPECT_TRUE(gep::ValidateSettings(setup.settings, setup.data).empty());
   std::ostringstream out;
   gep::RandomSource random(seed);
-  gep::ReportWriter writer(settings, &out, nullptr);
-  writer.WriteReportHeader();
+  gep::ReportWriter writer(setup.settings, &out, nullptr);
+  writer.WriteReportHeader(setup.data);
   WrittenRun run;
-  run.outcome = gep::PerformRun(settings, random, writer);
+  run.outcome = gep::PerformRun(setup.settings, setup.data, random, writer);
   run.report = out.str();
   return run;
 }
@@ -124,7 +134,7 @@ std::vector<std::array<std::string, 3>> CaseRows(const std::string& out) {
 
 struct Named {
   const char* name;
-  gep::Settings settings;
+  gep::RunSetup setup;
 };
 
 TEST(OtherSettingsReportTest, IsReadBackWithItsOwnSettingsAndShownWithItsOwnCases) {
@@ -132,9 +142,11 @@ TEST(OtherSettingsReportTest, IsReadBackWithItsOwnSettingsAndShownWithItsOwnCase
                          {"EveryFunctionOneGene", EveryFunctionOneGene()},
                          {"LongChromosomes", LongChromosomes()}};
   const TempDir dir;
-  for (const auto& [name, settings] : table) {
+  for (const auto& [name, setup] : table) {
+    const gep::Settings& settings = setup.settings;
+    const gep::DataSet& data = setup.data;
     for (const std::uint32_t seed : {3u, 1234u}) {
-      const WrittenRun written = WriteRun(settings, seed);
+      const WrittenRun written = WriteRun(setup, seed);
       const gep::lab::ReportContents contents = gep::lab::ParseReport(written.report);
       ASSERT_FALSE(contents.Damaged()) << name << ": " << (contents.runs.empty() || !contents.runs[0].damage
                                                                 ? std::string()
@@ -143,6 +155,7 @@ TEST(OtherSettingsReportTest, IsReadBackWithItsOwnSettingsAndShownWithItsOwnCase
       const gep::lab::ReportRun& run = contents.runs[0];
       EXPECT_TRUE(run.headerRead) << name;
       EXPECT_EQ(run.settings, settings) << name;
+      EXPECT_EQ(run.data, data) << name;
       EXPECT_EQ(static_cast<std::int32_t>(run.generations.size()), written.outcome.generationsListed) << name;
       EXPECT_EQ(Figure(run.bestFitness), Figure(written.outcome.bestFitness)) << name;
       EXPECT_EQ(run.bestProgram, written.outcome.bestProgram) << name;
@@ -156,12 +169,12 @@ TEST(OtherSettingsReportTest, IsReadBackWithItsOwnSettingsAndShownWithItsOwnCase
       ASSERT_EQ(shown.status, 0) << name << shown.err;
       EXPECT_EQ(Field(shown.out, "Final best fitness: "), Figure(written.outcome.bestFitness)) << name;
       EXPECT_EQ(Field(shown.out, "Ending: "), gep::lab::DescribeEnding(run)) << name;
-      const auto values = gep::lab::EvaluateProgram(settings, written.outcome.bestProgram);
+      const auto values = gep::lab::EvaluateProgram(settings, data, written.outcome.bestProgram);
       const auto rows = CaseRows(shown.out);
-      ASSERT_EQ(rows.size(), settings.fitnessCases.size()) << name << shown.out;
+      ASSERT_EQ(rows.size(), data.RowCount()) << name << shown.out;
       for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i][0], CaseFigure(settings.fitnessCases[i].input)) << name;
-        EXPECT_EQ(rows[i][1], CaseFigure(settings.fitnessCases[i].target)) << name;
+        EXPECT_EQ(rows[i][0], CaseFigure(data.variables[0][i])) << name;
+        EXPECT_EQ(rows[i][1], CaseFigure(data.targets[i])) << name;
         EXPECT_EQ(rows[i][2], values ? Figure((*values)[i]) : "invalid") << name;
       }
 
@@ -178,9 +191,9 @@ TEST(OtherSettingsReportTest, IsReadBackWithItsOwnSettingsAndShownWithItsOwnCase
       symbols[std::string(1, settings.terminal)] = x;
       GiNaC::parser reader(symbols);
       const GiNaC::ex parsed = reader(formula);
-      for (std::size_t i = 0; i < settings.fitnessCases.size(); ++i) {
+      for (std::size_t i = 0; i < data.RowCount(); ++i) {
         const double exact =
-            GiNaC::ex_to<GiNaC::numeric>(parsed.subs(x == GiNaC::numeric(settings.fitnessCases[i].input)).evalf())
+            GiNaC::ex_to<GiNaC::numeric>(parsed.subs(x == GiNaC::numeric(data.variables[0][i])).evalf())
                 .to_double();
         EXPECT_NEAR(exact, (*values)[i], 1e-9 * std::max(1.0, std::abs(exact))) << name << ": " << formula;
       }
@@ -265,7 +278,8 @@ TEST(OtherSettingsReportTest, AnInconsistentHeaderIsDamageAtItsLine) {
 }  // namespace
 
 TEST(OtherSettingsReportTest, ARunThatNeverDrewAScoringGenerationZeroIsReadAsExtinct) {
-  gep::Settings settings;
+  gep::RunSetup setup;
+  gep::Settings& settings = setup.settings;
   settings.populationSize = 10;
   settings.geneCount = 1;
   settings.headLength = 3;
@@ -273,8 +287,8 @@ TEST(OtherSettingsReportTest, ARunThatNeverDrewAScoringGenerationZeroIsReadAsExt
   settings.geneTranspositionRate = 0.0;
   settings.isElementLengths = {1};
   settings.risElementLengths = {1};
-  settings.fitnessCases = {{1.0, 1e300}, {2.0, 2e300}};  // out of reach of sums of a few a's
-  const WrittenRun written = WriteRun(settings, 7);
+  setup.data = Cases('a', {1.0, 2.0}, {1e300, 2e300});  // out of reach of sums of a few a's
+  const WrittenRun written = WriteRun(setup, 7);
   ASSERT_EQ(written.outcome.ending, gep::RunEnding::Extinction);
 
   const gep::lab::ReportContents contents = gep::lab::ParseReport(written.report);

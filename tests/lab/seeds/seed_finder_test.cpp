@@ -45,12 +45,12 @@ ListedRun LastRunOf(const std::string& report) {
 }
 
 std::string ReportOf(std::uint32_t seed) {
-  const auto replayed = gep::lab::ReplayReport(Settings{}, seed);
+  const auto replayed = gep::lab::ReplayReport(gep::RunSetup{}, seed);
   return replayed.header + replayed.run;
 }
 
 std::vector<FoundSeed> Find(const ListedRun& run, SeedRange seeds, std::int32_t mostDiscarded) {
-  return gep::lab::FindSeeds(Settings{}, run, seeds, 2, mostDiscarded);
+  return gep::lab::FindSeeds(gep::RunSetup{}, run, seeds, 2, mostDiscarded);
 }
 
 // Every seed of seed 42's run, as the search of all 2^32 seeds found it: seed 42, the
@@ -149,7 +149,7 @@ TEST(SeedFinderTest, AReportEditedByHandGivesNoSeed) {
 }
 
 TEST(SeedFinderTest, ReproducesRunComparesTheWholeTextOrWhatACutOffReportHolds) {
-  const Settings settings;
+  const gep::RunSetup settings;
   const std::string report = ReadTestData("seed-15.report");
   ListedRun run = LastRunOf(report);
   EXPECT_TRUE(gep::lab::ReproducesRun(settings, 15, run));

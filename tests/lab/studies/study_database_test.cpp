@@ -64,8 +64,8 @@ Study MakeStudy(std::uint32_t heads, SeedRange seeds) {
       StudyConfiguration configuration;
       configuration.index = static_cast<std::uint32_t>(study.configurations.size());
       configuration.variedValues = {std::to_string(head + 2), std::to_string(genes)};
-      configuration.settings.headLength = static_cast<std::int32_t>(head + 2);
-      configuration.settings.geneCount = static_cast<std::int32_t>(genes);
+      configuration.setup.settings.headLength = static_cast<std::int32_t>(head + 2);
+      configuration.setup.settings.geneCount = static_cast<std::int32_t>(genes);
       study.configurations.push_back(configuration);
     }
   }

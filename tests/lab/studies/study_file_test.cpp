@@ -21,7 +21,7 @@ namespace gep::lab {
 void PrintTo(const StudyConfiguration& configuration, std::ostream* out) {
   *out << "\n[configuration " << configuration.index << ":";
   for (const std::string& value : configuration.variedValues) *out << " " << value;
-  *out << "]\n" << SettingsText(configuration.settings);
+  *out << "]\n" << SettingsText(configuration.setup);
 }
 
 }  // namespace gep::lab
@@ -82,17 +82,17 @@ Study Read(const StudyFolder& folder) {
 // The whole configuration list expected of a study: its values and settings.
 struct Expected {
   std::vector<std::string> values;
-  std::function<void(Settings&)> change;
+  std::function<void(gep::RunSetup&)> change;
 };
 
-std::vector<StudyConfiguration> Configurations(const Settings& base, const std::vector<Expected>& expected) {
+std::vector<StudyConfiguration> Configurations(const gep::RunSetup& base, const std::vector<Expected>& expected) {
   std::vector<StudyConfiguration> configurations;
   for (const Expected& e : expected) {
     StudyConfiguration configuration;
     configuration.index = static_cast<std::uint32_t>(configurations.size());
     configuration.variedValues = e.values;
-    configuration.settings = base;
-    e.change(configuration.settings);
+    configuration.setup = base;
+    e.change(configuration.setup);
     configurations.push_back(configuration);
   }
   return configurations;
@@ -114,12 +114,13 @@ TEST(StudyFileTest, TwoVariedSettingsOnASettingsFileWithAnOverride) {
   EXPECT_EQ(study.seeds.first, 3u);
   EXPECT_EQ(study.seeds.last, 7u);
   EXPECT_EQ(study.variedKeys, (std::vector<std::string>{"head", "genes"}));
-  Settings base;
-  base.populationSize = 60;
-  base.mutationRate = 0.04;
-  base.fitnessCases = {{1, 3}, {2, -5.5}};
+  gep::RunSetup base;
+  base.settings.populationSize = 60;
+  base.settings.mutationRate = 0.04;
+  base.data = gep::OneVariableData("a", {1, 2}, "y", {3, -5.5});
   const auto shape = [](std::int32_t head, std::int32_t genes) {
-    return [=](Settings& s) {
+    return [=](gep::RunSetup& r) {
+      gep::Settings& s = r.settings;
       s.headLength = head;
       s.geneCount = genes;
     };
@@ -143,30 +144,30 @@ TEST(StudyFileTest, ReadsEveryFormOfTheVariedTableInTheFilesOrder) {
   const std::vector<Case> cases = {
       {"seeds = \"1..2\"\nvary.population = [40, 30]\nvary.functions = [\"+-*/\", 'Q*']\n",
        {"population", "functions"},
-       {{{"40", "\"+-*/\""}, [](Settings& s) { s.populationSize = 40, s.functions = "+-*/"; }},
-        {{"40", "\"Q*\""}, [](Settings& s) { s.populationSize = 40, s.functions = "Q*"; }},
-        {{"30", "\"+-*/\""}, [](Settings& s) { s.populationSize = 30, s.functions = "+-*/"; }},
-        {{"30", "\"Q*\""}, [](Settings& s) { s.populationSize = 30, s.functions = "Q*"; }}}},
+       {{{"40", "\"+-*/\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.populationSize = 40, s.functions = "+-*/"; }},
+        {{"40", "\"Q*\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.populationSize = 40, s.functions = "Q*"; }},
+        {{"30", "\"+-*/\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.populationSize = 30, s.functions = "+-*/"; }},
+        {{"30", "\"Q*\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.populationSize = 30, s.functions = "Q*"; }}}},
       {"vary = { mutation_rate = [0.05, 1], is_element_lengths = [[1, 2], [3]] }\nseeds = \"1..2\"\n",
        {"mutation_rate", "is_element_lengths"},
-       {{{"0.05", "[1, 2]"}, [](Settings& s) { s.mutationRate = 0.05, s.isElementLengths = {1, 2}; }},
-        {{"0.05", "[3]"}, [](Settings& s) { s.mutationRate = 0.05, s.isElementLengths = {3}; }},
-        {{"1", "[1, 2]"}, [](Settings& s) { s.mutationRate = 1, s.isElementLengths = {1, 2}; }},
-        {{"1", "[3]"}, [](Settings& s) { s.mutationRate = 1, s.isElementLengths = {3}; }}}},
+       {{{"0.05", "[1, 2]"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.mutationRate = 0.05, s.isElementLengths = {1, 2}; }},
+        {{"0.05", "[3]"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.mutationRate = 0.05, s.isElementLengths = {3}; }},
+        {{"1", "[1, 2]"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.mutationRate = 1, s.isElementLengths = {1, 2}; }},
+        {{"1", "[3]"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.mutationRate = 1, s.isElementLengths = {3}; }}}},
       // An inline head is replaced by the varied one; cases are relative to the study file.
       {"seeds = \"1..2\"\nhead = 9\n[vary]\ncases = [\"two.csv\", \"base/one.csv\"]\n",
        {"cases"},
-       {{{"\"two.csv\""}, [](Settings& s) { s.headLength = 9, s.fitnessCases = {{1, 3}, {2, -5.5}}; }},
-        {{"\"base/one.csv\""}, [](Settings& s) { s.headLength = 9, s.fitnessCases = {{0.5, 0.25}}; }}}},
+       {{{"\"two.csv\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 9, r.data = gep::OneVariableData("a", {1, 2}, "y", {3, -5.5}); }},
+        {{"\"base/one.csv\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 9, r.data = gep::OneVariableData("a", {0.5}, "y", {0.25}); }}}},
       {"seeds = \"1..2\"\nhead = 9\n[vary]\nhead = [\n  7,\n  5,\n]\n",
        {"head"},
-       {{{"7"}, [](Settings& s) { s.headLength = 7; }}, {{"5"}, [](Settings& s) { s.headLength = 5; }}}},
+       {{{"7"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 7; }}, {{"5"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 5; }}}},
   };
   for (const Case& c : cases) {
     const StudyFolder folder(c.toml);
     const Study study = Read(folder);
     EXPECT_EQ(study.variedKeys, c.keys) << c.toml;
-    EXPECT_EQ(study.configurations, Configurations(Settings{}, c.configurations)) << c.toml;
+    EXPECT_EQ(study.configurations, Configurations(gep::RunSetup{}, c.configurations)) << c.toml;
   }
 }
 
@@ -177,9 +178,9 @@ TEST(StudyFileTest, TheExampleVariesTheHeadOnGepsOwnProblem) {
   EXPECT_EQ(study.variedKeys, std::vector<std::string>{"head"});
   std::vector<Expected> expected;
   for (const std::int32_t head : {5, 6, 7, 8, 10, 12, 16, 20}) {
-    expected.push_back({{std::to_string(head)}, [head](Settings& s) { s.headLength = head; }});
+    expected.push_back({{std::to_string(head)}, [head](gep::RunSetup& r) { r.settings.headLength = head; }});
   }
-  EXPECT_EQ(study.configurations, Configurations(Settings{}, expected));
+  EXPECT_EQ(study.configurations, Configurations(gep::RunSetup{}, expected));
 }
 
 struct BadStudy {
@@ -387,39 +388,42 @@ TEST(StudyDescriptionTest, ChangesWithTheSeedsTheValuesTheirOrderAndEverySetting
 
 // Every field of the settings reaches the text: a change of any one gives another text.
 TEST(StudyDescriptionTest, TheSettingsTextHoldsEveryField) {
-  const std::vector<std::function<void(Settings&)>> changes = {
-      [](Settings&) {},
-      [](Settings& s) { s.populationSize = 51; },
-      [](Settings& s) { s.generationLimit = 101; },
-      [](Settings& s) { s.geneCount = 6; },
-      [](Settings& s) { s.headLength = 7; },
-      [](Settings& s) { s.functions = "+*-/"; },
-      [](Settings& s) { s.functions = "*+-/\""; },
-      [](Settings& s) { s.terminal = 'b'; },
-      [](Settings& s) { s.selectionRange = 20.5; },
-      [](Settings& s) { s.precision = 0.01; },
-      [](Settings& s) { s.fitnessCases[3].input = 4.25; },
-      [](Settings& s) { s.fitnessCases[3].target = 4.25; },
-      [](Settings& s) { s.fitnessCases.pop_back(); },
-      [](Settings& s) { s.mutationRate = 0.022; },
-      [](Settings& s) { s.onePointRecombinationRate = 0.2; },
-      [](Settings& s) { s.twoPointRecombinationRate = 0.2; },
-      [](Settings& s) { s.geneRecombinationRate = 0.2; },
-      [](Settings& s) { s.geneTranspositionRate = 0.2; },
-      [](Settings& s) { s.isTranspositionRate = 0.2; },
-      [](Settings& s) { s.isElementLengths = {1, 2}; },
-      [](Settings& s) { s.isElementLengths = {1, 2, 3, 3}; },
-      [](Settings& s) { s.risTranspositionRate = 0.2; },
-      [](Settings& s) { s.risElementLengths = {1, 2}; },
+  const std::vector<std::function<void(gep::RunSetup&)>> changes = {
+      [](gep::RunSetup&) {},
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.populationSize = 51; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.generationLimit = 101; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.geneCount = 6; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 7; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.functions = "+*-/"; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.functions = "*+-/\""; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.terminal = 'b'; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.selectionRange = 20.5; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.precision = 0.01; },
+      [](gep::RunSetup& r) { r.data.variables[0][3] = 4.25; },
+      [](gep::RunSetup& r) { r.data.targets[3] = 4.25; },
+      [](gep::RunSetup& r) {
+        r.data.variables[0].pop_back();
+        r.data.targets.pop_back();
+      },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.mutationRate = 0.022; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.onePointRecombinationRate = 0.2; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.twoPointRecombinationRate = 0.2; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.geneRecombinationRate = 0.2; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.geneTranspositionRate = 0.2; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.isTranspositionRate = 0.2; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.isElementLengths = {1, 2}; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.isElementLengths = {1, 2, 3, 3}; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.risTranspositionRate = 0.2; },
+      [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.risElementLengths = {1, 2}; },
   };
   std::set<std::string> texts;
   for (const auto& change : changes) {
-    Settings settings;
-    change(settings);
-    texts.insert(gep::lab::SettingsText(settings));
+    gep::RunSetup setup;
+    change(setup);
+    texts.insert(gep::lab::SettingsText(setup));
   }
   EXPECT_EQ(texts.size(), changes.size());
-  EXPECT_EQ(gep::lab::SettingsText(Settings{}),
+  EXPECT_EQ(gep::lab::SettingsText(gep::RunSetup{}),
             "population = 50\ngenerations = 100\ngenes = 7\nhead = 6\nfunctions = \"*+-/\"\nterminal = \"a\"\n"
             "selection_range = 20\nprecision = 0\n"
             "cases = [[1, 15], [2, 129], [3, 547], [4, 1593], [5, 3711], [6, 7465], [7, 13539], [8, 22737], "
