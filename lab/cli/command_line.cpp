@@ -90,7 +90,9 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   }
   CheckOutputFile({"--report", arguments.report.value, true}, {});
   const Settings settings = SettingsOf(arguments.runSettings);
-  return RunSeed(settings, seed, arguments.report.value, arguments.quiet, out, errors);
+  // Progress lines on a console that is the report itself would interleave with it.
+  const bool consoleIsReport = &out == &std::cout && IsFileOfDescriptor(arguments.report.value, STDOUT_FILENO);
+  return RunSeed(settings, seed, arguments.report.value, arguments.quiet || consoleIsReport, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {

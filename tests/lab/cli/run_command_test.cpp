@@ -18,6 +18,7 @@ namespace {
 using gep::testing::ReadFile;
 using gep::testing::ReadTestData;
 using gep::testing::RunLab;
+using gep::testing::RunLabWithStreams;
 using gep::testing::TempDir;
 
 constexpr std::string_view Prompt = "Enter file name: ";
@@ -115,6 +116,40 @@ TEST(RunCommandTest, RefusesAnOutputFileWithoutWritePermission) {
   EXPECT_EQ(inLockedFolder.status, 2);
   EXPECT_EQ(inLockedFolder.err, "gep-lab: cannot write --plot file 'plot.svg': Permission denied\n");
   EXPECT_EQ(ReadFile(dir / "locked.csv"), "old\n");
+}
+
+// The report holds the report and nothing else, whatever standard output is: closed
+// (the report must not be opened as descriptor 1 and receive the progress lines), or
+// the report file itself (the progress lines would interleave with the report).
+TEST(RunCommandTest, TheReportGetsNoProgressLinesWhenStandardOutputIsClosedOrIsTheReport) {
+  const std::string reference = ReadTestData("seed-42.report");
+  struct Case {
+    const char* label;
+    const char* report;
+    const char* streams;
+    const char* reportFile;  // where the report ends up, in the work folder
+  };
+  const Case cases[] = {
+      {"standard output closed", "report.txt", ">&- 2>lab.stderr", "report.txt"},
+      {"standard output and error closed", "report.txt", ">&- 2>&-", "report.txt"},
+      {"--report /dev/stdout into a file", "/dev/stdout", ">report.txt 2>lab.stderr", "report.txt"},
+      {"--report naming the file standard output appends to", "report.txt", ">>report.txt 2>lab.stderr",
+       "report.txt"},
+  };
+  for (const auto& c : cases) {
+    const TempDir dir;
+    const auto result = RunLabWithStreams({"run", "--seed", "42", "--report", c.report}, dir, c.streams);
+    EXPECT_EQ(result.status, 0) << c.label << ": " << result.err;
+    EXPECT_EQ(result.err, "") << c.label;
+    EXPECT_TRUE(ReadFile(dir / c.reportFile) == reference) << c.label << ": the report is not the run's report alone";
+  }
+  // Standard output that is another file still gets the progress lines.
+  const TempDir dir;
+  const auto shown = RunLabWithStreams({"run", "--seed", "42", "--report", "report.txt"}, dir,
+                                       ">lab.stdout 2>lab.stderr");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Gen. N: 90"), std::string::npos) << shown.out;
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == reference);
 }
 
 TEST(RunCommandTest, RejectsMalformedArgumentsWithStatus2AndSaysWhatIsWrong) {
