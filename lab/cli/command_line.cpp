@@ -92,7 +92,9 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   const Settings settings = SettingsOf(arguments.runSettings);
   // Progress lines on a console that is the report itself would interleave with it.
   const bool consoleIsReport = &out == &std::cout && IsFileOfDescriptor(arguments.report.value, STDOUT_FILENO);
-  return RunSeed(settings, seed, arguments.report.value, arguments.quiet || consoleIsReport, out, errors);
+  const RunConsole shown{.quiet = arguments.quiet || consoleIsReport,
+                         .terminal = &out == &std::cout && isatty(STDOUT_FILENO) == 1};
+  return RunSeed(settings, seed, arguments.report.value, shown, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
