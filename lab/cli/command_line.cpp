@@ -90,7 +90,11 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   }
   CheckOutputFile({"--report", arguments.report.value, true}, {});
   const RunSetup setup = SettingsOf(arguments.runSettings);
-  return RunSeed(setup, seed, arguments.report.value, arguments.quiet, out, errors);
+  // Progress lines on a console that is the report itself would interleave with it.
+  const bool consoleIsReport = &out == &std::cout && IsFileOfDescriptor(arguments.report.value, STDOUT_FILENO);
+  const RunConsole shown{.quiet = arguments.quiet || consoleIsReport,
+                         .terminal = &out == &std::cout && isatty(STDOUT_FILENO) == 1};
+  return RunSeed(setup, seed, arguments.report.value, shown, out, errors);
 }
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {

@@ -1,6 +1,11 @@
 // gep-lab: runs gep's evolutionary run for chosen seeds, in batches over worker
 // threads, and reads gep's reports back.
 
+#include "app/standard_descriptors.h"
 #include "lab/cli/command_line.h"
 
-int main(int argc, char** argv) { return gep::lab::RunCommandLine(argc, argv); }
+int main(int argc, char** argv) {
+  // A closed standard output must not become the report or a CSV file when they are opened.
+  gep::OccupyStandardDescriptors();
+  return gep::lab::RunCommandLine(argc, argv);
+}

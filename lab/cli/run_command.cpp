@@ -8,20 +8,52 @@
 #include "lab/console/progress_filter.h"
 
 namespace gep::lab {
+namespace {
+
+// 1000000 as "1,000,000".
+std::string WithThousands(std::int64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0) grouped += ',';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+// Whether the run ended because generation 0 never scored: it drew generation 0 as many
+// times as a run may and went no further. Only a run of one generation can also end
+// there after scoring at the last draw; that one is told by running it again quietly.
+bool EndedWithNothingScored(const RunSetup& setup, std::uint32_t seed, const ProgressLineFilter& console) {
+  if (console.LastGeneration() != 0 || console.InitialDraws() < MaxInitialPopulations - 1) return false;
+  if (setup.settings.generationLimit > 1) return true;
+  return RunQuietly(setup.settings, setup.data, seed).ending == RunEnding::Extinction;
+}
+
+}  // namespace
 
 bool IsTypableFileName(const std::string& name) {
   return !name.empty() &&
          std::none_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
 }
 
-int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& reportFile, bool quiet,
+std::string NothingScoredMessage(std::int64_t draws) {
+  return "gep-lab: no program of the first population scored on any case after " + WithThousands(draws) +
+         " draws: check the data and the function set\n";
+}
+
+int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& reportFile, const RunConsole& shown,
             std::ostream& console, std::ostream& errors) {
   RandomSource random(seed);
-  if (!quiet) return RunIntoReportFile(setup.settings, setup.data, random, reportFile, console, errors);
-  ProgressLineFilter filter(console);
+  ProgressLineFilter filter(console, RunProgress{.show = !shown.quiet,
+                                                 .generations = setup.settings.generationLimit,
+                                                 .timeLeft = shown.terminal});
   std::ostream filtered(&filter);
   const int status = RunIntoReportFile(setup.settings, setup.data, random, reportFile, filtered, errors);
   filtered.flush();
+  if (status == 0 && EndedWithNothingScored(setup, seed, filter)) {
+    errors << NothingScoredMessage(filter.InitialDraws()) << std::flush;
+  }
   return status;
 }
 

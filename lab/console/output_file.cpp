@@ -87,6 +87,11 @@ void CheckOutputFile(const OutputFile& output, const std::vector<std::string>& r
   ProbeExisting(output);
 }
 
+bool IsFileOfDescriptor(const std::string& path, int descriptor) {
+  const auto identity = IdentityOf(path);
+  return identity && identity == IdentityOf(descriptor);
+}
+
 void WriteOutputFile(const OutputFile& output, std::string_view bytes, const std::vector<std::string>& readFiles) {
   FileDescriptor file(::open(output.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (file.get() < 0) Refuse(output, std::strerror(errno));

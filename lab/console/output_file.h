@@ -27,6 +27,10 @@ struct OutputFile {
 // permission, a folder). Leaves no file behind that was not there.
 void CheckOutputFile(const OutputFile& output, const std::vector<std::string>& readFiles);
 
+// True when `path` names the very file open on `descriptor` (same device and inode),
+// whatever name either goes by: `--report /dev/stdout` with standard output a file.
+bool IsFileOfDescriptor(const std::string& path, int descriptor);
+
 // Writes `bytes` as the whole content of `output`, checking again on the opened file
 // that it is none of `readFiles`.
 void WriteOutputFile(const OutputFile& output, std::string_view bytes, const std::vector<std::string>& readFiles);

@@ -42,6 +42,8 @@ double NiceStep(double span, int mostIntervals) {
   }
 }
 
+double TextWidth(std::string_view text, double fontSize) { return 0.6 * fontSize * static_cast<double>(text.size()); }
+
 std::string SvgStart(double width, double height) {
   std::ostringstream svg;
   svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

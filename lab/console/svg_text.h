@@ -20,6 +20,10 @@ std::string TickLabel(double value);
 // most `mostIntervals` intervals, as large as needed and no larger.
 double NiceStep(double span, int mostIntervals);
 
+// The width that `text` takes at `fontSize` in a sans-serif font, at most: every
+// character as wide as a wide digit (0.6 em), so that room made with it is room enough.
+double TextWidth(std::string_view text, double fontSize);
+
 // The XML declaration, the opening svg element of `width` x `height` and a white background.
 std::string SvgStart(double width, double height);
 

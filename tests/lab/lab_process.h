@@ -44,4 +44,21 @@ inline LabResult RunLab(const std::vector<std::string>& arguments, const TempDir
   return result;
 }
 
+// Runs gep-lab in `workDir` with standard input from /dev/null and `streams` as the
+// shell's redirections of its standard output and error (such as ">&- 2>lab.stderr",
+// which starts it with standard output closed); `out` and `err` are what lab.stdout and
+// lab.stderr of the work folder hold afterwards.
+inline LabResult RunLabWithStreams(const std::vector<std::string>& arguments, const TempDir& workDir,
+                                   const std::string& streams) {
+  std::string command = "cd " + ShellQuoted(workDir.path().string()) + " && " + ShellQuoted(GEP_LAB_BINARY);
+  for (const auto& argument : arguments) command.append(" ").append(ShellQuoted(argument));
+  command.append(" </dev/null ").append(streams);
+  const int raw = std::system(command.c_str());
+  LabResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = ReadFile(workDir / "lab.stdout");
+  result.err = ReadFile(workDir / "lab.stderr");
+  return result;
+}
+
 }  // namespace gep::testing

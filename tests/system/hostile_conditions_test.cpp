@@ -186,6 +186,36 @@ TEST(SystemHostileConsoleTest, TheShippingProgramPipedIntoHeadStillWritesItsWhol
   EXPECT_NE(shown.endings[0], "incomplete");
 }
 
+// A console closed before the start (`gep >&-`) is not where the report goes: descriptor
+// 1 is held by /dev/null, so the report file is never opened as standard output. (gep's
+// failed prompt write already silences its console; gep-lab, which writes nothing before
+// opening the report, is checked in tests/lab/cli.) The report is the run's alone.
+TEST(SystemHostileConsoleTest, AConsoleClosedAtTheStartLeavesTheReportWithoutProgressLines) {
+  struct Case {
+    const char* label;
+    const char* command;  // run by sh with $0 the program
+    const char* program;
+  };
+  const Case cases[] = {
+      {"seeded, standard output closed", "echo report.txt | \"$0\" 42 >&-", GEP_SEEDED_PATH},
+      {"seeded, standard output and error closed", "echo report.txt | \"$0\" 42 >&- 2>&-", GEP_SEEDED_PATH},
+      {"shipping, standard output closed", "echo report.txt | \"$0\" >&-", GEP_PROGRAM_PATH},
+  };
+  for (const auto& c : cases) {
+    const gep::testing::TempDir dir;
+    const auto result = RunChild({"/bin/sh", "-c", c.command, c.program}, {.workingDirectory = dir.path()});
+    EXPECT_EQ(result.status, 0) << c.label << ": " << result.err;
+    const std::string report = ReadFile(dir / "report.txt");
+    EXPECT_EQ(report.find("Gen. N: "), std::string::npos) << c.label << ": progress lines in the report";
+    if (std::string_view(c.program) == GEP_SEEDED_PATH) {
+      EXPECT_TRUE(report == ReferenceReport(42)) << c.label;
+    }
+    const Shown shown = ShowReport(dir / "report.txt");
+    EXPECT_EQ(shown.status, 0) << c.label << ": " << shown.err;
+    EXPECT_EQ(shown.endings.size(), 1u) << c.label;
+  }
+}
+
 // A start killed part-way leaves whole lines only; the next start appends its run
 // after them, and both read back.
 TEST(SystemHostileKillTest, AStartKilledPartWayLeavesWholeLinesAndTheNextStartAppendsCleanly) {

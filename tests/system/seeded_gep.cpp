@@ -13,6 +13,7 @@
 #include "app/output_signals.h"
 #include "genome/allocation.h"
 #include "app/run_driver.h"
+#include "app/standard_descriptors.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  gep::OccupyStandardDescriptors();  // as the shipping gep does
   gep::IgnoreOutputSignals();  // as the shipping gep does
   if (argc != 2 && argc != 4) return Usage();
   const std::optional<std::uint32_t> seed = ParseSeed(argv[1]);

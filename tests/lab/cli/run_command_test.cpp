@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "app/run_driver.h"
+#include "lab/cli/run_command.h"
 #include "lab/console/progress_filter.h"
+#include "report/report_texts.h"
 #include "lab/inputs/settings_file.h"
 #include "lab_process.h"
 
@@ -18,11 +20,24 @@ namespace {
 using gep::testing::ReadFile;
 using gep::testing::ReadTestData;
 using gep::testing::RunLab;
+using gep::testing::RunLabWithStreams;
 using gep::testing::TempDir;
 
 constexpr std::string_view Prompt = "Enter file name: ";
 
 class ReferenceSeedTest : public ::testing::TestWithParam<unsigned> {};
+
+// gep's console after the prompt as gep-lab shows it: each generation's progress line
+// once (a generation 0 drawn again is not shown again), with the total of 100.
+std::string AsGepLabShowsIt(const std::string& gepConsole) {
+  std::istringstream lines(gepConsole);
+  std::string shown, previous;
+  for (std::string line; std::getline(lines, line); previous = line) {
+    if (line == previous) continue;
+    shown += line + (line.starts_with("Gen. N: ") ? " of 100\n" : "\n");
+  }
+  return shown;
+}
 
 TEST_P(ReferenceSeedTest, AppendsTheReferenceReportAndShowsItsProgressLines) {
   const TempDir dir;
@@ -32,7 +47,8 @@ TEST_P(ReferenceSeedTest, AppendsTheReferenceReportAndShowsItsProgressLines) {
   EXPECT_EQ(result.err, "");
   const std::string console = ReadTestData("seed-" + seed + ".console");
   ASSERT_TRUE(console.starts_with(Prompt));
-  EXPECT_EQ(result.out, console.substr(Prompt.size()));
+  ASSERT_TRUE(console.ends_with('\n'));
+  EXPECT_EQ(result.out, AsGepLabShowsIt(console.substr(Prompt.size())));
   EXPECT_TRUE(ReadFile(dir / "report.txt") == ReadTestData("seed-" + seed + ".report"));
 }
 
@@ -117,6 +133,74 @@ TEST(RunCommandTest, RefusesAnOutputFileWithoutWritePermission) {
   EXPECT_EQ(ReadFile(dir / "locked.csv"), "old\n");
 }
 
+// The report holds the report and nothing else, whatever standard output is: closed
+// (the report must not be opened as descriptor 1 and receive the progress lines), or
+// the report file itself (the progress lines would interleave with the report).
+TEST(RunCommandTest, TheReportGetsNoProgressLinesWhenStandardOutputIsClosedOrIsTheReport) {
+  const std::string reference = ReadTestData("seed-42.report");
+  struct Case {
+    const char* label;
+    const char* report;
+    const char* streams;
+    const char* reportFile;  // where the report ends up, in the work folder
+  };
+  const Case cases[] = {
+      {"standard output closed", "report.txt", ">&- 2>lab.stderr", "report.txt"},
+      {"standard output and error closed", "report.txt", ">&- 2>&-", "report.txt"},
+      {"--report /dev/stdout into a file", "/dev/stdout", ">report.txt 2>lab.stderr", "report.txt"},
+      {"--report naming the file standard output appends to", "report.txt", ">>report.txt 2>lab.stderr",
+       "report.txt"},
+  };
+  for (const auto& c : cases) {
+    const TempDir dir;
+    const auto result = RunLabWithStreams({"run", "--seed", "42", "--report", c.report}, dir, c.streams);
+    EXPECT_EQ(result.status, 0) << c.label << ": " << result.err;
+    EXPECT_EQ(result.err, "") << c.label;
+    EXPECT_TRUE(ReadFile(dir / c.reportFile) == reference) << c.label << ": the report is not the run's report alone";
+  }
+  // Standard output that is another file still gets the progress lines.
+  const TempDir dir;
+  const auto shown = RunLabWithStreams({"run", "--seed", "42", "--report", "report.txt"}, dir,
+                                       ">lab.stdout 2>lab.stderr");
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Gen. N: 90"), std::string::npos) << shown.out;
+  EXPECT_TRUE(ReadFile(dir / "report.txt") == reference);
+}
+
+// Data that no program of the function set can score on: generation 0 is drawn as often
+// as a run may, and the console says so once, in words, instead of a progress line per
+// draw. The report ends as gep ends an extinct run.
+TEST(RunCommandTest, DataNothingScoresOnIsToldInWordsOnce) {
+  const TempDir dir;
+  std::ofstream(dir / "never.csv") << "a,y\n1,1000000000\n2,2000000000\n";
+  std::ofstream(dir / "never.toml") << "cases = \"never.csv\"\npopulation = 2\ngenes = 3\nhead = 3\n"
+                                       "functions = \"+\"\ngenerations = 7\n";
+  const auto result = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "never.toml"}, dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::int64_t draws = gep::MaxInitialPopulations - 1;  // the first draw and every draw again
+  EXPECT_EQ(result.err, gep::lab::NothingScoredMessage(draws));
+  EXPECT_EQ(result.err.find("Popula"), std::string::npos);
+  EXPECT_EQ(result.out,
+            "Gen. N: 0 of 7\n"
+            "Gen. N: 0 of 7, draw 10 (no program of the draws before scored)\n"
+            "Gen. N: 0 of 7, draw 100 (no program of the draws before scored)\n"
+            "Gen. N: 0 of 7, draw 1000 (no program of the draws before scored)\n"
+            "Gen. N: 0 of 7, draw 10000 (no program of the draws before scored)\n"
+            "Gen. N: 0 of 7, draw 100000 (no program of the draws before scored)\n");
+  const std::string report = ReadFile(dir / "r.txt");
+  EXPECT_TRUE(report.ends_with("\n\n" + std::string(gep::ExtinctionMessage) + "\n\n"));
+  EXPECT_EQ(report.find(gep::GenerationPrefix), std::string::npos) << "no generation is listed";
+
+  const auto quiet = RunLab({"run", "--seed", "1", "--report", "q.txt", "--settings", "never.toml", "--quiet"}, dir);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, gep::lab::NothingScoredMessage(draws)) << "said also with --quiet";
+  EXPECT_TRUE(ReadFile(dir / "q.txt") == report);
+  EXPECT_EQ(gep::lab::NothingScoredMessage(1000000),
+            "gep-lab: no program of the first population scored on any case after 1,000,000 draws: check the data "
+            "and the function set\n");
+}
+
 TEST(RunCommandTest, RejectsMalformedArgumentsWithStatus2AndSaysWhatIsWrong) {
   const TempDir dir;
   struct Case {
@@ -165,7 +249,7 @@ TEST(RunSettingsTest, EveryKeyAtItsDefaultGivesTheReferenceRun) {
                              dir);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, ReadTestData("seed-42.console").substr(Prompt.size()));
+  EXPECT_EQ(result.out, AsGepLabShowsIt(ReadTestData("seed-42.console").substr(Prompt.size())));
   EXPECT_TRUE(ReadFile(dir / "report.txt") == ReadTestData("seed-42.report"));
 }
 
