@@ -1,9 +1,12 @@
 #include "app/run_driver.h"
 
+#include <algorithm>
 #include <fstream>
 #include <locale>
 #include <stdexcept>
+#include <vector>
 
+#include "app/fixed_program_buffers.h"
 #include "app/report_file.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
@@ -25,7 +28,7 @@ void ReopenReportFile(const std::string& fileName, ReportWriter& writer) {
 }
 
 // The text form of the population, as far as it is needed: every chromosome for a
-// listing, else the best one alone for the history.
+// listing, else the best one alone for the run's outcome.
 void UpdateSymbols(const SymbolSet& symbols, const Population& population, std::int32_t bestIndex, bool all,
                    std::span<char> symbolic) {
   if (all) {
@@ -55,6 +58,8 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   const SymbolSet symbols = settings.Symbols();
   const std::int32_t chromosomeLength = settings.ChromosomeLength();
   const std::int32_t limit = settings.generationLimit;
+  // The best chromosome of the generation before, in codes: elitism's copy for chromosome 0.
+  std::vector<std::int32_t> elite(static_cast<std::size_t>(chromosomeLength));
 
   Population population(settings);
   Buffer<char> symbolic = Allocate<char>(BufferName::pCromossomaSimbolico, settings.PopulationCodes());
@@ -64,19 +69,13 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   };
   generatePopulation();
 
-  RunHistory history;
-  history.bestFitness = Allocate<double>(BufferName::pArrayMelhorFitness, limit);
-  history.averageFitness = Allocate<double>(BufferName::pArrayAverageFitness, limit);
-  history.bestProgram = Allocate<char>(BufferName::pArrayMelhorPrograma, std::size_t{1} * limit * chromosomeLength);
-  // The level grids of every gene were once laid out here; evaluation reads the codes
-  // directly now, but the run still requests the buffer where it always did.
-  Buffer<char> parseTree = Allocate<char>(BufferName::pParseTree, LevelGridCells(settings));
+  FixedProgramBuffers fixedBuffers(settings);
 
   RunOutcome outcome;
   std::int32_t populationsDrawn = 1;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
-    ApplyElitism(settings, k, history.bestProgram, population.Codes());
+    ApplyElitism(k, elite, population.Codes());
     GenerationStats stats = evaluator.Evaluate(population.Codes());
 
     if (!(stats.averageFitness > 0.0)) {
@@ -92,7 +91,8 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
 
     UpdateSymbols(symbols, population, stats.bestIndex, writer.WritesReport(), symbolic);
     writer.WriteGenerationListing(k, symbolic, stats.fitnesses);
-    RecordHistory(settings, k, stats, symbolic, history);
+    const auto best = population.Chromosome(stats.bestIndex);
+    std::copy(best.begin(), best.end(), elite.begin());
     outcome.generationsListed = k + 1;
     outcome.bestFitness = stats.bestFitness;
     outcome.bestProgram.assign(symbolic.data() + std::size_t{1} * stats.bestIndex * chromosomeLength,
@@ -109,12 +109,10 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     }
   }
 
-  parseTree.reset();
+  fixedBuffers.ReleaseLevelGrid();
   population.Release();
   symbolic.reset();
-  history.bestFitness.reset();
-  history.bestProgram.reset();
-  history.averageFitness.reset();
+  fixedBuffers.ReleaseRecords();
   return outcome;
 }
 

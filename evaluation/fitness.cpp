@@ -97,14 +97,4 @@ void ComputeStatistics(GenerationStats& stats) {
   }
 }
 
-void RecordHistory(const Settings& settings, std::int32_t k, const GenerationStats& stats,
-                   std::span<const char> symbolic, RunHistory& history) {
-  const auto length = static_cast<std::size_t>(settings.ChromosomeLength());
-  const auto row = static_cast<std::size_t>(k);
-  history.bestFitness[row] = stats.bestFitness;
-  history.averageFitness[row] = stats.averageFitness;
-  const auto best = symbolic.subspan(static_cast<std::size_t>(stats.bestIndex) * length, length);
-  std::copy(best.begin(), best.end(), history.bestProgram.begin() + static_cast<std::ptrdiff_t>(row * length));
-}
-
 }  // namespace gep

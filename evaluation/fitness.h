@@ -25,13 +25,6 @@ struct GenerationStats {
   double viabilitySum = 0.0;
 };
 
-// The run's record, one row per generation that reaches selection.
-struct RunHistory {
-  Buffer<double> bestFitness;     // pArrayMelhorFitness
-  Buffer<double> averageFitness;  // pArrayAverageFitness
-  Buffer<char> bestProgram;       // pArrayMelhorPrograma, ChromosomeLength() symbols per row
-};
-
 // Fitness contributed by one fitness case with model value `model` (0 ... selectionRange):
 // the relative error in per cent, clipped to the selection range, taken from the range;
 // an error of at most `precision` per cent counts as none, and a model value of 0 scores 0.
@@ -93,10 +86,5 @@ double ChromosomeFitness(const Settings& settings, std::span<const double> targe
 // average (the total times the reciprocal of the population size) and each viability
 // (fitness over average, in pViability, which this requests) with their sum.
 void ComputeStatistics(GenerationStats& stats);
-
-// Stores row k of the history: best fitness, average fitness and the best chromosome,
-// taken from `symbolic` (the population as text).
-void RecordHistory(const Settings& settings, std::int32_t k, const GenerationStats& stats,
-                   std::span<const char> symbolic, RunHistory& history);
 
 }  // namespace gep

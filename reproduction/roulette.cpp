@@ -77,12 +77,9 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
   std::swap(population, selected);
 }
 
-void ApplyElitism(const Settings& settings, std::int32_t k, std::span<const char> bestProgram,
-                  std::span<std::int32_t> population) {
+void ApplyElitism(std::int32_t k, std::span<const std::int32_t> elite, std::span<std::int32_t> population) {
   if (k == 0) return;
-  const std::int32_t length = settings.ChromosomeLength();
-  const auto best = bestProgram.subspan(static_cast<std::size_t>(k - 1) * length, static_cast<std::size_t>(length));
-  SymbolsToCodes(settings.Symbols(), best, population.first(static_cast<std::size_t>(length)));
+  std::copy(elite.begin(), elite.end(), population.begin());
 }
 
 }  // namespace gep

@@ -28,10 +28,8 @@ std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t s
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
                     double viabilitySum, Buffer<std::int32_t>& population, RandomSource& random);
 
-// For k >= 1, puts row k - 1 of the best programs (symbols) into chromosome 0 of the
-// population, converting each symbol to its code (a symbol outside the set leaves
-// the code as it was).
-void ApplyElitism(const Settings& settings, std::int32_t k, std::span<const char> bestProgram,
-                  std::span<std::int32_t> population);
+// For k >= 1, puts `elite` (the codes of the best chromosome of generation k - 1) into
+// chromosome 0 of the population.
+void ApplyElitism(std::int32_t k, std::span<const std::int32_t> elite, std::span<std::int32_t> population);
 
 }  // namespace gep

@@ -166,31 +166,4 @@ TEST(FitnessTest, GenesAreLinkedInOrderAndOverflowingSumsAreFound) {
   EXPECT_EQ(generation.Compute().fitnesses[4], 180.0);
 }
 
-TEST(FitnessTest, RecordHistoryStoresRowKOnly) {
-  const gep::Settings settings;
-  std::vector<char> symbolic(50 * 91);
-  for (std::size_t i = 0; i < symbolic.size(); ++i) symbolic[i] = "*+-/a"[(i * 7 + i / 91) % 5];
-  gep::GenerationStats stats;
-  stats.bestIndex = 17;
-  stats.bestFitness = 123.5;
-  stats.averageFitness = 45.25;
-
-  gep::RunHistory history{gep::Allocate<double>(gep::BufferName::pArrayMelhorFitness, 100),
-                          gep::Allocate<double>(gep::BufferName::pArrayAverageFitness, 100),
-                          gep::Allocate<char>(gep::BufferName::pArrayMelhorPrograma, 100 * 91)};
-  std::fill(history.bestFitness.begin(), history.bestFitness.end(), -1.0);
-  std::fill(history.averageFitness.begin(), history.averageFitness.end(), -1.0);
-  std::fill(history.bestProgram.begin(), history.bestProgram.end(), '.');
-  gep::RecordHistory(settings, 3, stats, symbolic, history);
-
-  for (int k = 0; k < 100; ++k) {
-    EXPECT_EQ(history.bestFitness[k], k == 3 ? 123.5 : -1.0) << k;
-    EXPECT_EQ(history.averageFitness[k], k == 3 ? 45.25 : -1.0) << k;
-  }
-  const std::string programs(history.bestProgram.begin(), history.bestProgram.end());
-  EXPECT_EQ(programs.substr(0, 3 * 91), std::string(3 * 91, '.'));
-  EXPECT_EQ(programs.substr(3 * 91, 91), std::string(&symbolic[17 * 91], 91));
-  EXPECT_EQ(programs.substr(4 * 91), std::string(96 * 91, '.'));
-}
-
 }  // namespace

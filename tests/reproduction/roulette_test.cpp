@@ -223,21 +223,17 @@ TEST(RouletteSelect, OnlyChromosomesWithASliceAreSelected) {
   }
 }
 
-// Three rows of best programs; in row r, gene g's head is one symbol of the set each.
-std::string BestProgramRows(const Settings& settings) {
-  const std::int32_t length = settings.ChromosomeLength();
-  const gep::SymbolSet symbols = settings.Symbols();
-  const std::string_view table = symbols.Table();
-  std::string rows(3 * static_cast<std::size_t>(length), table.back());
-  for (std::int32_t row = 0; row < 3; ++row) {
-    for (std::int32_t g = 0; g < settings.geneCount; ++g) {
-      for (std::int32_t i = 0; i < settings.headLength; ++i) {
-        rows[static_cast<std::size_t>(row * length + settings.GeneStart(g) + i)] =
-            table[static_cast<std::size_t>(row + g) % table.size()];
-      }
+// The elite of a shape: a chromosome whose genes' heads hold, gene g, the code g + 1 of
+// the set, each different from the population's own 3 where the set allows.
+std::vector<std::int32_t> EliteOf(const Settings& settings) {
+  const std::int32_t codes = settings.Symbols().SymbolCount();
+  std::vector<std::int32_t> elite(static_cast<std::size_t>(settings.ChromosomeLength()), codes);
+  for (std::int32_t g = 0; g < settings.geneCount; ++g) {
+    for (std::int32_t i = 0; i < settings.headLength; ++i) {
+      elite[static_cast<std::size_t>(settings.GeneStart(g) + i)] = (g + i) % (codes - 1) + 1;
     }
   }
-  return rows;
+  return elite;
 }
 
 class ApplyElitismTest : public ::testing::TestWithParam<NamedSettings> {};
@@ -245,41 +241,26 @@ class ApplyElitismTest : public ::testing::TestWithParam<NamedSettings> {};
 TEST_P(ApplyElitismTest, GenerationZeroChangesNothing) {
   const Settings& settings = GetParam().settings;
   std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 3);
-  gep::ApplyElitism(settings, 0, BestProgramRows(settings), codes);
+  gep::ApplyElitism(0, EliteOf(settings), codes);
   EXPECT_EQ(codes, std::vector<std::int32_t>(codes.size(), 3));
 }
 
-TEST_P(ApplyElitismTest, WritesTheCodesOfThePreviousRowIntoChromosomeZero) {
+TEST_P(ApplyElitismTest, LaterGenerationsGetTheEliteAsChromosomeZeroAndNothingElse) {
   const Settings& settings = GetParam().settings;
-  const std::int32_t length = settings.ChromosomeLength();
-  const gep::SymbolSet symbols = settings.Symbols();
-  const std::string bestProgram = BestProgramRows(settings);
+  const std::vector<std::int32_t> elite = EliteOf(settings);
   for (std::int32_t k = 1; k <= 3; ++k) {
     std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 3);
-    const std::string row =
-        bestProgram.substr(static_cast<std::size_t>((k - 1) * length), static_cast<std::size_t>(length));
-    gep::ApplyElitism(settings, k, bestProgram, codes);
-    for (std::int32_t j = 0; j < length; ++j) {
-      const auto code = static_cast<std::int32_t>(symbols.Table().find(row[static_cast<std::size_t>(j)])) + 1;
-      EXPECT_EQ(codes[static_cast<std::size_t>(j)], code) << "k = " << k << ", position " << j;
-    }
-    EXPECT_EQ(std::vector<std::int32_t>(codes.begin() + length, codes.end()),
-              std::vector<std::int32_t>(codes.size() - static_cast<std::size_t>(length), 3))
+    gep::ApplyElitism(k, elite, codes);
+    EXPECT_EQ(std::vector<std::int32_t>(codes.begin(), codes.begin() + static_cast<std::ptrdiff_t>(elite.size())),
+              elite)
+        << "k = " << k;
+    EXPECT_EQ(std::vector<std::int32_t>(codes.begin() + static_cast<std::ptrdiff_t>(elite.size()), codes.end()),
+              std::vector<std::int32_t>(codes.size() - elite.size(), 3))
         << "k = " << k;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ApplyElitismTest, ::testing::ValuesIn(gep::testing::SettingsShapes()),
                          [](const auto& info) { return info.param.name; });
-
-TEST(ApplyElitism, UnknownSymbolKeepsItsCode) {
-  const Settings settings;
-  std::string bestProgram = BestProgramRows(settings);
-  bestProgram[4] = '#';
-  std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 3);
-  gep::ApplyElitism(settings, 1, bestProgram, codes);
-  EXPECT_EQ(codes[4], 3);
-  EXPECT_EQ(codes[3], 1);  // the '*' beside it is still converted
-}
 
 }  // namespace
