@@ -18,21 +18,18 @@ std::int32_t PlaceBitsFor(std::int32_t caseCount, std::int32_t maxBits) {
 }  // namespace
 
 GeneValueCache::GeneValueCache(std::int32_t caseCount, KeptGenes kept)
-    : caseCount_(caseCount),
+    : caseCount_(static_cast<std::size_t>(caseCount)),
       placeBits_(PlaceBitsFor(caseCount, kept == KeptGenes::OneRun ? 12 : 14)),
-      placeWords_(HeaderWords + static_cast<std::size_t>(caseCount)),
-      places_((std::size_t{1} << placeBits_) * placeWords_, 0.0) {
-  static_assert(sizeof(GeneKey) == 2 * sizeof(double));
-}
+      marks_(std::size_t{1} << placeBits_),
+      values_(marks_.size() * caseCount_, 0.0) {}
 
 void GeneValueCache::Add(GeneKey key, bool valid, std::span<const double> values) {
   if (key == NoGeneKey) return;
-  double* place = places_.data() + PlaceStart(key);
-  std::memcpy(place, &key, sizeof key);
-  place[ValidWord] = valid ? 1.0 : 0.0;
+  const std::size_t place = PlaceIndexOf(key);
+  marks_[place] = {key, valid};
   if (valid) {
-    assert(values.size() == static_cast<std::size_t>(caseCount_));
-    std::copy(values.begin(), values.end(), place + HeaderWords);
+    assert(values.size() == caseCount_);
+    std::copy(values.begin(), values.end(), values_.begin() + static_cast<std::ptrdiff_t>(place * caseCount_));
   }
 }
 
