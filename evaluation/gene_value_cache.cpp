@@ -18,18 +18,21 @@ std::int32_t PlaceBitsFor(std::int32_t caseCount, std::int32_t maxBits) {
 }  // namespace
 
 GeneValueCache::GeneValueCache(std::int32_t caseCount, KeptGenes kept)
-    : caseCount_(static_cast<std::size_t>(caseCount)),
+    : caseCount_(caseCount),
       placeBits_(PlaceBitsFor(caseCount, kept == KeptGenes::OneRun ? 12 : 14)),
-      marks_(std::size_t{1} << placeBits_),
-      values_(marks_.size() * caseCount_, 0.0) {}
+      placeWords_(HeaderWords + static_cast<std::size_t>(caseCount)),
+      places_((std::size_t{1} << placeBits_) * placeWords_, 0.0) {
+  static_assert(sizeof(GeneKey) == 2 * sizeof(double));
+}
 
 void GeneValueCache::Add(GeneKey key, bool valid, std::span<const double> values) {
   if (key == NoGeneKey) return;
-  const std::size_t place = PlaceIndexOf(key);
-  marks_[place] = {key, valid};
+  double* place = places_.data() + PlaceStart(key);
+  std::memcpy(place, &key, sizeof key);
+  place[ValidWord] = valid ? 1.0 : 0.0;
   if (valid) {
-    assert(values.size() == caseCount_);
-    std::copy(values.begin(), values.end(), values_.begin() + static_cast<std::ptrdiff_t>(place * caseCount_));
+    assert(values.size() == static_cast<std::size_t>(caseCount_));
+    std::copy(values.begin(), values.end(), place + HeaderWords);
   }
 }
 

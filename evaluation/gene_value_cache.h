@@ -87,33 +87,40 @@ class GeneValueCache {
   // What is known of the gene of this key. NoGeneKey is never found. The values stay as
   // they are until the next Add.
   KnownGene Find(GeneKey key) const {
-    const std::size_t place = PlaceIndexOf(key);
-    const Mark& mark = marks_[place];
-    if (key == NoGeneKey || !(mark.key == key)) return {};
-    return {true, mark.valid ? values_.data() + place * caseCount_ : nullptr};
+    const double* place = places_.data() + PlaceStart(key);
+    if (key == NoGeneKey || !(StoredKey(place) == key)) return {};
+    return {true, IsValid(place) ? place + HeaderWords : nullptr};
   }
 
   // `values` are read only when `valid`.
   void Add(GeneKey key, bool valid, std::span<const double> values);
 
  private:
-  // What a place holds besides its values: the key of its gene (NoGeneKey while it holds
-  // none) and whether the gene is valid.
-  struct Mark {
-    GeneKey key = NoGeneKey;
-    bool valid = false;
-  };
+  // A place is one run of words: the key (two), whether the gene is valid (one), and its
+  // value for each case. A lookup then reads one stretch of memory, where separate
+  // tables of keys, marks and values cost a cache miss each.
+  static constexpr std::size_t ValidWord = 2;  // 1.0 for a valid gene, 0.0 for one that fails
+  static constexpr std::size_t HeaderWords = 3;
+
+  static GeneKey StoredKey(const double* place) {
+    GeneKey key;
+    std::memcpy(&key, place, sizeof key);
+    return key;
+  }
+  static bool IsValid(const double* place) { return place[ValidWord] != 0.0; }
 
   // Fibonacci hashing: the high bits of the product mix every bit of both halves.
   std::size_t PlaceIndexOf(GeneKey key) const {
     const std::uint64_t mixed = (key.low ^ (key.high * 0xC2B2AE3D27D4EB4Fu)) * 0x9E3779B97F4A7C15u;
     return placeBits_ == 0 ? 0 : static_cast<std::size_t>(mixed >> (64 - placeBits_));
   }
+  // Where the place of this key starts in places_.
+  std::size_t PlaceStart(GeneKey key) const { return PlaceIndexOf(key) * placeWords_; }
 
-  std::size_t caseCount_;
+  std::int32_t caseCount_;
   std::int32_t placeBits_;
-  std::vector<Mark> marks_;     // one per place
-  std::vector<double> values_;  // caseCount_ per place, place after place
+  std::size_t placeWords_;     // HeaderWords + caseCount_
+  std::vector<double> places_;  // all zero at first: every key NoGeneKey
 };
 
 }  // namespace gep
