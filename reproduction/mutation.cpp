@@ -32,9 +32,15 @@ void PointMutation(const Settings& settings, std::int32_t points, std::span<std:
   const auto populationCodes = static_cast<std::int32_t>(population.size());
   const std::span<std::int32_t> drawn = positions.span();
   random.FillRandomInts(1, populationCodes, drawn);
+  // The head indexes among them, in draw order, picked out without a branch: whether a
+  // drawn position lies in a head is as hard to foresee as the draw (BM_PointMutation,
+  // against its plain form).
+  std::size_t heads = 0;
   for (const std::int32_t v : drawn) {
-    if (shape.InHead(v - 1)) MutateHeadPlace(symbolCount, population, v - 1, random);
+    drawn[heads] = v - 1;
+    heads += shape.InHead(v - 1) ? 1 : 0;
   }
+  for (const std::int32_t index : drawn.first(heads)) MutateHeadPlace(symbolCount, population, index, random);
 }
 
 }  // namespace gep
