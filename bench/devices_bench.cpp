@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <numeric>
@@ -182,15 +183,71 @@ bool ApplyCasesInlined(char symbol, const double* x, const double* y, double* r,
   }
 }
 
+// A node's function through a table of function pointers, one per code: each is
+// detail::ApplyCases for its symbol fixed when compiling.
+template <std::size_t Cases, char Symbol>
+bool ApplySymbol(const double* x, const double* y, double* r, std::size_t n) {
+  return detail::ApplyCases<Cases>(Symbol, x, y, r, n);
+}
+
+using ApplyOfCode = bool (*)(const double*, const double*, double*, std::size_t);
+
+template <std::size_t Cases>
+ApplyOfCode ApplySymbolOf(char symbol) {
+  switch (symbol) {
+    case '+': return ApplySymbol<Cases, '+'>;
+    case '-': return ApplySymbol<Cases, '-'>;
+    case '*': return ApplySymbol<Cases, '*'>;
+    case '/': return ApplySymbol<Cases, '/'>;
+    case '%': return ApplySymbol<Cases, '%'>;
+    case 'P': return ApplySymbol<Cases, 'P'>;
+    case 'Q': return ApplySymbol<Cases, 'Q'>;
+    case 'F': return ApplySymbol<Cases, 'F'>;
+    case 'T': return ApplySymbol<Cases, 'T'>;
+    case 'E': return ApplySymbol<Cases, 'E'>;
+    case 'L': return ApplySymbol<Cases, 'L'>;
+    default: return ApplySymbol<Cases, '\0'>;
+  }
+}
+
+template <std::size_t Cases>
+bool EvaluateByTable(std::span<const std::int32_t> expression, const CodeTable& table,
+                     const std::array<ApplyOfCode, CodeTable::Size>& applyOf, const double* inputs,
+                     std::size_t cases, double* nodeValues) {
+  const std::int32_t* codes = expression.data();
+  const std::size_t n = CaseCountOf<Cases>(cases);
+  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
+  std::size_t childrenEnd = expression.size();
+  for (std::size_t node = expression.size(); node-- > 0;) {
+    const std::int32_t code = codes[node];
+    const auto arity = static_cast<std::size_t>(table.arity[static_cast<std::size_t>(code)]);
+    if (arity == 0) continue;
+    const std::size_t firstChild = childrenEnd - arity;
+    assert(arity <= 2 && firstChild > node);
+    if (!applyOf[static_cast<std::size_t>(code)](valuesOf(firstChild), valuesOf(childrenEnd - 1),
+                                                 nodeValues + node * n, n)) {
+      return false;
+    }
+    childrenEnd = firstChild;
+  }
+  if (codes[0] == table.terminalCode) std::copy(inputs, inputs + n, nodeValues);
+  return true;
+}
+
 // The engine's evaluator (EvaluateExpression), whose ApplyCaseByCase is kept out of
 // line, against the same node loop with the case-by-case functions inlined.
-enum class NodeCall { Engine, CaseByCaseInlined };
+// A table of function pointers per code in place of the engine's switch on the symbol.
+enum class NodeCall { Engine, CaseByCaseInlined, CodeTable };
 
 // Every reference gene's values over gep's ten cases, its expression measured
 // beforehand, with each node's function reached as `call` says.
 void BM_NodeCalls(benchmark::State& state, NodeCall call) {
   const Settings settings;
   const CodeTable table(settings.Symbols());
+  std::array<ApplyOfCode, CodeTable::Size> applyOf{};
+  for (std::int32_t code = 1; code < CodeTable::Size; ++code) {
+    applyOf[static_cast<std::size_t>(code)] = ApplySymbolOf<UnrolledCaseCount>(table.SymbolOf(code));
+  }
   const std::vector<std::int32_t> genes = ReferenceGenes();
   const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
   std::vector<std::span<const std::int32_t>> expressions;
@@ -205,10 +262,16 @@ void BM_NodeCalls(benchmark::State& state, NodeCall call) {
   for (auto _ : state) {
     double total = 0.0;
     for (const auto expression : expressions) {
-      const bool valid = call == NodeCall::Engine
-                             ? EvaluateExpression(expression, table, inputs, nodeValues)
-                             : EvaluateBySymbol<UnrolledCaseCount, ApplyCasesInlined<UnrolledCaseCount>>(
-                                   expression, table, inputs.data(), inputs.size(), nodeValues.data());
+      bool valid = false;
+      if (call == NodeCall::Engine) {
+        valid = EvaluateExpression(expression, table, inputs, nodeValues);
+      } else if (call == NodeCall::CaseByCaseInlined) {
+        valid = EvaluateBySymbol<UnrolledCaseCount, ApplyCasesInlined<UnrolledCaseCount>>(
+            expression, table, inputs.data(), inputs.size(), nodeValues.data());
+      } else {
+        valid = EvaluateByTable<UnrolledCaseCount>(expression, table, applyOf, inputs.data(), inputs.size(),
+                                                   nodeValues.data());
+      }
       if (valid) total += nodeValues[0];
     }
     benchmark::DoNotOptimize(total);
@@ -218,6 +281,7 @@ void BM_NodeCalls(benchmark::State& state, NodeCall call) {
 
 BENCHMARK_CAPTURE(BM_NodeCalls, case_by_case_out_of_line, NodeCall::Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NodeCalls, case_by_case_inlined, NodeCall::CaseByCaseInlined)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NodeCalls, code_table, NodeCall::CodeTable)->Unit(benchmark::kMicrosecond);
 
 // ---- Point mutation ----
 
