@@ -96,7 +96,8 @@ bool EachCase(const double* x, double* r, std::size_t n, Function function) {
 }
 
 // The functions other than the four arithmetic ones, case by case. Kept out of line:
-// inlined into the evaluator's node loop, their code would crowd out its registers.
+// inlined into the evaluator's node loop, their code crowds the instruction cache and
+// the loop's registers (BM_NodeCalls, the benchmark of its plain form).
 [[gnu::noinline]] inline bool ApplyCaseByCase(char symbol, const double* x, const double* y, double* r, std::size_t n) {
   const auto second = [&](std::size_t i) { return y[i]; };
   switch (symbol) {
@@ -136,46 +137,6 @@ bool ApplyCases(char symbol, const double* x, const double* y, double* r, std::s
       return EveryDivisorUsable<Cases>(y, n) && ArithmeticCases<Cases>(x, y, r, n, [](auto a, auto b) { return a / b; });
     default:
       return ApplyCaseByCase(symbol, x, y, r, n);
-  }
-}
-
-// ApplyCases for one symbol fixed when compiling: what a table of the codes of a symbol
-// set points to, so that a node's function is reached by one indirect call.
-template <std::size_t Cases, char Symbol>
-bool ApplySymbol(const double* x, const double* y, double* r, std::size_t n) {
-  return ApplyCases<Cases>(Symbol, x, y, r, n);
-}
-
-using ApplyFunctionOfCases = bool (*)(const double* x, const double* y, double* r, std::size_t n);
-
-// The ApplySymbol of a symbol of the repertoire; one that always fails for any other.
-template <std::size_t Cases>
-ApplyFunctionOfCases ApplyFunctionOf(char symbol) {
-  switch (symbol) {
-    case '+':
-      return ApplySymbol<Cases, '+'>;
-    case '-':
-      return ApplySymbol<Cases, '-'>;
-    case '*':
-      return ApplySymbol<Cases, '*'>;
-    case '/':
-      return ApplySymbol<Cases, '/'>;
-    case '%':
-      return ApplySymbol<Cases, '%'>;
-    case 'P':
-      return ApplySymbol<Cases, 'P'>;
-    case 'Q':
-      return ApplySymbol<Cases, 'Q'>;
-    case 'F':
-      return ApplySymbol<Cases, 'F'>;
-    case 'T':
-      return ApplySymbol<Cases, 'T'>;
-    case 'E':
-      return ApplySymbol<Cases, 'E'>;
-    case 'L':
-      return ApplySymbol<Cases, 'L'>;
-    default:
-      return ApplySymbol<Cases, '\0'>;
   }
 }
 

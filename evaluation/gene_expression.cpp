@@ -15,8 +15,6 @@ CodeTable::CodeTable(const SymbolSet& symbols) {
     const auto at = static_cast<std::size_t>(code);
     symbol[at] = symbols.SymbolOf(code);
     arity[at] = static_cast<std::int8_t>(symbols.ArityOfCode(code));
-    applyUnrolled[at] = detail::ApplyFunctionOf<UnrolledCaseCount>(symbol[at]);
-    applyAny[at] = detail::ApplyFunctionOf<AnyCaseCount>(symbol[at]);
   }
 }
 
@@ -52,8 +50,8 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
     const std::size_t firstChild = childrenEnd - arity;
     assert(arity <= 2 && firstChild > node);
     // The last child is the second argument; a one-argument function does not read it.
-    const auto apply = (Cases == UnrolledCaseCount ? table.applyUnrolled : table.applyAny)[static_cast<std::size_t>(code)];
-    if (!apply(valuesOf(firstChild), valuesOf(childrenEnd - 1), nodeValues + node * n, n)) {
+    if (!detail::ApplyCases<Cases>(table.SymbolOf(code), valuesOf(firstChild), valuesOf(childrenEnd - 1),
+                                   nodeValues + node * n, n)) {
       return false;
     }
     childrenEnd = firstChild;

@@ -29,14 +29,6 @@ struct CodeTable {
   std::array<std::int8_t, Size> arity{};
   std::array<char, Size> symbol{};
   std::int32_t terminalCode = 0;
-  // Each code's function over all cases, for gep's ten cases and for any count. A node
-  // reaches its function by one call through this table: which function a node holds
-  // is as hard to foresee as the code, and the processor foresees one indirect call
-  // better than a chain of tests of the symbol (BM_EvaluateRun: 580 us against 620 us
-  // for the reference run's hundred generations).
-  using Apply = bool (*)(const double* x, const double* y, double* r, std::size_t n);
-  std::array<Apply, Size> applyUnrolled{};
-  std::array<Apply, Size> applyAny{};
 };
 
 // How many codes, from the gene's first on, its expression uses; 0 when the gene holds

@@ -98,7 +98,8 @@ class GeneValueCache {
  private:
   // A place is one run of words: the key (two), whether the gene is valid (one), and its
   // value for each case. A lookup then reads one stretch of memory, where separate
-  // tables of keys, marks and values cost a cache miss each.
+  // tables of keys, marks and values cost a cache miss each (BM_CacheKeysInValueWords
+  // against its plain form).
   static constexpr std::size_t ValidWord = 2;  // 1.0 for a valid gene, 0.0 for one that fails
   static constexpr std::size_t HeaderWords = 3;
 

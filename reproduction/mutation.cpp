@@ -33,7 +33,8 @@ void PointMutation(const Settings& settings, std::int32_t points, std::span<std:
   const std::span<std::int32_t> drawn = positions.span();
   random.FillRandomInts(1, populationCodes, drawn);
   // The head indexes among them, in draw order, picked out without a branch: whether a
-  // drawn position lies in a head is as hard to foresee as the draw.
+  // drawn position lies in a head is as hard to foresee as the draw (BM_PointMutation,
+  // against its plain form).
   std::size_t heads = 0;
   for (const std::int32_t v : drawn) {
     drawn[heads] = v - 1;

@@ -20,23 +20,10 @@ void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, 
   }
 }
 
-namespace {
-// The largest wheel whose owners are found by counting rather than halving.
-constexpr std::size_t CountedWheelSize = 64;
-}  // namespace
-
 std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t spin) {
   // Slice ends never fall, so the one chromosome whose slice holds the spin is the first
   // whose end reaches it: its index is the number of ends below the spin.
-  if (sliceEnds.size() <= CountedWheelSize) {
-    // A small wheel: every end is compared with the spin, several at a time, which
-    // costs less than the dependent loads of halving (BM_RouletteSelect: 1.30 us
-    // against 1.43 us).
-    std::int32_t endsBelow = 0;
-    for (const std::int32_t end : sliceEnds) endsBelow += end < spin ? 1 : 0;
-    return endsBelow < static_cast<std::int32_t>(sliceEnds.size()) ? endsBelow : 0;
-  }
-  // Found by halving without a branch on the comparisons, whose outcomes are as random
+  // It is found by halving without a branch on the comparisons, whose outcomes are as random
   // as the spin. The ends before `first` are below the spin; the answer lies within the
   // `length` ends from `first` on, or just after them.
   const std::int32_t* first = sliceEnds.data();

@@ -200,15 +200,17 @@ TEST_P(MutationShapeTest, ChangesOnlyHeadPositionsAmongThoseDrawn) {
 INSTANTIATE_TEST_SUITE_P(Shapes, MutationShapeTest, ::testing::ValuesIn(gep::testing::SettingsShapes()),
                          [](const auto& info) { return info.param.name; });
 
-// A place within its gene, found by a multiplication in place of a division, is the
-// remainder itself for every population index a run can draw (below 32767) and gene
-// lengths from 1 to the longest a valid head makes, including those whose reciprocal
-// is rounded up the most.
-TEST(GeneShapeTest, PlaceInGeneIsTheRemainderForEveryIndex) {
+// Every population index a run can draw (below 32767) lies in a head exactly when it is
+// one of the first headLength places of its gene, gene after gene, for gene lengths
+// from 1 to the longest a valid head makes.
+TEST(GeneShapeTest, InHeadHoldsForTheFirstHeadPlacesOfEveryGene) {
   for (std::int32_t geneLength = 1; geneLength <= 2001; geneLength += geneLength < 64 ? 1 : 97) {
-    const gep::GeneShape shape(1, geneLength, geneLength);
+    const std::int32_t headLength = (geneLength + 1) / 2;
+    const gep::GeneShape shape(headLength, geneLength, geneLength);
+    std::int32_t place = 0;
     for (std::int32_t index = 0; index < 32767; ++index) {
-      ASSERT_EQ(shape.PlaceInGene(index), index % geneLength) << "index " << index << ", gene length " << geneLength;
+      ASSERT_EQ(shape.InHead(index), place < headLength) << "index " << index << ", gene length " << geneLength;
+      place = place + 1 == geneLength ? 0 : place + 1;
     }
   }
 }
