@@ -86,7 +86,7 @@ template <class Cache>
 void MeasureCache(benchmark::State& state) {
   const Settings settings;
   const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
-  const std::vector<double> values(static_cast<std::size_t>(settings.FitnessCaseCount()), 1.0);
+  const std::vector<double> values(GepFitnessCases().RowCount(), 1.0);
   std::vector<GeneKey> keys;
   for (std::int32_t k = 0; k < 100; ++k) {
     const std::vector<std::int32_t>& codes = ReferencePopulation(k).numeric;
@@ -94,7 +94,7 @@ void MeasureCache(benchmark::State& state) {
       keys.push_back(KeyOf(std::span(codes).subspan(first, geneLength)));
     }
   }
-  Cache cache(settings.FitnessCaseCount(), state.range(0) != 0 ? KeptGenes::RunAfterRun : KeptGenes::OneRun);
+  Cache cache(static_cast<std::int32_t>(GepFitnessCases().RowCount()), state.range(0) != 0 ? KeptGenes::RunAfterRun : KeptGenes::OneRun);
   for (const GeneKey key : keys) cache.Add(key, true, values);
   std::size_t added = 0;
   const std::size_t perGeneration = keys.size() / 100;
@@ -255,8 +255,7 @@ void BM_NodeCalls(benchmark::State& state, NodeCall call) {
     const auto gene = std::span(genes).subspan(first, geneLength);
     expressions.push_back(gene.first(static_cast<std::size_t>(ExpressionLength(gene, table))));
   }
-  std::vector<double> inputs;
-  for (const FitnessCase& fitnessCase : settings.fitnessCases) inputs.push_back(fitnessCase.input);
+  const std::vector<double> inputs = GepFitnessCases().variables[0];
   assert(inputs.size() == UnrolledCaseCount);
   std::vector<double> nodeValues(geneLength * inputs.size());
   for (auto _ : state) {

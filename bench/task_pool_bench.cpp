@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "genome/run_setup.h"
 #include "genome/settings.h"
 #include "lab/batches/seed_result.h"
 #include "lab/batches/task_pool.h"
@@ -70,7 +71,7 @@ class WakingHandOff {
 // thread collecting the results as RunTasks does; returns the sum of their best fitnesses.
 template <class HandOffType>
 double RunSeeds(std::uint32_t first, std::uint32_t count, unsigned jobs) {
-  const Settings settings;
+  const RunSetup settings;
   HandOffType handOff;
   std::atomic<std::uint32_t> next{0};
   std::vector<std::thread> workers;
