@@ -17,6 +17,10 @@ constexpr std::int32_t LargestGenerationLimit = 1000000;
 constexpr std::int64_t LargestShapeValue = 32767;
 
 constexpr std::int64_t LargestWhole = std::numeric_limits<std::int32_t>::max();
+// A relative error of a million per cent is beyond any use, and below it the maximum
+// fitness, every fitness sum and the roulette's slices stay finite for any population
+// and row count a run can have (a range of 1e306 once made them infinite).
+constexpr double LargestSelectionRange = 1e6;
 
 // One maker a kind, each giving every member of the entry.
 constexpr SettingEntry Entry(std::string_view key, SettingKind kind, SettingField field, SettingRule rule) {
@@ -104,7 +108,8 @@ std::string BrokenRule(const SettingEntry& entry, const Settings& s) {
     }
     case SettingRule::PositivePerCent: {
       const double value = FieldOf<double>(s, entry);
-      return std::isfinite(value) && value > 0.0 ? std::string() : "a positive number of per cent";
+      if (value > 0.0 && value <= LargestSelectionRange) return {};
+      return "a positive number of per cent, at most 1000000";
     }
     case SettingRule::BelowSelectionRange: {
       const double value = FieldOf<double>(s, entry);

@@ -35,7 +35,7 @@ enum class SettingRule {
   OnlyWithOthers,
   WholeRange,             // from `least` to `most`
   RateFromZeroToOne,      // "a rate from 0 to 1"
-  PositivePerCent,        // finite and above 0
+  PositivePerCent,        // above 0 and at most LargestSelectionRange
   BelowSelectionRange,    // from 0 up to, not including, the selection range
   LowerCaseLetter,        // 'a' ... 'z'
   DifferentKnownFunctions,// one or more different symbols of FunctionRepertoire

@@ -67,6 +67,8 @@ std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
     case SettingRule::PositivePerCent:
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::numeric_limits<double>::infinity(); });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1e306; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1000000.5; });
       break;
     case SettingRule::BelowSelectionRange:
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = -0.5; });
@@ -100,6 +102,8 @@ std::vector<gep::RunSetup> ValuesAtTheLimits(const SettingEntry& entry) {
   if (entry.rule == SettingRule::WholeRange) {
     with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.least; });
     with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most; });
+  } else if (entry.rule == SettingRule::PositivePerCent) {
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1e6; });
   } else if (entry.rule == SettingRule::RateFromZeroToOne) {
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.0; });

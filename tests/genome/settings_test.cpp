@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"NegativePrecision", [](Settings& s) { s.precision = -1.0; },
                        {{"precision", "-1", "from 0 up to, not including, the selection range"}}},
         ValidationCase{"SelectionRangeZero", [](Settings& s) { s.selectionRange = 0.0; },
-                       {{"selection_range", "0", "a positive number of per cent"},
+                       {{"selection_range", "0", "a positive number of per cent, at most 1000000"},
                         {"precision", "0", "from 0 up to, not including, the selection range"}}},
         ValidationCase{"PopulationOfOne", [](Settings& s) { s.populationSize = 1; },
                        {{"population", "1", PopulationAllowed}}},

@@ -204,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "population = 1",
                 {{1, "population = 1: at least 2, and population x chromosome length (91) at most 32767"}}},
         BadFile{"a rate above 1", "\n\nmutation_rate = 1.5", {{3, "mutation_rate = 1.5: a rate from 0 to 1"}}},
+        // A range this wide once made every fitness sum infinite and the run abort.
+        BadFile{"a selection range beyond a million per cent",
+                "selection_range = 1e306",
+                {{1, "selection_range = 1e+306: a positive number of per cent, at most 1000000"}}},
         BadFile{"a precision at the selection range",
                 "selection_range = 10\nprecision = 10",
                 {{2, "precision = 10: from 0 up to, not including, the selection range"}}},
