@@ -109,7 +109,7 @@ std::string BrokenRule(const SettingEntry& entry, const Settings& s) {
     case SettingRule::PositivePerCent: {
       const double value = FieldOf<double>(s, entry);
       if (value > 0.0 && value <= LargestSelectionRange) return {};
-      return "a positive number of per cent, at most 1000000";
+      return "a positive number of per cent, at most " + std::to_string(static_cast<std::int64_t>(LargestSelectionRange));
     }
     case SettingRule::BelowSelectionRange: {
       const double value = FieldOf<double>(s, entry);
