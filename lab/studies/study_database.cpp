@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 namespace gep::lab {
@@ -142,6 +143,19 @@ void CreateIfEmpty(SqliteConnection& connection, const Study& study, const std::
   }
 }
 
+// The journal mode, and the tables of `study` when the file has none yet.
+void PrepareTables(SqliteConnection& connection, const std::string& path, const Study& study,
+                   const std::string& identity) {
+  Contents contents = ReadContents(connection);
+  if (contents == Contents::Other) throw DamagedError(path, "tables of another program");
+  connection.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
+  if (contents == Contents::Empty) {
+    CreateIfEmpty(connection, study, identity);
+    contents = ReadContents(connection);
+    if (contents != Contents::Study) throw DamagedError(path, "tables of another program");
+  }
+}
+
 void CheckIdentity(SqliteConnection& connection, const std::string& path, const std::string& identity) {
   SqliteStatement query(connection.Handle(), "SELECT identity, file FROM study WHERE id = 1");
   if (!query.Step()) throw DamagedError(path, "no study recorded");
@@ -187,13 +201,18 @@ StudyDatabase::StudyDatabase(const std::filesystem::path& path, const Study& stu
   if (connection_.ReadOnly()) {
     throw StudyDatabaseError("cannot write the study database " + path_ + ": opened for reading only");
   }
-  Contents contents = ReadContents(connection_);
-  if (contents == Contents::Other) throw DamagedError(path_, "tables of another program");
-  connection_.Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL");
-  if (contents == Contents::Empty) {
-    CreateIfEmpty(connection_, study, identity);
-    contents = ReadContents(connection_);
-    if (contents != Contents::Study) throw DamagedError(path_, "tables of another program");
+  const auto deadline = Clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+  for (;;) {
+    try {
+      PrepareTables(connection_, path_, study, identity);
+      break;
+    } catch (const SqliteError& error) {
+      // SQLite gives up at once, without waiting, where waiting could deadlock: a
+      // statement holding a read lock asks to write while another connection writes
+      // (two openers of a new file). The preparation is then started over.
+      if (error.Code() != SQLITE_BUSY || Clock::now() >= deadline) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   CheckIdentity(connection_, path_, identity);
   CheckIntact(connection_, path_);

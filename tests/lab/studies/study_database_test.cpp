@@ -476,3 +476,29 @@ TEST(StudyDatabaseTest, AWriterKilledAtAnyMomentLeavesASoundDatabase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new database that another connection is writing to (its first transaction still
+// open, before the file is in the study's journal mode): the opener waits for it rather
+// than being told at once that the database is locked.
+TEST(StudyDatabaseTest, WaitsForAnotherWriterOfANewFile) {
+  const TempDir dir;
+  const auto path = dir / "results.sqlite";
+  const Study study = MakeStudy(1, {1, 3});
+  SqliteConnection other(path, 1000);
+  other.Execute("BEGIN IMMEDIATE");
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.Execute("COMMIT");
+  });
+  try {
+    StudyDatabase(path, study, Identity).Add(MakeRun(0, 2));
+  } catch (const StudyDatabaseError& error) {
+    ADD_FAILURE() << error.what();
+  }
+  release.join();
+  ExpectRows(StudyDatabase(path, study, Identity).Runs(), {{0, 2}});
+}
+
+}  // namespace
