@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -18,13 +19,48 @@ constexpr double PlotHeight = Height - Top - Bottom;
 constexpr double Inset = 24;      // keeps the outermost points of a numeric axis off the frame
 constexpr double DodgeStep = 5;   // sideways shift between the series' error bars at one x
 constexpr double CapHalfWidth = 4;
+// Legend entries: the first 24 px below the key, one every 20 px; a label's width is
+// reckoned at 7 px a character, enough for the 12 px sans-serif font.
+constexpr double LegendFirst = 24, LegendStep = 20, LegendLabelStart = 36, CharacterWidth = 7;
+// Rates at most these tops are drawn on an axis that ends there, so that rates of a few
+// per cent do not crowd the bottom of a 0 ... 100 % axis.
+constexpr double AxisTops[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0};
 // Colours told apart also with the common kinds of colour blindness.
 constexpr const char* Colours[] = {"#0072b2", "#d55e00", "#009e73", "#cc79a7", "#e69f00", "#56b4e9", "#000000"};
 enum class Marker { Circle, Square, TriangleUp, Diamond, TriangleDown };
 constexpr Marker Markers[] = {Marker::Circle, Marker::Square, Marker::TriangleUp, Marker::Diamond,
                               Marker::TriangleDown};
 
-double Y(double rate) { return Top + (1.0 - rate) * PlotHeight; }
+// The rate axis: from 0 to `top`, ten grid steps.
+struct RateAxis {
+  double top = 1.0;
+  double Y(double rate) const { return Top + (1.0 - rate / top) * PlotHeight; }
+};
+
+// The lowest top of AxisTops that every interval stays under.
+RateAxis LayOutRateAxis(std::span<const ConfigurationSummary> summaries) {
+  double highest = 0.0;
+  for (const ConfigurationSummary& summary : summaries) {
+    if (summary.successInterval) highest = std::max(highest, summary.successInterval->high);
+  }
+  for (double top : AxisTops) {
+    if (highest <= top + 1e-12) return {top};
+  }
+  return {1.0};
+}
+
+// The sideways step between series at one x: DodgeStep, or less when many series would
+// otherwise spread over more than half the narrowest gap between neighbouring values
+// (or, for a single value, past the plot's edges).
+double DodgeStepFor(std::size_t seriesCount, const std::vector<double>& positions, double plotWidth) {
+  if (seriesCount < 2) return 0.0;
+  std::vector<double> sorted = positions;
+  std::sort(sorted.begin(), sorted.end());
+  double narrowest = plotWidth;
+  for (std::size_t i = 1; i < sorted.size(); ++i) narrowest = std::min(narrowest, sorted[i] - sorted[i - 1]);
+  const double spread = std::min(narrowest / 2, 2 * Inset - 2 * CapHalfWidth);
+  return std::min(DodgeStep, spread / static_cast<double>(seriesCount - 1));
+}
 
 std::string_view ValueOf(const StudyConfiguration& configuration, std::size_t key) {
   return key < configuration.variedValues.size() ? std::string_view(configuration.variedValues[key]) : "";
@@ -91,11 +127,11 @@ XAxis LayOutXAxis(const std::vector<std::string>& values, double plotWidth) {
   return NumericAxis(numbers, plotWidth);
 }
 
-void Frame(std::ostringstream& svg, const Study& study, const XAxis& axis, double plotWidth) {
+void Frame(std::ostringstream& svg, const Study& study, const XAxis& axis, const RateAxis& rates, double plotWidth) {
   const double right = Left + plotWidth, bottom = Top + PlotHeight;
   svg << "<g stroke=\"#ddd\" stroke-width=\"1\">\n";
-  for (int percent = 10; percent <= 100; percent += 10) {
-    const double y = Y(percent / 100.0);
+  for (int step = 1; step <= 10; ++step) {
+    const double y = rates.Y(rates.top * step / 10);
     svg << "<line x1=\"" << SvgNumber(Left) << "\" y1=\"" << SvgNumber(y) << "\" x2=\"" << SvgNumber(right)
         << "\" y2=\"" << SvgNumber(y) << "\"/>\n";
   }
@@ -107,9 +143,10 @@ void Frame(std::ostringstream& svg, const Study& study, const XAxis& axis, doubl
         << "\" y2=\"" << SvgNumber(bottom + 5) << "\"/>\n";
   }
   svg << "</g>\n<g font-family=\"sans-serif\" font-size=\"12\" fill=\"#000\">\n";
-  for (int percent = 0; percent <= 100; percent += 10) {
-    svg << "<text x=\"" << SvgNumber(Left - 8) << "\" y=\"" << SvgNumber(Y(percent / 100.0) + 4)
-        << "\" text-anchor=\"end\">" << percent << "</text>\n";
+  for (int step = 0; step <= 10; ++step) {
+    const double rate = rates.top * step / 10;
+    svg << "<text x=\"" << SvgNumber(Left - 8) << "\" y=\"" << SvgNumber(rates.Y(rate) + 4)
+        << "\" text-anchor=\"end\">" << TickLabel(std::round(rate * 1e6) / 1e4) << "</text>\n";
   }
   for (const Tick& tick : axis.ticks) {
     svg << "<text x=\"" << SvgNumber(tick.x) << "\" y=\"" << SvgNumber(bottom + 20) << "\" text-anchor=\"middle\">"
@@ -122,14 +159,14 @@ void Frame(std::ostringstream& svg, const Study& study, const XAxis& axis, doubl
       << " transform=\"rotate(-90 20 " << SvgNumber(Top + PlotHeight / 2) << ")\">Success rate (%)</text>\n</g>\n";
 }
 
-void Titles(std::ostringstream& svg, const Study& study) {
+void Titles(std::ostringstream& svg, const Study& study, double width) {
   std::ostringstream subtitle;
   subtitle << "seeds " << study.seeds.first << ".." << study.seeds.last
            << " per configuration; bars: 95 % Wilson interval";
   svg << "<g font-family=\"sans-serif\" text-anchor=\"middle\" fill=\"#000\">\n"
-      << "<text x=\"" << SvgNumber(Width / 2) << "\" y=\"26\" font-size=\"16\">Success rate: "
+      << "<text x=\"" << SvgNumber(width / 2) << "\" y=\"26\" font-size=\"16\">Success rate: "
       << EscapeXml(study.file.filename().string()) << "</text>\n"
-      << "<text x=\"" << SvgNumber(Width / 2) << "\" y=\"46\" font-size=\"12\" fill=\"#444\">"
+      << "<text x=\"" << SvgNumber(width / 2) << "\" y=\"46\" font-size=\"12\" fill=\"#444\">"
       << EscapeXml(subtitle.str()) << "</text>\n</g>\n";
 }
 
@@ -163,7 +200,7 @@ struct Point {
 };
 
 // The points of one series from left to right: a line joins neighbours that both have runs.
-void DrawSeries(std::ostringstream& svg, std::vector<Point> points, std::size_t series) {
+void DrawSeries(std::ostringstream& svg, std::vector<Point> points, std::size_t series, const RateAxis& rates) {
   std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
   const char* colour = Colours[series % std::size(Colours)];
   svg << "<g class=\"series\" stroke=\"" << colour << "\" fill=\"" << colour << "\">\n";
@@ -172,8 +209,8 @@ void DrawSeries(std::ostringstream& svg, std::vector<Point> points, std::size_t 
     if (point.summary == nullptr) continue;
     const std::string x = SvgNumber(point.x), left = SvgNumber(point.x - CapHalfWidth);
     const std::string right = SvgNumber(point.x + CapHalfWidth);
-    const std::string low = SvgNumber(Y(point.summary->successInterval->low));
-    const std::string high = SvgNumber(Y(point.summary->successInterval->high));
+    const std::string low = SvgNumber(rates.Y(point.summary->successInterval->low));
+    const std::string high = SvgNumber(rates.Y(point.summary->successInterval->high));
     if (bars.tellp() > 0) bars << ' ';
     bars << 'M' << x << ' ' << low << " V" << high << " M" << left << ' ' << low << " H" << right << " M" << left << ' '
          << high << " H" << right;
@@ -192,13 +229,13 @@ void DrawSeries(std::ostringstream& svg, std::vector<Point> points, std::size_t 
       continue;
     }
     if (segmentPoints > 0) segment << ' ';
-    segment << SvgNumber(point.x) << ',' << SvgNumber(Y(*point.summary->successRate));
+    segment << SvgNumber(point.x) << ',' << SvgNumber(rates.Y(*point.summary->successRate));
     ++segmentPoints;
   }
   closeSegment();
   const Marker marker = Markers[series % std::size(Markers)];
   for (const Point& point : points) {
-    if (point.summary != nullptr) DrawMarker(svg, marker, point.x, Y(*point.summary->successRate));
+    if (point.summary != nullptr) DrawMarker(svg, marker, point.x, rates.Y(*point.summary->successRate));
   }
   svg << "</g>\n";
 }
@@ -209,34 +246,51 @@ void Legend(std::ostringstream& svg, const std::string& key, const std::vector<s
       << "<text x=\"" << SvgNumber(x) << "\" y=\"" << SvgNumber(top + 4) << "\" font-weight=\"bold\">"
       << EscapeXml(key) << "</text>\n</g>\n";
   for (std::size_t s = 0; s < values.size(); ++s) {
-    const double y = top + 24 + 20 * static_cast<double>(s);
+    const double y = top + LegendFirst + LegendStep * static_cast<double>(s);
     const char* colour = Colours[s % std::size(Colours)];
     svg << "<g stroke=\"" << colour << "\" fill=\"" << colour << "\">\n"
         << "<line x1=\"" << SvgNumber(x) << "\" y1=\"" << SvgNumber(y) << "\" x2=\"" << SvgNumber(x + 28)
         << "\" y2=\"" << SvgNumber(y) << "\" stroke-width=\"2\"/>\n";
     DrawMarker(svg, Markers[s % std::size(Markers)], x + 14, y);
-    svg << "<text x=\"" << SvgNumber(x + 36) << "\" y=\"" << SvgNumber(y + 4)
+    svg << "<text x=\"" << SvgNumber(x + LegendLabelStart) << "\" y=\"" << SvgNumber(y + 4)
         << "\" stroke=\"none\" fill=\"#000\" font-family=\"sans-serif\" font-size=\"12\">" << EscapeXml(values[s])
         << "</text>\n</g>\n";
   }
+}
+
+// The room right of the plot: for the legend's longest text, when there is a legend.
+double RightMargin(bool legend, const std::string& key, const std::vector<std::string>& values) {
+  if (!legend) return RightAlone;
+  std::size_t longest = 0;
+  for (const std::string& value : values) longest = std::max(longest, value.size());
+  const double labels = 20 + LegendLabelStart + CharacterWidth * static_cast<double>(longest) + 10;
+  const double keyText = 20 + CharacterWidth * static_cast<double>(key.size()) + 10;
+  return std::max({RightWithLegend, labels, keyText});
 }
 
 }  // namespace
 
 std::string StudyChartSvg(const Study& study, std::span<const ConfigurationSummary> summaries) {
   const bool twoSettings = study.variedKeys.size() >= 2;
-  const double plotWidth = Width - Left - (twoSettings ? RightWithLegend : RightAlone);
   const std::vector<std::string> firstValues = DistinctValues(study, 0);
   const std::vector<std::string> seriesValues =
       twoSettings ? DistinctValues(study, 1) : std::vector<std::string>{std::string()};
+  // The plot keeps its size; a long legend widens and lengthens the drawing instead.
+  const double right = RightMargin(twoSettings, twoSettings ? study.variedKeys[1] : "", seriesValues);
+  const double plotWidth = Width - Left - (twoSettings ? RightWithLegend : RightAlone);
+  const double width = Left + plotWidth + right;
+  const double legendBottom = Top + LegendFirst + LegendStep * static_cast<double>(seriesValues.size());
+  const double height = std::max(Height, twoSettings ? legendBottom : 0.0);
   const XAxis axis = LayOutXAxis(firstValues, plotWidth);
+  const RateAxis rates = LayOutRateAxis(summaries);
+  const double dodgeStep = DodgeStepFor(seriesValues.size(), axis.positions, plotWidth);
 
   std::ostringstream svg;
-  svg << SvgStart(Width, Height);
-  Titles(svg, study);
-  Frame(svg, study, axis, plotWidth);
+  svg << SvgStart(width, height);
+  Titles(svg, study, width);
+  Frame(svg, study, axis, rates, plotWidth);
   for (std::size_t s = 0; s < seriesValues.size(); ++s) {
-    const double dodge = (static_cast<double>(s) - static_cast<double>(seriesValues.size() - 1) / 2) * DodgeStep;
+    const double dodge = (static_cast<double>(s) - static_cast<double>(seriesValues.size() - 1) / 2) * dodgeStep;
     std::vector<Point> points;
     for (const ConfigurationSummary& summary : summaries) {
       const StudyConfiguration& configuration = study.configurations.at(summary.configuration);
@@ -245,7 +299,7 @@ std::string StudyChartSvg(const Study& study, std::span<const ConfigurationSumma
       const double x = axis.positions[static_cast<std::size_t>(first - firstValues.begin())] + dodge;
       points.push_back({x, summary.runs > 0 ? &summary : nullptr});
     }
-    DrawSeries(svg, std::move(points), s);
+    DrawSeries(svg, std::move(points), s, rates);
   }
   if (twoSettings) Legend(svg, study.variedKeys[1], seriesValues, plotWidth);
   svg << "</svg>\n";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,80 @@ TEST(StudyChartTest, AConfigurationWithoutRunsBreaksTheLine) {
   EXPECT_EQ(Lines(series[0]), std::vector<std::string>{"94.0,64.0 298.0,384.0"});
   EXPECT_EQ(Count(series[0], "<circle"), 3u) << "the lone point after the gap keeps its marker";
   EXPECT_EQ(Count(series[0], " M"), 3u * 3 - 1) << "three error bars of three strokes each";
+}
+
+// The x and y of every point of every line of a series, in order.
+std::vector<std::pair<double, double>> LinePoints(const std::string& series) {
+  std::vector<std::pair<double, double>> points;
+  for (const std::string& line : Lines(series)) {
+    std::istringstream in(line);
+    double x = 0, y = 0;
+    char comma = 0;
+    while (in >> x >> comma >> y) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The number after `attribute="` at its first occurrence from `from` on.
+double Attribute(const std::string& svg, const std::string& attribute, std::size_t from = 0) {
+  const std::size_t start = svg.find(attribute + "=\"", from) + attribute.size() + 2;
+  return std::stod(svg.substr(start, svg.find('"', start) - start));
+}
+
+// Rates of one and two per cent in a hundred runs lie 3 px apart on a 0 ... 100 % axis;
+// the axis ends at the first round top above every interval instead.
+TEST(StudyChartTest, SmallRatesAreDrawnOnAnAxisThatEndsAboveThem) {
+  const auto study = MakeStudy({"head"}, {{"2"}, {"4"}}, 100);
+  std::vector<StudyRun> runs;
+  for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+    runs.push_back(seed <= 1 ? Success(0, seed, 5) : Failure(0, seed, 100));
+    runs.push_back(seed <= 2 ? Success(1, seed, 5) : Failure(1, seed, 100));
+  }
+  const auto summaries = gep::lab::SummarizeStudy(study, runs);
+  const std::string svg = gep::lab::StudyChartSvg(study, summaries);
+  const auto points = LinePoints(Series(svg).at(0));
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_GE(points[0].second - points[1].second, 20.0) << "1 % and 2 % told apart";
+  const double top = 64, bottom = 384;
+  for (const auto& summary : summaries) EXPECT_LE(summary.successInterval->high, 0.1) << "so the axis ends at 10 %";
+  EXPECT_NE(svg.find("text-anchor=\"end\">10<"), std::string::npos) << "the axis' top label";
+  EXPECT_EQ(svg.find("text-anchor=\"end\">100<"), std::string::npos);
+  for (const auto& [x, y] : points) {
+    EXPECT_GT(y, top);
+    EXPECT_LT(y, bottom);
+  }
+  EXPECT_DOUBLE_EQ(points[0].second, bottom - 0.01 / 0.1 * (bottom - top));
+}
+
+// A hundred values of the second setting: the series' points stay inside the plot, and
+// the drawing grows to hold every legend entry and the longest label.
+TEST(StudyChartTest, ManySeriesStayInsideThePlotAndTheLegendInsideTheDrawing) {
+  std::vector<std::vector<std::string>> values;
+  for (const char* head : {"2", "4", "6"}) {
+    for (int rate = 0; rate < 100; ++rate) values.push_back({head, "0.0" + std::to_string(1000 + rate) + "1234567"});
+  }
+  const auto study = MakeStudy({"head", "mutation_rate"}, values, 2);
+  std::vector<StudyRun> runs;
+  for (std::uint32_t c = 0; c < values.size(); ++c) runs.push_back(c % 3 == 0 ? Success(c, 1, 4) : Failure(c, 1, 10));
+  const std::string svg = gep::lab::StudyChartSvg(study, gep::lab::SummarizeStudy(study, runs));
+  EXPECT_EQ(XmlFault(svg), "");
+  const auto series = Series(svg);
+  ASSERT_EQ(series.size(), 100u);
+  const double plotLeft = 70, plotRight = 590;
+  for (const auto& group : series) {
+    for (const auto& [x, y] : LinePoints(group)) {
+      EXPECT_GT(x, plotLeft);
+      EXPECT_LT(x, plotRight);
+    }
+  }
+  const double width = Attribute(svg, "width"), height = Attribute(svg, "height");
+  const std::string lastLabel = values.back()[1];
+  const std::size_t label = svg.rfind(">" + lastLabel + "<");
+  ASSERT_NE(label, std::string::npos);
+  const std::size_t labelTag = svg.rfind("<text", label);
+  EXPECT_LE(Attribute(svg, "y", labelTag), height) << "the last legend entry is inside the drawing";
+  EXPECT_LE(Attribute(svg, "x", labelTag) + 7.0 * static_cast<double>(lastLabel.size()), width)
+      << "the longest label fits at 7 px a character";
 }
 
 }  // namespace
