@@ -251,7 +251,7 @@ TEST(OtherSettingsReportTest, AnInconsistentHeaderIsDamageAtItsLine) {
       {ReplaceLine(good, 13, "+  +  *  /  Q  a  "), 13, "is not one or more different symbols of"},
       {ReplaceLine(good, 13, "+ -  *  /  Q  a  "), 13, "each symbol followed by two blanks"},
       {ReplaceLine(good, 2, "terminal a     f(b)"), 2, "expected \"terminal x     f(x)\""},
-      {ReplaceLine(good, 17, "Head length: 0"), 17, "the head length 0 is not one a run can have"},
+      {ReplaceLine(good, 17, "Head length: 0"), 17, "not ones a run can have: head = 0: from 1 to 1000"},
       {ReplaceLine(good, 15, "Population size: 1"), 15, "not ones a run can have: population = 1"},
       {ReplaceLine(good, 15, "Population size: 030"), 15, "not a whole number as a report writes it"},
       {ReplaceLine(good, 16, "Number of generations: 0"), 16, "not ones a run can have: generations = 0"},
