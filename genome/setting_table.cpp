@@ -118,7 +118,9 @@ std::string PopulationAllowed(const Settings& s) {
   }
   const std::int64_t length = s.ChromosomeLength();
   const std::string bound = "population x " + std::to_string(length) + " (the chromosome length) at most " + drawable;
-  if (MostChromosomes(length) < 2) return "at least 2, with " + bound + ", which no population is (shorten the chromosome)";
+  if (MostChromosomes(length) < 2) {
+    return "at least 2, with " + bound + ": no population fits; use a shorter head or fewer genes";
+  }
   return "from 2 to " + std::to_string(MostChromosomes(length)) + ", with " + bound;
 }
 

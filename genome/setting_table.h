@@ -1,12 +1,12 @@
 #pragma once
 // Every setting of a run, declared once: its key in a settings file (the name a problem
-// of it carries), its field in Settings, its kind and what its value alone may be. The
-// checks of ValidateSettings, the settings file reader, the settings text and the list
-// of keys all walk this table, so a plain new setting is one entry and its field (whose
-// initialiser is the default).
+// of it carries), its field in Settings, its kind, what its value alone may be and its
+// line in a report's header. The checks of ValidateSettings, the settings file reader,
+// the settings text, the list of keys and the report header all walk this table, so a
+// plain new setting is one entry and its field (whose initialiser is the default), and
+// its place in the header layout (report/header_layout.cpp).
 
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>

@@ -103,7 +103,9 @@ void ReportHeaderReader::ReadDerived(const DerivedLine& derived, std::string_vie
   const double value = derived.value(settings_, data_);
   if (derived.whole) {
     const std::int32_t found = ParseWhole(text, number, what);
-    if (found != value) Fail(number, "the " + what + " " + std::to_string(found) + " is not " + derived.madeOf(settings_, data_));
+    if (found != value) {
+      Fail(number, "the " + what + " " + std::to_string(found) + " is not " + derived.madeOf(settings_, data_));
+    }
   } else if (text != HeaderFigure(value)) {
     Fail(number, "the " + what + " " + Excerpt(text) + " is not " + derived.madeOf(settings_, data_));
   }

@@ -309,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
                          s.geneCount = 10;
                        },
                        {{"population", "50",
-                         "at least 2, with population x 20010 (the chromosome length) at most 32767, which no "
-                         "population is (shorten the chromosome)"}}},
+                         "at least 2, with population x 20010 (the chromosome length) at most 32767: no population "
+                         "fits; use a shorter head or fewer genes"}}},
         // Each problem is told, however many others there are.
         ValidationCase{"PopulationWithAHeadNoRunCanHave",
                        [](Settings& s) {
