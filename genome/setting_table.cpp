@@ -9,59 +9,69 @@ namespace gep {
 namespace {
 
 // The upper bounds keep every length within 32 bits; the drawable positions of a
-// population bound them far more tightly (see ValidateSettings).
+// population bound them far more tightly (see the population's rule).
 constexpr std::int32_t LargestHeadOrGenes = 1000;
 constexpr std::int32_t LargestGenerationLimit = 1000000;
-// The longest head and the most genes a settings file may write: with at least two
-// chromosomes of at most 32767 positions in all, no valid setting lies beyond.
-constexpr std::int64_t LargestShapeValue = 32767;
 
-constexpr std::int64_t LargestWhole = std::numeric_limits<std::int32_t>::max();
+// The largest range a draw can serve in full: raw values stop at 32767. A draw over the
+// positions of the population must reach every one.
+constexpr std::int32_t LargestDrawnValue = 32767;
+// The shortest chromosome: one gene of a head of 1 and a tail of 1.
+constexpr std::int32_t ShortestChromosome = 2;
+
 // A relative error of a million per cent is beyond any use, and below it the maximum
 // fitness, every fitness sum and the roulette's slices stay finite for any population
 // and row count a run can have (a range of 1e306 once made them infinite).
 constexpr double LargestSelectionRange = 1e6;
 
+// A list of lengths longer than this is named by its first lengths and its count.
+constexpr std::size_t LengthsNamedInFull = 12;
+constexpr std::size_t LengthsNamedFirst = 10;
+
 // One maker a kind, each giving every member of the entry.
-constexpr SettingEntry Entry(std::string_view key, SettingKind kind, SettingField field, SettingRule rule) {
-  return {key, kind, field, rule, 0, 0, LargestWhole};
-}
-constexpr SettingEntry WholeNumber(std::string_view key, std::int32_t Settings::*field) {
-  return Entry(key, SettingKind::WholeNumber, field, SettingRule::OnlyWithOthers);
+constexpr SettingEntry Entry(std::string_view key, SettingKind kind, SettingField field, SettingRule rule,
+                             std::string_view headerLabel = {}, std::string_view headerUnit = {}) {
+  return {key, kind, field, rule, 0, 0, headerLabel, headerUnit};
 }
 constexpr SettingEntry WholeNumberFrom(std::string_view key, std::int32_t Settings::*field, std::int32_t least,
-                                       std::int32_t most, std::int64_t largestRead) {
-  return {key, SettingKind::WholeNumber, field, SettingRule::WholeRange, least, most, largestRead};
+                                       std::int32_t most, std::string_view headerLabel) {
+  return {key, SettingKind::WholeNumber, field, SettingRule::WholeRange, least, most, headerLabel, {}};
 }
-constexpr SettingEntry Number(std::string_view key, double Settings::*field, SettingRule rule) {
-  return Entry(key, SettingKind::Number, field, rule);
+constexpr SettingEntry Number(std::string_view key, double Settings::*field, SettingRule rule,
+                              std::string_view headerLabel, std::string_view headerUnit) {
+  return Entry(key, SettingKind::Number, field, rule, headerLabel, headerUnit);
 }
-constexpr SettingEntry Rate(std::string_view key, double Settings::*field) {
-  return Entry(key, SettingKind::Rate, field, SettingRule::RateFromZeroToOne);
+constexpr SettingEntry Rate(std::string_view key, double Settings::*field, std::string_view headerLabel) {
+  return Entry(key, SettingKind::Rate, field, SettingRule::RateFromZeroToOne, headerLabel);
 }
-constexpr SettingEntry Lengths(std::string_view key, std::vector<std::int32_t> Settings::*field) {
-  return Entry(key, SettingKind::Lengths, field, SettingRule::OnlyWithOthers);
+// An element is never longer than the head, so a list holds at most as many lengths as
+// the longest head: more add nothing a run can use, and the list stays one short line
+// of a report's header.
+constexpr SettingEntry Lengths(std::string_view key, std::vector<std::int32_t> Settings::*field,
+                               std::string_view headerLabel) {
+  return {key, SettingKind::Lengths, field, SettingRule::MostLengths, 0, LargestHeadOrGenes, headerLabel, {}};
 }
 
 const SettingEntry Table[] = {
-    WholeNumber("population", &Settings::populationSize),
-    WholeNumberFrom("generations", &Settings::generationLimit, 1, LargestGenerationLimit, LargestWhole),
-    WholeNumberFrom("genes", &Settings::geneCount, 1, LargestHeadOrGenes, LargestShapeValue),
-    WholeNumberFrom("head", &Settings::headLength, 1, LargestHeadOrGenes, LargestShapeValue),
+    Entry("population", SettingKind::WholeNumber, &Settings::populationSize, SettingRule::PopulationForShape,
+          "Population size: "),
+    WholeNumberFrom("generations", &Settings::generationLimit, 1, LargestGenerationLimit, "Number of generations: "),
+    WholeNumberFrom("genes", &Settings::geneCount, 1, LargestHeadOrGenes, "Number of genes: "),
+    WholeNumberFrom("head", &Settings::headLength, 1, LargestHeadOrGenes, "Head length: "),
     Entry("functions", SettingKind::FunctionSymbols, &Settings::functions, SettingRule::DifferentKnownFunctions),
     Entry("terminal", SettingKind::Letter, &Settings::terminal, SettingRule::LowerCaseLetter),
-    Number("selection_range", &Settings::selectionRange, SettingRule::PositivePerCent),
-    Number("precision", &Settings::precision, SettingRule::BelowSelectionRange),
+    Number("selection_range", &Settings::selectionRange, SettingRule::PositivePerCent, "Selection range: ", "%"),
+    Number("precision", &Settings::precision, SettingRule::BelowSelectionRange, "Precision: ", "%"),
     Entry("cases", SettingKind::Data, std::monostate{}, SettingRule::UsableFitnessCases),
-    Rate("mutation_rate", &Settings::mutationRate),
-    Rate("one_point_recombination_rate", &Settings::onePointRecombinationRate),
-    Rate("two_point_recombination_rate", &Settings::twoPointRecombinationRate),
-    Rate("gene_recombination_rate", &Settings::geneRecombinationRate),
-    Rate("gene_transposition_rate", &Settings::geneTranspositionRate),
-    Rate("is_transposition_rate", &Settings::isTranspositionRate),
-    Lengths("is_element_lengths", &Settings::isElementLengths),
-    Rate("ris_transposition_rate", &Settings::risTranspositionRate),
-    Lengths("ris_element_lengths", &Settings::risElementLengths),
+    Rate("mutation_rate", &Settings::mutationRate, "Mutation rate: "),
+    Rate("one_point_recombination_rate", &Settings::onePointRecombinationRate, "One-point recombination rate: "),
+    Rate("two_point_recombination_rate", &Settings::twoPointRecombinationRate, "Two-point recombination rate: "),
+    Rate("gene_recombination_rate", &Settings::geneRecombinationRate, "Gene recombination rate: "),
+    Rate("gene_transposition_rate", &Settings::geneTranspositionRate, "Gene transposition rate: "),
+    Rate("is_transposition_rate", &Settings::isTranspositionRate, "IS transposition rate: "),
+    Lengths("is_element_lengths", &Settings::isElementLengths, "Lengths of IS elements: "),
+    Rate("ris_transposition_rate", &Settings::risTranspositionRate, "RIS transposition rate: "),
+    Lengths("ris_element_lengths", &Settings::risElementLengths, "Lengths of RIS elements: "),
 };
 
 // A number as a problem names it: six significant digits, as a stream writes it.
@@ -71,11 +81,18 @@ std::string Text(double value) {
   return text.str();
 }
 
+// [1, 2, 3]; a long list as [1, 2, ..., 10, ... 5000 lengths].
 std::string Text(const std::vector<std::int32_t>& values) {
+  const bool whole = values.size() <= LengthsNamedInFull;
+  const std::size_t named = whole ? values.size() : LengthsNamedFirst;
   std::string text = "[";
-  for (std::size_t i = 0; i < values.size(); ++i) text += (i == 0 ? "" : ", ") + std::to_string(values[i]);
+  for (std::size_t i = 0; i < named; ++i) text += (i == 0 ? "" : ", ") + std::to_string(values[i]);
+  if (!whole) text += ", ... " + std::to_string(values.size()) + " lengths";
   return text + "]";
 }
+
+// The settings the gene and chromosome lengths are computed from.
+constexpr std::string_view ShapeKeys[] = {"head", "genes", "functions"};
 
 bool HasRepeatedSymbol(const std::string& functions) {
   for (std::size_t i = 0; i < functions.size(); ++i) {
@@ -90,41 +107,63 @@ bool ValidFunctionSet(const std::string& functions) {
          !HasRepeatedSymbol(functions);
 }
 
-// What is allowed when the value breaks the rule; empty when it keeps it. Fitness cases
-// have problems of their own (one a case) and are not asked here.
-std::string BrokenRule(const SettingEntry& entry, const Settings& s) {
+// The most chromosomes whose positions a draw reaches, with a chromosome of `length`.
+std::int64_t MostChromosomes(std::int64_t length) { return LargestDrawnValue / length; }
+
+std::string PopulationAllowed(const Settings& s) {
+  const std::string drawable = std::to_string(LargestDrawnValue);
+  if (!ShapeKeepsOwnRules(s)) {
+    return "from 2 to " + std::to_string(MostChromosomes(ShortestChromosome)) +
+           ", with population x the chromosome length at most " + drawable;
+  }
+  const std::int64_t length = s.ChromosomeLength();
+  const std::string bound = "population x " + std::to_string(length) + " (the chromosome length) at most " + drawable;
+  if (MostChromosomes(length) < 2) {
+    return "at least 2, with " + bound + ": no population fits; use a shorter head or fewer genes";
+  }
+  return "from 2 to " + std::to_string(MostChromosomes(length)) + ", with " + bound;
+}
+
+bool PopulationFits(const Settings& s) {
+  const std::int64_t most = MostChromosomes(ShapeKeepsOwnRules(s) ? s.ChromosomeLength() : ShortestChromosome);
+  return s.populationSize >= 2 && s.populationSize <= most;
+}
+
+// Whether the value keeps its rule. Fitness cases have problems of their own (one a
+// case) and are not asked here.
+bool KeepsRule(const SettingEntry& entry, const Settings& s) {
   switch (entry.rule) {
     case SettingRule::OnlyWithOthers:
     case SettingRule::UsableFitnessCases:
-      return {};
+      return true;
     case SettingRule::WholeRange: {
       const std::int32_t value = FieldOf<std::int32_t>(s, entry);
-      if (value >= entry.least && value <= entry.most) return {};
-      return "from " + std::to_string(entry.least) + " to " + std::to_string(entry.most);
+      return value >= entry.least && value <= entry.most;
     }
+    case SettingRule::PopulationForShape:
+      return PopulationFits(s);
+    case SettingRule::MostLengths:
+      return FieldOf<std::vector<std::int32_t>>(s, entry).size() <= static_cast<std::size_t>(entry.most);
     case SettingRule::RateFromZeroToOne: {
       const double rate = FieldOf<double>(s, entry);
-      return rate >= 0.0 && rate <= 1.0 ? std::string() : "a rate from 0 to 1";
+      return rate >= 0.0 && rate <= 1.0;
     }
     case SettingRule::PositivePerCent: {
       const double value = FieldOf<double>(s, entry);
-      if (value > 0.0 && value <= LargestSelectionRange) return {};
-      return "a positive number of per cent, at most " + std::to_string(static_cast<std::int64_t>(LargestSelectionRange));
+      return value > 0.0 && value <= LargestSelectionRange;
     }
     case SettingRule::BelowSelectionRange: {
       const double value = FieldOf<double>(s, entry);
-      if (std::isfinite(value) && value >= 0.0 && value < s.selectionRange) return {};
-      return "from 0 up to, not including, the selection range";
+      return std::isfinite(value) && value >= 0.0 && value < s.selectionRange;
     }
     case SettingRule::LowerCaseLetter: {
       const char letter = FieldOf<char>(s, entry);
-      return letter >= 'a' && letter <= 'z' ? std::string() : "one lower-case letter";
+      return letter >= 'a' && letter <= 'z';
     }
     case SettingRule::DifferentKnownFunctions:
-      if (ValidFunctionSet(FieldOf<std::string>(s, entry))) return {};
-      return "one or more different symbols of \"" + std::string(FunctionRepertoire) + "\"";
+      return ValidFunctionSet(FieldOf<std::string>(s, entry));
   }
-  return {};
+  return true;
 }
 
 // At least one row, each of finite numbers with a target other than 0. A row is told
@@ -173,12 +212,41 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
   return {};
 }
 
+std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
+  switch (entry.rule) {
+    case SettingRule::OnlyWithOthers:
+    case SettingRule::UsableFitnessCases:
+      return {};
+    case SettingRule::WholeRange:
+      return "from " + std::to_string(entry.least) + " to " + std::to_string(entry.most);
+    case SettingRule::PopulationForShape:
+      return PopulationAllowed(s);
+    case SettingRule::MostLengths:
+      return "at most " + std::to_string(entry.most) + " lengths (as many as the longest head)";
+    case SettingRule::RateFromZeroToOne:
+      return "a rate from 0 to 1";
+    case SettingRule::PositivePerCent:
+      return "a positive number of per cent, at most " + std::to_string(static_cast<std::int64_t>(LargestSelectionRange));
+    case SettingRule::BelowSelectionRange:
+      return "from 0 up to, not including, the selection range";
+    case SettingRule::LowerCaseLetter:
+      return "one lower-case letter";
+    case SettingRule::DifferentKnownFunctions:
+      return "one or more different symbols of \"" + std::string(FunctionRepertoire) + "\"";
+  }
+  return {};
+}
+
+bool ShapeKeepsOwnRules(const Settings& s) {
+  return std::all_of(std::begin(ShapeKeys), std::end(ShapeKeys),
+                     [&](std::string_view key) { return KeepsRule(*FindSetting(key), s); });
+}
+
 std::vector<SettingsProblem> ProblemsOfOwnRule(const SettingEntry& entry, const Settings& settings,
                                                const DataSet& data) {
   if (entry.rule == SettingRule::UsableFitnessCases) return FitnessCaseProblems(entry, data);
-  std::string allowed = BrokenRule(entry, settings);
-  if (allowed.empty()) return {};
-  return {{std::string(entry.key), ProblemValueText(entry, settings, data), std::move(allowed)}};
+  if (KeepsRule(entry, settings)) return {};
+  return {{std::string(entry.key), ProblemValueText(entry, settings, data), AllowedByOwnRule(entry, settings)}};
 }
 
 }  // namespace gep

@@ -1,12 +1,12 @@
 #pragma once
 // Every setting of a run, declared once: its key in a settings file (the name a problem
-// of it carries), its field in Settings, its kind and what its value alone may be. The
-// checks of ValidateSettings, the settings file reader, the settings text and the list
-// of keys all walk this table, so a plain new setting is one entry and its field (whose
-// initialiser is the default).
+// of it carries), its field in Settings, its kind, what its value alone may be and its
+// line in a report's header. The checks of ValidateSettings, the settings file reader,
+// the settings text, the list of keys and the report header all walk this table, so a
+// plain new setting is one entry and its field (whose initialiser is the default), and
+// its place in the header layout (report/header_layout.cpp).
 
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,12 +28,14 @@ enum class SettingKind {
   Data,             // the run's DataSet, held apart from Settings; read from a CSV file
 };
 
-// What the value of a setting may be on its own. A setting whose allowed values depend
-// on the other settings (population, element lengths) has OnlyWithOthers: its checks
-// are code in ValidateSettings.
+// What the value of a setting may be, whatever the operators do with it. Checks that
+// depend on how the operators use a value (element lengths that must fit the head) are
+// code in ValidateSettings.
 enum class SettingRule {
   OnlyWithOthers,
   WholeRange,             // from `least` to `most`
+  PopulationForShape,     // from 2 to as many chromosomes as the drawable positions hold
+  MostLengths,            // at most `most` lengths
   RateFromZeroToOne,      // "a rate from 0 to 1"
   PositivePerCent,        // above 0 and at most LargestSelectionRange
   BelowSelectionRange,    // from 0 up to, not including, the selection range
@@ -53,10 +55,14 @@ struct SettingEntry {
   SettingField field;
   SettingRule rule = SettingRule::OnlyWithOthers;
   std::int32_t least = 0;  // WholeRange
-  std::int32_t most = 0;   // WholeRange
-  // Whole numbers: the largest a settings file may write ("at most ..."), where that is
-  // below the largest 32-bit number.
-  std::int64_t largestRead = std::numeric_limits<std::int32_t>::max();
+  std::int32_t most = 0;   // WholeRange, MostLengths
+  // Its line in a report's header: the label before the value and the unit after it
+  // ("Selection range: ", "%"). The value is written as its kind writes it: whole
+  // numbers and numbers as the report stream writes them, lengths joined by ", ". No
+  // label for the settings the header shows in lines of their own (the terminal, the
+  // fitness cases, the function and terminal set).
+  std::string_view headerLabel;
+  std::string_view headerUnit;
 };
 
 // The settings in the order of Settings.
@@ -75,8 +81,18 @@ const T& FieldOf(const Settings& settings, const SettingEntry& entry) {
   return settings.*std::get<T Settings::*>(entry.field);
 }
 
-// The value of `entry` as a problem names it: 0.5, "*+-/", [1, 2, 3].
+// The value of `entry` as a problem names it: 0.5, "*+-/", [1, 2, 3]; a long list of
+// lengths by its first ones and its count.
 std::string ProblemValueText(const SettingEntry& entry, const Settings& settings, const DataSet& data);
+
+// What the value of `entry` may be by its own rule, with the figures of the other
+// settings where the rule depends on them ("from 1 to 1000"); empty for OnlyWithOthers
+// and the fitness cases.
+std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& settings);
+
+// Whether the head, genes and function set keep their own rules, so that the gene and
+// chromosome lengths can be computed from them.
+bool ShapeKeepsOwnRules(const Settings& settings);
 
 // The problems of the value of `entry` on its own (its rule), named by its key.
 std::vector<SettingsProblem> ProblemsOfOwnRule(const SettingEntry& entry, const Settings& settings,

@@ -26,9 +26,6 @@ std::string SettingsProblem::Message() const { return setting + " = " + value + 
 
 namespace {
 
-// The largest range a draw can serve in full: raw values stop at 32767.
-constexpr std::int64_t LargestDrawnValue = 32767;
-
 // The settings whose own rules are checked first, in the order their problems have
 // always been told; every other setting follows in the order of the setting table.
 constexpr std::string_view CheckedFirst[] = {"functions", "terminal",  "head",      "genes",
@@ -63,8 +60,8 @@ class ProblemList {
     const SettingEntry& entry = *FindSetting(key);
     const std::vector<std::int32_t>& lengths = FieldOf<std::vector<std::int32_t>>(s, entry);
     const auto outside = [&](std::int32_t length) { return length < 1 || length > largest; };
-    if (!used) return;
-    if (largest < 1) return;  // the head itself is reported
+    if (!used || Names(key)) return;  // a list beyond its own rule is told already
+    if (largest < 1) return;          // the head itself is reported
     if (lengths.empty() || std::any_of(lengths.begin(), lengths.end(), outside)) {
       Add(std::string(key), ProblemValueText(entry, s, DataSet{}),
           "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)");
@@ -76,6 +73,27 @@ class ProblemList {
   std::vector<SettingsProblem> problems_;
 };
 
+// Whether an operator treats any chromosome each generation. With a population no run
+// can have, whether its rate is above 0: most populations would use it. Never for a
+// rate that is not a rate from 0 to 1 (that rate is told).
+class OperatorUse {
+ public:
+  OperatorUse(const Settings& s, const ProblemList& problems)
+      : settings_(s), problems_(problems), populationValid_(!problems.Names("population")) {}
+
+  bool Used(std::string_view rateKey, std::int32_t groupSize) const {
+    if (problems_.Names(rateKey)) return false;
+    const double rate = FieldOf<double>(settings_, *FindSetting(rateKey));
+    if (!populationValid_) return rate > 0.0;
+    return CountFromRate(rate, settings_.populationSize, groupSize) > 0;
+  }
+
+ private:
+  const Settings& settings_;
+  const ProblemList& problems_;
+  bool populationValid_;
+};
+
 }  // namespace
 
 std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& data) {
@@ -84,47 +102,39 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& 
   static const std::vector<const SettingEntry*> checkOrder = InCheckOrder();
   for (const SettingEntry* entry : checkOrder) problems.Add(ProblemsOfOwnRule(*entry, s, data));
 
-  // The checks between settings. They depend on lengths and counts that are only
-  // meaningful for a usable shape and rates from 0 to 1.
-  const bool shapeValid = !problems.Names("functions") && !problems.Names("head") && !problems.Names("genes");
-  const auto table = SettingTable();
-  const bool ratesValid = std::none_of(table.begin(), table.end(), [&](const SettingEntry& entry) {
-    return entry.kind == SettingKind::Rate && problems.Names(entry.key);
-  });
-  if (!shapeValid) return problems.Take();
-  const std::int64_t positions = std::int64_t{s.populationSize} * s.ChromosomeLength();
-  if (s.populationSize < 2 || positions > LargestDrawnValue) {
-    problems.Add("population", std::to_string(s.populationSize),
-                 "at least 2, and population x chromosome length (" + std::to_string(s.ChromosomeLength()) +
-                     ") at most " + std::to_string(LargestDrawnValue));
-    return problems.Take();
-  }
-  if (!ratesValid) return problems.Take();
-  const OperatorCounts counts = CountsOf(s);
-  if (counts.geneTransposition > 0 && s.geneCount < 2) {
+  // The checks between settings, each made when the settings it depends on keep their
+  // own rules (the others are told already): every problem that can be decided is told.
+  const OperatorUse use(s, problems);
+  const bool headValid = !problems.Names("head");
+  const bool genesValid = !problems.Names("genes");
+  const bool shapeValid = ShapeKeepsOwnRules(s);
+  if (genesValid && use.Used("gene_transposition_rate", 1) && s.geneCount < 2) {
     problems.Add("genes", std::to_string(s.geneCount), "at least 2 for gene transposition (or its rate 0)");
   }
   // A cut needs a position after it: one-point cuts before one of positions 1 ... last,
   // two-point cuts twice with the last position always outside the stretch.
-  if (counts.onePointRecombination > 0 && s.ChromosomeLength() < 2) {
+  if (shapeValid && use.Used("one_point_recombination_rate", 2) && s.ChromosomeLength() < 2) {
     problems.Add("genes", std::to_string(s.geneCount),
                  "a chromosome of at least 2 symbols for one-point recombination (or its rate 0)");
   }
-  if (counts.twoPointRecombination > 0 && s.ChromosomeLength() < 3) {
+  if (shapeValid && use.Used("two_point_recombination_rate", 2) && s.ChromosomeLength() < 3) {
     problems.Add("genes", std::to_string(s.geneCount),
                  "a chromosome of at least 3 symbols for two-point recombination (or its rate 0)");
   }
+  const bool risUsed = use.Used("ris_transposition_rate", 1);
+  const bool isUsed = use.Used("is_transposition_rate", 1);
   // RIS scans from the second to the last-but-one head position for a function.
-  if (counts.risTransposition > 0 && s.headLength < 3) {
+  if (headValid && risUsed && s.headLength < 3) {
     problems.Add("head", std::to_string(s.headLength), "at least 3 for RIS transposition (or its rate 0)");
   }
   // An IS element leaves the root and at least one old head symbol in the head.
-  if (counts.isTransposition > 0 && s.headLength < 3) {
+  if (headValid && isUsed && s.headLength < 3) {
     problems.Add("head", std::to_string(s.headLength), "at least 3 for IS transposition (or its rate 0)");
   }
-  problems.Lengths("is_element_lengths", s, counts.isTransposition > 0, s.headLength - 2);
+  if (!shapeValid) return problems.Take();
+  problems.Lengths("is_element_lengths", s, isUsed, s.headLength - 2);
   // An RIS element may reach into the tail, but not past the gene.
-  problems.Lengths("ris_element_lengths", s, counts.risTransposition > 0, std::min(s.headLength, s.TailLength() + 1));
+  problems.Lengths("ris_element_lengths", s, risUsed, std::min(s.headLength, s.TailLength() + 1));
   return problems.Take();
 }
 

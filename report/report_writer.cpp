@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "genome/setting_table.h"
+#include "report/header_layout.h"
 #include "report/report_texts.h"
 
 namespace gep {
@@ -40,8 +42,27 @@ std::string_view ComposeListingLine(std::string& line, std::string_view chromoso
   return line;
 }
 
-void WriteList(std::ostream& out, const std::vector<std::int32_t>& values) {
-  for (std::size_t i = 0; i < values.size(); ++i) out << (i == 0 ? "" : ", ") << values[i];
+// The value of a setting line as its kind writes it: numbers as the report stream
+// writes them, lengths joined by ", ".
+void WriteSettingValue(std::ostream& out, const SettingEntry& entry, const Settings& s) {
+  switch (entry.kind) {
+    case SettingKind::WholeNumber:
+      out << FieldOf<std::int32_t>(s, entry);
+      break;
+    case SettingKind::Number:
+    case SettingKind::Rate:
+      out << FieldOf<double>(s, entry);
+      break;
+    case SettingKind::Lengths: {
+      const std::vector<std::int32_t>& values = FieldOf<std::vector<std::int32_t>>(s, entry);
+      for (std::size_t i = 0; i < values.size(); ++i) out << (i == 0 ? "" : ", ") << values[i];
+      break;
+    }
+    case SettingKind::FunctionSymbols:
+    case SettingKind::Letter:
+    case SettingKind::Data:
+      break;  // shown in lines of their own layout, never on a setting line
+  }
 }
 
 }  // namespace
@@ -55,68 +76,46 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
   if (report_ == nullptr) return;
   std::ostream& out = *report_;
   const Settings& s = settings_;
-  out << HeaderFirstLine;
-  EndReportLine();
-  out << "terminal " << s.terminal << "     " << "f(" << s.terminal << ")";
-  EndReportLine();
-  for (std::size_t row = 0; row < data.RowCount(); ++row) {
-    out << std::setw(7) << data.variables.front()[row] << "\t" << "  " << data.targets[row];
+  for (const HeaderLine& line : ReportHeaderLayout()) {
+    switch (line.kind) {
+      case HeaderLineKind::Text:
+        out << line.text;
+        break;
+      case HeaderLineKind::Setting: {
+        const SettingEntry& entry = *FindSetting(line.text);
+        out << entry.headerLabel;
+        WriteSettingValue(out, entry, s);
+        out << entry.headerUnit;
+        break;
+      }
+      case HeaderLineKind::Derived: {
+        const double value = line.derived->value(s, data);
+        out << line.derived->label;
+        if (line.derived->whole) {
+          out << static_cast<std::int64_t>(value);
+        } else {
+          out << value;
+        }
+        break;
+      }
+      case HeaderLineKind::Terminal:
+        out << "terminal " << s.terminal << "     " << "f(" << s.terminal << ")";
+        break;
+      case HeaderLineKind::Cases:
+        // A line a case; the blank line after them is the layout's next line.
+        for (std::size_t row = 0; row < data.RowCount(); ++row) {
+          out << std::setw(7) << data.variables.front()[row] << "\t" << "  " << data.targets[row];
+          EndReportLine();
+        }
+        continue;
+      case HeaderLineKind::SymbolSet: {
+        const SymbolSet symbols = s.Symbols();  // the table lives in the set: keep it for the loop
+        for (char symbol : symbols.Table()) out << symbol << "  ";
+        break;
+      }
+    }
     EndReportLine();
   }
-  EndReportLine();
-  out << "Function and terminal set: ";
-  EndReportLine();
-  const SymbolSet symbols = s.Symbols();  // the table lives in the set: keep it for the loop
-  for (char symbol : symbols.Table()) out << symbol << "  ";
-  EndReportLine();
-  EndReportLine();
-  out << "Population size: " << s.populationSize;
-  EndReportLine();
-  out << "Number of generations: " << s.generationLimit;
-  EndReportLine();
-  out << "Head length: " << s.headLength;
-  EndReportLine();
-  out << "Gene length: " << s.GeneLength();
-  EndReportLine();
-  out << "Number of genes: " << s.geneCount;
-  EndReportLine();
-  out << "Linking function: addition";
-  EndReportLine();
-  out << "Chromosome length: " << s.ChromosomeLength();
-  EndReportLine();
-  EndReportLine();
-  out << "Mutation rate: " << s.mutationRate;
-  EndReportLine();
-  out << "One-point recombination rate: " << s.onePointRecombinationRate;
-  EndReportLine();
-  out << "Two-point recombination rate: " << s.twoPointRecombinationRate;
-  EndReportLine();
-  out << "Gene recombination rate: " << s.geneRecombinationRate;
-  EndReportLine();
-  out << "Gene transposition rate: " << s.geneTranspositionRate;
-  EndReportLine();
-  out << "IS transposition rate: " << s.isTranspositionRate;
-  EndReportLine();
-  out << "Lengths of IS elements: ";
-  WriteList(out, s.isElementLengths);
-  EndReportLine();
-  out << "RIS transposition rate: " << s.risTranspositionRate;
-  EndReportLine();
-  out << "Lengths of RIS elements: ";
-  WriteList(out, s.risElementLengths);
-  EndReportLine();
-  EndReportLine();
-  out << "Number of fitness cases: " << static_cast<std::int32_t>(data.RowCount());
-  EndReportLine();
-  out << "Error type: relative";
-  EndReportLine();
-  out << "Selection range: " << s.selectionRange << "%";
-  EndReportLine();
-  out << "Precision: " << s.precision << "%";
-  EndReportLine();
-  out << "Maximum fitness: " << s.MaximumFitness(data.RowCount());
-  EndReportLine();
-  EndReportLine();
 }
 
 void ReportWriter::WriteProgressLine(std::int32_t k) {

@@ -16,24 +16,30 @@ namespace {
 // What one key reading leaves: nothing, or what the key's value must be.
 using Allowed = std::optional<std::string>;
 
-std::optional<std::int32_t> WholeNumber(const toml::node& node, std::int64_t largest) {
+std::optional<std::int32_t> WholeNumber(const toml::node& node) {
   const auto* integer = node.as_integer();
   if (integer == nullptr) return std::nullopt;
   const std::int64_t value = integer->get();
-  if (value < std::numeric_limits<std::int32_t>::min() || value > largest) return std::nullopt;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
   return static_cast<std::int32_t>(value);
 }
 
-Allowed ReadWholeNumber(const toml::node& node, std::int64_t largest, std::int32_t& field) {
+// A whole number beyond 32 bits is beyond every setting's range.
+bool BeyondWholeNumbers(const toml::node& node) { return node.is_integer() && !WholeNumber(node); }
+
+// What the setting of `entry` may be, for a value that is not one of them at all.
+std::string OwnRange(const SettingEntry& entry, const Settings& settings) {
+  const std::string allowed = AllowedByOwnRule(entry, settings);
+  return allowed.empty() ? "a whole number from -2147483648 to 2147483647" : allowed;
+}
+
+Allowed ReadWholeNumber(const SettingEntry& entry, const toml::node& node, Settings& settings) {
   if (!node.is_integer()) return "a whole number";
-  const auto value = WholeNumber(node, largest);
-  if (!value) {
-    if (largest < std::numeric_limits<std::int32_t>::max() && node.as_integer()->get() > largest) {
-      return "at most " + std::to_string(largest);
-    }
-    return "a whole number from -2147483648 to 2147483647";
-  }
-  field = *value;
+  const auto value = WholeNumber(node);
+  if (!value) return OwnRange(entry, settings);
+  FieldOf<std::int32_t>(settings, entry) = *value;
   return std::nullopt;
 }
 
@@ -69,7 +75,7 @@ Allowed ReadLengths(const toml::node& node, std::vector<std::int32_t>& field) {
   if (array == nullptr) return shape;
   std::vector<std::int32_t> lengths;
   for (const toml::node& element : *array) {
-    const auto length = WholeNumber(element, std::numeric_limits<std::int32_t>::max());
+    const auto length = WholeNumber(element);
     if (!length) return shape;
     lengths.push_back(*length);
   }
@@ -95,7 +101,7 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
   Settings& settings = setup.settings;
   switch (entry.kind) {
     case SettingKind::WholeNumber:
-      return ReadWholeNumber(node, entry.largestRead, FieldOf<std::int32_t>(settings, entry));
+      return ReadWholeNumber(entry, node, settings);
     case SettingKind::Number:
     case SettingKind::Rate:
       return ReadNumber(node, FieldOf<double>(settings, entry));
@@ -163,6 +169,14 @@ std::string TomlValueText(const toml::node& node) {
 SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesystem::path& folder,
                                      RunSetup& setup, std::span<const std::string_view> ownKeys) {
   SettingsKeysReading reading;
+  // A whole number beyond every setting's range is told with the range the other keys
+  // give it (a population's depends on the chromosome length), once all are read.
+  struct BeyondRange {
+    std::size_t problem;
+    const SettingEntry* entry;
+    std::string assignment;
+  };
+  std::vector<BeyondRange> beyondRange;
   for (const auto& [name, node] : table) {
     if (std::find(ownKeys.begin(), ownKeys.end(), name.str()) != ownKeys.end()) continue;
     const std::int64_t line = name.source().begin.line;
@@ -174,9 +188,13 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
     }
     reading.lineOfKey.emplace(name.str(), line);
     if (const Allowed allowed = ReadEntry(*entry, node, folder, setup)) {
+      if (BeyondWholeNumbers(node)) beyondRange.push_back({reading.problems.size(), entry, assignment});
       reading.problems.push_back({line, assignment + ": " + *allowed});
       reading.unreadKeys.emplace(name.str());
     }
+  }
+  for (const BeyondRange& beyond : beyondRange) {
+    reading.problems[beyond.problem].text = beyond.assignment + ": " + OwnRange(*beyond.entry, setup.settings);
   }
   return reading;
 }

@@ -11,10 +11,6 @@
 namespace gep::lab {
 namespace {
 
-// The largest head length and gene count a run can have: a population of two
-// chromosomes draws its positions from at most 32767 codes.
-constexpr std::int32_t LargestLength = 32767;
-
 [[noreturn]] void Fail(std::size_t line, const std::string& reason) { throw HeaderDamage(line, reason); }
 
 std::string_view After(std::string_view line, std::string_view prefix, std::size_t number) {
@@ -47,15 +43,6 @@ std::int32_t ParseWhole(std::string_view text, std::size_t number, std::string_v
   return value;
 }
 
-std::int32_t ParseLength(std::string_view text, std::size_t number, std::string_view what) {
-  const std::int32_t value = ParseWhole(text, number, what);
-  if (value < 1 || value > LargestLength) {
-    Fail(number, "the " + std::string(what) + " " + std::to_string(value) + " is not one a run can have (1 ... " +
-                     std::to_string(LargestLength) + ")");
-  }
-  return value;
-}
-
 // "1, 2, 3" (nothing for no lengths).
 std::vector<std::int32_t> ParseLengths(std::string_view text, std::size_t number, std::string_view what) {
   std::vector<std::int32_t> lengths;
@@ -68,7 +55,70 @@ std::vector<std::int32_t> ParseLengths(std::string_view text, std::size_t number
   return lengths;
 }
 
+// What a setting's problem makes of the header.
+[[noreturn]] void FailUnrunnable(std::size_t line, const SettingsProblem& problem) {
+  Fail(line, "the header's settings are not ones a run can have: " + problem.Message());
+}
+
 }  // namespace
+
+void ReportHeaderReader::ReadSetting(const SettingEntry& entry, std::string_view line, std::size_t number) {
+  static const Settings gep;
+  const std::string what = NameOfLabel(entry.headerLabel);
+  std::string_view value = After(line, entry.headerLabel, number);
+  if (!entry.headerUnit.empty()) {
+    if (!value.ends_with(entry.headerUnit)) {
+      const std::string unit = entry.headerUnit == "%" ? "per cent" : Excerpt(entry.headerUnit);
+      Fail(number, "expected the " + what + " in " + unit + ", found " + Excerpt(line));
+    }
+    value.remove_suffix(entry.headerUnit.size());
+  }
+  switch (entry.kind) {
+    case SettingKind::WholeNumber:
+      FieldOf<std::int32_t>(settings_, entry) = ParseWhole(value, number, what);
+      break;
+    case SettingKind::Number:
+    case SettingKind::Rate:
+      FieldOf<double>(settings_, entry) = ParseNumber(value, number, what, FieldOf<double>(gep, entry));
+      break;
+    case SettingKind::Lengths:
+      FieldOf<std::vector<std::int32_t>>(settings_, entry) = ParseLengths(value, number, what);
+      break;
+    case SettingKind::FunctionSymbols:
+    case SettingKind::Letter:
+    case SettingKind::Data:
+      break;  // shown in lines of their own layout, never on a setting line
+  }
+  // The derived lines are computed from whole numbers such as the head: one outside its
+  // range is told at its line, before any of them.
+  if (entry.rule == SettingRule::WholeRange) {
+    const std::vector<SettingsProblem> problems = ProblemsOfOwnRule(entry, settings_, data_);
+    if (!problems.empty()) FailUnrunnable(number, problems.front());
+  }
+}
+
+void ReportHeaderReader::ReadDerived(const DerivedLine& derived, std::string_view line, std::size_t number) {
+  const std::string what = NameOfLabel(derived.label);
+  const std::string_view text = After(line, derived.label, number);
+  const double value = derived.value(settings_, data_);
+  if (derived.whole) {
+    const std::int32_t found = ParseWhole(text, number, what);
+    if (found != value) {
+      Fail(number, "the " + what + " " + std::to_string(found) + " is not " + derived.madeOf(settings_, data_));
+    }
+  } else if (text != HeaderFigure(value)) {
+    Fail(number, "the " + what + " " + Excerpt(text) + " is not " + derived.madeOf(settings_, data_));
+  }
+}
+
+void ReportHeaderReader::ReadTerminal(std::string_view line, std::size_t number) {
+  const std::string_view rest = After(line, "terminal ", number);
+  if (rest.size() != 10 || rest.substr(1, 7) != "     f(" || rest[8] != rest[0] || rest[9] != ')') {
+    Fail(number, "expected \"terminal x     f(x)\" for the terminal x, found " + Excerpt(line));
+  }
+  settings_.terminal = rest[0];
+  data_.variableNames.front() = std::string(1, settings_.terminal);
+}
 
 void ReportHeaderReader::ReadCase(std::string_view line, std::size_t number) {
   // The input right-aligned in 7 columns, a tab, two blanks, the target.
@@ -119,196 +169,40 @@ void ReportHeaderReader::ReadSet(std::string_view line, std::size_t number) {
 }
 
 bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
-  static const Settings gep;
-  Settings& s = settings_;
-  switch (step_) {
-    case Step::Title:
-      Expect(line, HeaderFirstLine, number);
-      data_ = OneVariableData("a", {}, "y", {});
-      step_ = Step::Terminal;
+  const auto layout = ReportHeaderLayout();
+  const HeaderLine& expected = layout[next_];
+  switch (expected.kind) {
+    case HeaderLineKind::Text:
+      Expect(line, expected.text, number);
       break;
-    case Step::Terminal: {
-      const std::string_view rest = After(line, "terminal ", number);
-      if (rest.size() != 10 || rest.substr(1, 7) != "     f(" || rest[8] != rest[0] || rest[9] != ')') {
-        Fail(number, "expected \"terminal x     f(x)\" for the terminal x, found " + Excerpt(line));
-      }
-      s.terminal = rest[0];
-      data_.variableNames.front() = std::string(1, s.terminal);
-      lineOf_["terminal"] = number;
-      step_ = Step::Cases;
+    case HeaderLineKind::Setting:
+      ReadSetting(*FindSetting(expected.text), line, number);
       break;
-    }
-    case Step::Cases:
-      if (line.empty()) {
-        lineOf_["cases"] = number;
-        step_ = Step::SetTitle;
-      } else {
+    case HeaderLineKind::Derived:
+      ReadDerived(*expected.derived, line, number);
+      break;
+    case HeaderLineKind::Terminal:
+      ReadTerminal(line, number);
+      break;
+    case HeaderLineKind::Cases:
+      if (!line.empty()) {
         ReadCase(line, number);
+        return false;
       }
-      break;
-    case Step::SetTitle:
-      Expect(line, "Function and terminal set: ", number);
-      step_ = Step::Set;
-      break;
-    case Step::Set:
+      // The empty line after the cases is the layout's next line.
+      lineOf_[std::string(expected.text)] = number;
+      ++next_;
+      return Read(line, number);
+    case HeaderLineKind::SymbolSet:
       ReadSet(line, number);
-      lineOf_["functions"] = number;
-      step_ = Step::AfterSet;
       break;
-    case Step::AfterSet:
-      Expect(line, "", number);
-      step_ = Step::Population;
-      break;
-    case Step::Population:
-      s.populationSize = ParseWhole(After(line, "Population size: ", number), number, "population size");
-      lineOf_["population"] = number;
-      step_ = Step::Generations;
-      break;
-    case Step::Generations:
-      s.generationLimit = ParseWhole(After(line, "Number of generations: ", number), number, "number of generations");
-      lineOf_["generations"] = number;
-      step_ = Step::Head;
-      break;
-    case Step::Head:
-      s.headLength = ParseLength(After(line, "Head length: ", number), number, "head length");
-      lineOf_["head"] = number;
-      step_ = Step::GeneLength;
-      break;
-    case Step::GeneLength: {
-      const std::int32_t length = ParseWhole(After(line, "Gene length: ", number), number, "gene length");
-      if (length != s.GeneLength()) {
-        Fail(number, "the gene length " + std::to_string(length) + " is not head " + std::to_string(s.headLength) +
-                         " + tail " + std::to_string(s.TailLength()) + " for the function set \"" + s.functions + "\"");
-      }
-      step_ = Step::Genes;
-      break;
-    }
-    case Step::Genes:
-      s.geneCount = ParseLength(After(line, "Number of genes: ", number), number, "number of genes");
-      lineOf_["genes"] = number;
-      step_ = Step::Linking;
-      break;
-    case Step::Linking:
-      Expect(line, "Linking function: addition", number);
-      step_ = Step::ChromosomeLength;
-      break;
-    case Step::ChromosomeLength: {
-      const std::int32_t length = ParseWhole(After(line, "Chromosome length: ", number), number, "chromosome length");
-      if (length != s.ChromosomeLength()) {
-        Fail(number, "the chromosome length " + std::to_string(length) + " is not " + std::to_string(s.geneCount) +
-                         " genes x gene length " + std::to_string(s.GeneLength()));
-      }
-      step_ = Step::AfterLengths;
-      break;
-    }
-    case Step::AfterLengths:
-      Expect(line, "", number);
-      step_ = Step::Mutation;
-      break;
-    case Step::Mutation:
-      s.mutationRate = ParseNumber(After(line, "Mutation rate: ", number), number, "mutation rate", gep.mutationRate);
-      lineOf_["mutation_rate"] = number;
-      step_ = Step::OnePoint;
-      break;
-    case Step::OnePoint:
-      s.onePointRecombinationRate = ParseNumber(After(line, "One-point recombination rate: ", number), number,
-                                                "rate", gep.onePointRecombinationRate);
-      lineOf_["one_point_recombination_rate"] = number;
-      step_ = Step::TwoPoint;
-      break;
-    case Step::TwoPoint:
-      s.twoPointRecombinationRate = ParseNumber(After(line, "Two-point recombination rate: ", number), number,
-                                                "rate", gep.twoPointRecombinationRate);
-      lineOf_["two_point_recombination_rate"] = number;
-      step_ = Step::GeneRecombination;
-      break;
-    case Step::GeneRecombination:
-      s.geneRecombinationRate = ParseNumber(After(line, "Gene recombination rate: ", number), number, "rate",
-                                            gep.geneRecombinationRate);
-      lineOf_["gene_recombination_rate"] = number;
-      step_ = Step::GeneTransposition;
-      break;
-    case Step::GeneTransposition:
-      s.geneTranspositionRate = ParseNumber(After(line, "Gene transposition rate: ", number), number, "rate",
-                                            gep.geneTranspositionRate);
-      lineOf_["gene_transposition_rate"] = number;
-      step_ = Step::Is;
-      break;
-    case Step::Is:
-      s.isTranspositionRate =
-          ParseNumber(After(line, "IS transposition rate: ", number), number, "rate", gep.isTranspositionRate);
-      lineOf_["is_transposition_rate"] = number;
-      step_ = Step::IsLengths;
-      break;
-    case Step::IsLengths:
-      s.isElementLengths = ParseLengths(After(line, "Lengths of IS elements: ", number), number, "IS element lengths");
-      lineOf_["is_element_lengths"] = number;
-      step_ = Step::Ris;
-      break;
-    case Step::Ris:
-      s.risTranspositionRate =
-          ParseNumber(After(line, "RIS transposition rate: ", number), number, "rate", gep.risTranspositionRate);
-      lineOf_["ris_transposition_rate"] = number;
-      step_ = Step::RisLengths;
-      break;
-    case Step::RisLengths:
-      s.risElementLengths =
-          ParseLengths(After(line, "Lengths of RIS elements: ", number), number, "RIS element lengths");
-      lineOf_["ris_element_lengths"] = number;
-      step_ = Step::AfterRates;
-      break;
-    case Step::AfterRates:
-      Expect(line, "", number);
-      step_ = Step::CaseCount;
-      break;
-    case Step::CaseCount: {
-      const std::int32_t count = ParseWhole(After(line, "Number of fitness cases: ", number), number, "number of fitness cases");
-      if (count != static_cast<std::int32_t>(data_.RowCount())) {
-        Fail(number, "the number of fitness cases " + std::to_string(count) + " is not the " +
-                         std::to_string(data_.RowCount()) + " cases listed");
-      }
-      step_ = Step::ErrorType;
-      break;
-    }
-    case Step::ErrorType:
-      Expect(line, "Error type: relative", number);
-      step_ = Step::SelectionRange;
-      break;
-    case Step::SelectionRange: {
-      std::string_view value = After(line, "Selection range: ", number);
-      if (!value.ends_with('%')) Fail(number, "expected the selection range in per cent, found " + Excerpt(line));
-      value.remove_suffix(1);
-      s.selectionRange = ParseNumber(value, number, "selection range", gep.selectionRange);
-      lineOf_["selection_range"] = number;
-      step_ = Step::Precision;
-      break;
-    }
-    case Step::Precision: {
-      std::string_view value = After(line, "Precision: ", number);
-      if (!value.ends_with('%')) Fail(number, "expected the precision in per cent, found " + Excerpt(line));
-      value.remove_suffix(1);
-      s.precision = ParseNumber(value, number, "precision", gep.precision);
-      lineOf_["precision"] = number;
-      step_ = Step::MaximumFitness;
-      break;
-    }
-    case Step::MaximumFitness: {
-      const std::string_view value = After(line, "Maximum fitness: ", number);
-      const double maximum = s.MaximumFitness(data_.RowCount());
-      if (value != HeaderFigure(maximum)) {
-        Fail(number, "the maximum fitness " + Excerpt(value) + " is not the selection range " +
-                         HeaderFigure(s.selectionRange) + " x " + std::to_string(data_.RowCount()) +
-                         " fitness cases = " + HeaderFigure(maximum));
-      }
-      step_ = Step::End;
-      break;
-    }
-    case Step::End:
-      Expect(line, "", number);
-      CheckRunnable(number);
-      return true;
   }
-  return false;
+  if (expected.kind != HeaderLineKind::Text && expected.kind != HeaderLineKind::Derived) {
+    lineOf_[std::string(expected.text)] = number;
+  }
+  if (++next_ < layout.size()) return false;
+  CheckRunnable(number);
+  return true;
 }
 
 // The problem of the settings whose setting comes first in the header, at its line.
@@ -324,7 +218,7 @@ void ReportHeaderReader::CheckRunnable(std::size_t closingLine) const {
       firstLine = number;
     }
   }
-  if (first != nullptr) Fail(firstLine, "the header's settings are not ones a run can have: " + first->Message());
+  if (first != nullptr) FailUnrunnable(firstLine, *first);
 }
 
 }  // namespace gep::lab

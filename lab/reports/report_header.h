@@ -1,8 +1,8 @@
 #pragma once
 // The header of a report read back into the settings of its run: the fitness cases,
 // the function and terminal set, every size, rate and element length, the selection
-// range, the precision and the maximum fitness. The header must be laid out as the
-// report writer lays it out and must agree with itself (gene length = head + tail for
+// range, the precision and the maximum fitness. The header must follow the layout the
+// report writer writes (report/header_layout.h) and must agree with itself (gene length = head + tail for
 // the set, chromosome length = genes x gene length, maximum fitness = selection range x
 // cases, ...), and its settings must be ones a run can have.
 
@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "genome/setting_table.h"
 #include "genome/settings.h"
+#include "report/header_layout.h"
 
 namespace gep::lab {
 
@@ -44,19 +46,16 @@ class ReportHeaderReader {
   const DataSet& data() const { return data_; }
 
  private:
-  enum class Step {
-    Title, Terminal, Cases, SetTitle, Set, AfterSet, Population, Generations, Head, GeneLength, Genes, Linking,
-    ChromosomeLength, AfterLengths, Mutation, OnePoint, TwoPoint, GeneRecombination, GeneTransposition, Is,
-    IsLengths, Ris, RisLengths, AfterRates, CaseCount, ErrorType, SelectionRange, Precision, MaximumFitness, End
-  };
-
+  void ReadSetting(const SettingEntry& entry, std::string_view line, std::size_t number);
+  void ReadDerived(const DerivedLine& derived, std::string_view line, std::size_t number);
+  void ReadTerminal(std::string_view line, std::size_t number);
   void ReadCase(std::string_view line, std::size_t number);
   void ReadSet(std::string_view line, std::size_t number);
   void CheckRunnable(std::size_t closingLine) const;
 
-  Step step_ = Step::Title;
+  std::size_t next_ = 0;  // the line of the header layout read next
   Settings settings_;
-  DataSet data_ = GepFitnessCases();
+  DataSet data_ = OneVariableData("a", {}, "y", {});
   // The line each setting was read from, by the name a settings problem gives it.
   std::map<std::string, std::size_t> lineOf_;
 };

@@ -323,8 +323,8 @@ class StudyFileReader {
   // Where a problem comes: in every combination, or in every one with a given value. A
   // combination without it does not count against it if the problem also comes with the
   // value alone on the base settings and the combination has other problems:
-  // ValidateSettings stops at some problems (a population too large) before it looks at
-  // the rest. Each answer is kept, so that a problem of every combination costs one pass,
+  // ValidateSettings leaves a check undone while a setting it depends on is invalid
+  // (element lengths with a head no run can have). Each answer is kept, so that a problem of every combination costs one pass,
   // not one per combination.
   class ProblemSpread {
    public:

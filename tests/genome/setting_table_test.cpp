@@ -59,6 +59,19 @@ std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
       with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.least - 1; });
       with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most + 1; });
       break;
+    case SettingRule::PopulationForShape:
+      // 361 x 91 positions are more than a draw reaches; with a head no run can have, no
+      // chromosome is shorter than 2 positions.
+      with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 1; });
+      with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 361; });
+      with([&](gep::RunSetup& r) {
+        r.settings.headLength = 0;
+        FieldOf<std::int32_t>(r.settings, entry) = 16384;
+      });
+      break;
+    case SettingRule::MostLengths:
+      with([&](gep::RunSetup& r) { FieldOf<std::vector<std::int32_t>>(r.settings, entry).assign(entry.most + 1, 1); });
+      break;
     case SettingRule::RateFromZeroToOne:
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = -0.01; });
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.01; });
@@ -102,6 +115,15 @@ std::vector<gep::RunSetup> ValuesAtTheLimits(const SettingEntry& entry) {
   if (entry.rule == SettingRule::WholeRange) {
     with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.least; });
     with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most; });
+  } else if (entry.rule == SettingRule::PopulationForShape) {
+    with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 2; });
+    with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 360; });
+    with([&](gep::RunSetup& r) {
+      r.settings.headLength = 0;
+      FieldOf<std::int32_t>(r.settings, entry) = 16383;
+    });
+  } else if (entry.rule == SettingRule::MostLengths) {
+    with([&](gep::RunSetup& r) { FieldOf<std::vector<std::int32_t>>(r.settings, entry).assign(entry.most, 1); });
   } else if (entry.rule == SettingRule::PositivePerCent) {
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1e6; });
   } else if (entry.rule == SettingRule::RateFromZeroToOne) {

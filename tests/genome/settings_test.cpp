@@ -169,6 +169,14 @@ TEST(SettingsProblem, MessageNamesTheSettingItsValueAndWhatIsAllowed) {
   EXPECT_EQ((SettingsProblem{"head", "0", "at least 1"}.Message()), "head = 0: at least 1");
 }
 
+}  // namespace
+
+namespace gep {
+void PrintTo(const SettingsProblem& problem, std::ostream* out) { *out << problem.Message(); }
+}  // namespace gep
+
+namespace {
+
 struct ValidationCase {
   std::string name;
   std::function<void(Settings&)> change;
@@ -192,7 +200,9 @@ TEST_P(ValidateSettingsTest, ReportsEveryProblemWithSettingValueAndAllowed) {
 const std::string KnownFunctions = "one or more different symbols of \"QFTEL*/%P+-\"";
 const std::string CasesAllowed = "finite numbers and a target other than 0";
 const std::string RateAllowed = "a rate from 0 to 1";
-const std::string PopulationAllowed = "at least 2, and population x chromosome length (91) at most 32767";
+const std::string PopulationAllowed = "from 2 to 360, with population x 91 (the chromosome length) at most 32767";
+// With a head, genes or function set that no run can have, the chromosome length is unknown.
+const std::string PopulationAllowedForAnyShape = "from 2 to 16383, with population x the chromosome length at most 32767";
 
 std::string LengthsAllowed(int largest) {
   return "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)";
@@ -286,6 +296,62 @@ INSTANTIATE_TEST_SUITE_P(
         // With a tail of one position an RIS element may reach only one position past the head.
         ValidationCase{"RisElementPastTheGene", [](Settings& s) { s.functions = "QE"; },
                        {{"ris_element_lengths", "[1, 2, 3]", LengthsAllowed(2)}}},
+        // The chromosome length in the message is the one the population multiplies.
+        ValidationCase{"PopulationTooLargeForALongerChromosome",
+                       [](Settings& s) {
+                         s.headLength = 47;
+                         s.populationSize = 50;
+                       },
+                       {{"population", "50", "from 2 to 49, with population x 665 (the chromosome length) at most 32767"}}},
+        ValidationCase{"AChromosomeTooLongForAnyPopulation",
+                       [](Settings& s) {
+                         s.headLength = 1000;
+                         s.geneCount = 10;
+                       },
+                       {{"population", "50",
+                         "at least 2, with population x 20010 (the chromosome length) at most 32767: no population "
+                         "fits; use a shorter head or fewer genes"}}},
+        // Each problem is told, however many others there are.
+        ValidationCase{"PopulationWithAHeadNoRunCanHave",
+                       [](Settings& s) {
+                         s.populationSize = -1;
+                         s.headLength = 0;
+                       },
+                       {{"head", "0", "from 1 to 1000"}, {"population", "-1", PopulationAllowedForAnyShape}}},
+        ValidationCase{"PopulationWithElementLengthsBeyondTheHead",
+                       [](Settings& s) {
+                         s.populationSize = -1;
+                         s.isElementLengths = {9};
+                       },
+                       {{"population", "-1", PopulationAllowed}, {"is_element_lengths", "[9]", LengthsAllowed(4)}}},
+        // With no population to count from, an operator of a rate above 0 is taken as used.
+        ValidationCase{"PopulationWithAHeadTooShortForTranspositions",
+                       [](Settings& s) {
+                         s.populationSize = 1;
+                         s.headLength = 2;
+                         s.risTranspositionRate = 0;
+                       },
+                       {{"population", "1", "from 2 to 936, with population x 35 (the chromosome length) at most 32767"},
+                        {"head", "2", "at least 3 for IS transposition (or its rate 0)"}}},
+        ValidationCase{"ARateNoRunCanHaveWithAHeadTooShort",
+                       [](Settings& s) {
+                         s.mutationRate = 2;
+                         s.headLength = 2;
+                         s.isTranspositionRate = 7;
+                       },
+                       {{"mutation_rate", "2", RateAllowed},
+                        {"is_transposition_rate", "7", RateAllowed},
+                        {"head", "2", "at least 3 for RIS transposition (or its rate 0)"},
+                        {"ris_element_lengths", "[1, 2, 3]", LengthsAllowed(2)}}},
+        // An element is never longer than the head: a list of more lengths than the
+        // longest head is refused even while no operator uses it, and named by its start.
+        ValidationCase{"MoreElementLengthsThanTheLongestHead",
+                       [](Settings& s) {
+                         s.risTranspositionRate = 0;
+                         s.risElementLengths.assign(1001, 2);
+                       },
+                       {{"ris_element_lengths", "[2, 2, 2, 2, 2, 2, 2, 2, 2, 2, ... 1001 lengths]",
+                         "at most 1000 lengths (as many as the longest head)"}}},
         ValidationCase{"SeveralProblems",
                        [](Settings& s) {
                          s.functions = "*+#";
@@ -336,7 +402,17 @@ INSTANTIATE_TEST_SUITE_P(
                        {}},
         ValidationCase{"PrecisionJustBelowTheRange", [](Settings& s) { s.precision = 19.99; }, {}},
         ValidationCase{"EveryFunctionOfTheRepertoire", [](Settings& s) { s.functions = "QFTEL*/%P+-"; }, {}},
-        ValidationCase{"OtherTerminal", [](Settings& s) { s.terminal = 'z'; }, {}}),
+        ValidationCase{"OtherTerminal", [](Settings& s) { s.terminal = 'z'; }, {}},
+        ValidationCase{"AsManyElementLengthsAsTheLongestHead",
+                       [](Settings& s) {
+                         s.headLength = 1000;
+                         s.geneCount = 1;
+                         s.populationSize = 16;
+                         s.geneTranspositionRate = 0.0;
+                         s.isElementLengths.assign(1000, 998);
+                         s.risElementLengths.assign(1000, 1000);
+                       },
+                       {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -287,8 +287,8 @@ TEST(RunSettingsTest, RejectsAnUnusableSettingsFileWithStatus2) {
             "s.toml:2: mutation_rate = 1.5: a rate from 0 to 1\n"
             "s.toml:3: cases = \"c.csv\": c.csv:2: \"1,0\": a target other than 0 (a relative error does not exist "
             "there)\n"
-            "s.toml: population = 50 (the default; not in the file): at least 2, and population x chromosome length "
-            "(5200) at most 32767\n");
+            "s.toml: population = 50 (the default; not in the file): from 2 to 6, with population x 5200 (the "
+            "chromosome length) at most 32767\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
 
   const auto missing = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "none.toml"}, dir);

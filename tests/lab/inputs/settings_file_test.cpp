@@ -174,11 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {{2, "run = a table: not a setting; the settings are " + AllKeys}}},
         BadFile{"a whole number written as a float", "population = 50.0", {{1, "population = 50.0: a whole number"}}},
         BadFile{"a whole number as a string", "head = \"6\"", {{1, "head = \"6\": a whole number"}}},
-        BadFile{"a whole number beyond 32 bits",
+        BadFile{"a whole number beyond 32 bits, told with the setting's range",
                 "generations = 3000000000",
-                {{1, "generations = 3000000000: a whole number from -2147483648 to 2147483647"}}},
-        BadFile{"a head whose lengths would not fit 32 bits", "head = 40000", {{1, "head = 40000: at most 32767"}}},
-        BadFile{"too many genes", "genes = 2000000000", {{1, "genes = 2000000000: at most 32767"}}},
+                {{1, "generations = 3000000000: from 1 to 1000000"}}},
+        BadFile{"a head whose lengths would not fit 32 bits", "head = 40000", {{1, "head = 40000: from 1 to 1000"}}},
+        BadFile{"too many genes", "genes = 2000000000", {{1, "genes = 2000000000: from 1 to 1000"}}},
         BadFile{"a rate as a string", "mutation_rate = \"0.1\"", {{1, "mutation_rate = \"0.1\": a number"}}},
         BadFile{"a boolean precision", "precision = true", {{1, "precision = true: a number"}}},
         BadFile{"functions as an array",
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, "cases = \"bad.csv\": {dir}/bad.csv:3: \"2;4\": two numbers a,y separated by a comma"}}},
         BadFile{"a population too small",
                 "population = 1",
-                {{1, "population = 1: at least 2, and population x chromosome length (91) at most 32767"}}},
+                {{1, "population = 1: from 2 to 360, with population x 91 (the chromosome length) at most 32767"}}},
         BadFile{"a rate above 1", "\n\nmutation_rate = 1.5", {{3, "mutation_rate = 1.5: a rate from 0 to 1"}}},
         // A range this wide once made every fitness sum infinite and the run abort.
         BadFile{"a selection range beyond a million per cent",
@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "function set)"}}},
         BadFile{"a default made invalid by another key",
                 "genes = 400",
-                {{0, "population = 50 (the default; not in the file): at least 2, and population x chromosome "
-                     "length (5200) at most 32767"}}},
+                {{0, "population = 50 (the default; not in the file): from 2 to 6, with population x 5200 (the "
+                     "chromosome length) at most 32767"}}},
         BadFile{"a key that cannot be read keeps its default and is told once",
                 "population = \"many\"\ngenes = 400",
                 {{1, "population = \"many\": a whole number"}}},
@@ -235,6 +235,54 @@ INSTANTIATE_TEST_SUITE_P(
                  {5, "alpha = 2: not a setting; the settings are " + AllKeys},
                  {0, "ris_element_lengths = [1, 2, 3] (the default; not in the file): one or more lengths from 1 "
                      "to 2 (with this head length and function set)"}}}),
+    [](const auto& info) { return gep::testing::CaseName(info.param.what); });
+
+// Every problem of the values, once, each with the range its setting really has and the
+// figures that make it: no problem is hidden behind another.
+std::string ManyLengths(std::size_t count) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < count; ++i) list += i == 0 ? "1" : ", 1";
+  return list + "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, BadFileTest,
+    ::testing::Values(
+        BadFile{"a population beyond what the chromosome length allows",
+                "population = 50\nhead = 47\n",
+                {{1, "population = 50: from 2 to 49, with population x 665 (the chromosome length) at most 32767"}}},
+        BadFile{"a population beyond 32 bits, with the range the later keys give it",
+                "population = 3000000000\ngenes = 400\n",
+                {{1, "population = 3000000000: from 2 to 6, with population x 5200 (the chromosome length) at most "
+                     "32767"}}},
+        BadFile{"a population below any range, with a head no run can have",
+                "population = -1\nhead = 0\n",
+                {{1, "population = -1: from 2 to 16383, with population x the chromosome length at most 32767"},
+                 {2, "head = 0: from 1 to 1000"}}},
+        BadFile{"a population and lengths beyond the head",
+                "population = -1\nis_element_lengths = [9]\n",
+                {{1, "population = -1: from 2 to 360, with population x 91 (the chromosome length) at most 32767"},
+                 {2, "is_element_lengths = [9]: one or more lengths from 1 to 4 (with this head length and function "
+                     "set)"}}},
+        BadFile{"generations below any whole number", "generations = -3000000000",
+                {{1, "generations = -3000000000: from 1 to 1000000"}}},
+        BadFile{"every key wrong",
+                "population = -1\ngenerations = 0\nmutation_rate = 2\nis_element_lengths = [9]\nprecision = -1\n"
+                "two_point_recombination_rate = 1.5\nhead = 2\n",
+                {{1, "population = -1: from 2 to 936, with population x 35 (the chromosome length) at most 32767"},
+                 {2, "generations = 0: from 1 to 1000000"},
+                 {3, "mutation_rate = 2: a rate from 0 to 1"},
+                 {5, "precision = -1: from 0 up to, not including, the selection range"},
+                 {6, "two_point_recombination_rate = 1.5: a rate from 0 to 1"},
+                 {7, "head = 2: at least 3 for RIS transposition (or its rate 0)"},
+                 {7, "head = 2: at least 3 for IS transposition (or its rate 0)"},
+                 {0, "ris_element_lengths = [1, 2, 3] (the default; not in the file): one or more lengths from 1 to 2 "
+                     "(with this head length and function set)"}}},
+        // More lengths than the longest head has positions: refused even while unused.
+        BadFile{"more element lengths than the longest head",
+                "is_transposition_rate = 0\nis_element_lengths = " + ManyLengths(1001) + "\n",
+                {{2, "is_element_lengths = [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, ... 1001 lengths]: at most 1000 lengths (as "
+                     "many as the longest head)"}}}),
     [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 // Syntax errors come from the TOML library: its description, with the line and column.

@@ -227,12 +227,19 @@ std::string RemoveLine(const std::string& text, std::size_t number) {
   return text.substr(0, start) + text.substr(text.find('\n', start) + 1);
 }
 
+// "1, 1, ..., 1" as the header writes a list of `count` lengths.
+std::string OnesList(int count) {
+  std::string list = "1";
+  for (int i = 1; i < count; ++i) list += ", 1";
+  return list;
+}
+
 // A header that disagrees with itself, states settings no run can have or is written
 // otherwise than the report writer writes it: damage at its line, with the reason.
 TEST(OtherSettingsReportTest, AnInconsistentHeaderIsDamageAtItsLine) {
   // Lines of the Kepler header: 2 terminal, 3 ... 10 cases, 13 the set, 15 population,
   // 16 generations, 17 head, 18 gene length, 21 chromosome length, 23 mutation rate,
-  // 33 number of cases, 35 selection range, 36 precision, 37 maximum fitness.
+  // 29 IS lengths, 33 number of cases, 35 selection range, 36 precision, 37 maximum fitness.
   const std::string good = WriteRun(KeplerSettings(), 5).report;
   struct Case {
     std::string bytes;
@@ -251,7 +258,7 @@ TEST(OtherSettingsReportTest, AnInconsistentHeaderIsDamageAtItsLine) {
       {ReplaceLine(good, 13, "+  +  *  /  Q  a  "), 13, "is not one or more different symbols of"},
       {ReplaceLine(good, 13, "+ -  *  /  Q  a  "), 13, "each symbol followed by two blanks"},
       {ReplaceLine(good, 2, "terminal a     f(b)"), 2, "expected \"terminal x     f(x)\""},
-      {ReplaceLine(good, 17, "Head length: 0"), 17, "the head length 0 is not one a run can have"},
+      {ReplaceLine(good, 17, "Head length: 0"), 17, "not ones a run can have: head = 0: from 1 to 1000"},
       {ReplaceLine(good, 15, "Population size: 1"), 15, "not ones a run can have: population = 1"},
       {ReplaceLine(good, 15, "Population size: 030"), 15, "not a whole number as a report writes it"},
       {ReplaceLine(good, 16, "Number of generations: 0"), 16, "not ones a run can have: generations = 0"},
@@ -259,6 +266,8 @@ TEST(OtherSettingsReportTest, AnInconsistentHeaderIsDamageAtItsLine) {
       {ReplaceLine(good, 35, "Selection range: 20"), 35, "the selection range in per cent"},
       {ReplaceLine(good, 23, "Mutation rate: 0.0219780"), 23, "not a number as a report writes it"},
       {ReplaceLine(good, 23, "Mutation rate: 2"), 23, "not ones a run can have: mutation_rate = 2"},
+      {ReplaceLine(good, 29, "Lengths of IS elements: " + OnesList(1001)), 29, "not ones a run can have: is_element_lengths = [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, ... 1001 lengths]: at most "
+           "1000 lengths"},
       {ReplaceLine(good, 5, "      1\t  0"), 5, "fitness case 3 is not one a run can have"},
       {ReplaceLine(good, 4, " 0.723\t  0.615"), 4, "not right-aligned in 7 columns"},
       {ReplaceLine(good, 4, "  0.723  0.615"), 4, "expected a fitness case"},

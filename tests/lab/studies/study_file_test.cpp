@@ -245,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{2, "mutation_rate = 2: a rate from 0 to 1"}}},
         BadStudy{"a default made invalid by another key",
                  Seeds + "genes = 400\n" + VaryHead,
-                 {{0, "population = 50 (not in the study file): at least 2, and population x chromosome length "
-                      "(5200) at most 32767"}}},
+                 {{0, "population = 50 (not in the study file): from 2 to 6, with population x 5200 (the chromosome "
+                      "length) at most 32767"}}},
         BadStudy{"a settings file that cannot be read",
                  Seeds + "settings = \"none.toml\"\n" + VaryHead,
                  {{2, "settings = \"none.toml\": {dir}/none.toml: cannot be opened for reading"}}},
@@ -292,18 +292,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadStudy{"a value invalid on its own, with every value of the other setting",
                  Seeds + "[vary]\nhead = [\n  6,\n  0,\n]\ngenes = [3, 5]\n",
                  {{5, "vary.head value 0: from 1 to 1000"}}},
+        BadStudy{"a value beyond 32 bits, told with its setting's range",
+                 Seeds + "[vary]\ngenerations = [5, 3000000000]\n",
+                 {{3, "vary.generations value 3000000000: from 1 to 1000000"}}},
         BadStudy{"a value that makes another setting invalid",
                  Seeds + "[vary]\ngenes = [7, 400]\n",
-                 {{3, "vary.genes value 400: population = 50: at least 2, and population x chromosome length "
-                      "(5200) at most 32767"}}},
-        // (3, 100) is not checked for IS lengths: its population is already too large. Each
-        // problem of a value is told once, with the figures of the value on the base settings.
+                 {{3, "vary.genes value 400: population = 50: from 2 to 6, with population x 5200 (the chromosome "
+                      "length) at most 32767"}}},
+        // (3, 100) has both problems. Each problem of a value is told once, with the figures of
+        // the value on the base settings.
         BadStudy{"values invalid on their own, however the other setting's values change the figures",
                  Seeds + "[vary]\nhead = [3, 6]\ngenes = [7, 100]\n",
                  {{3, "vary.head value 3: is_element_lengths = [1, 2, 3]: one or more lengths from 1 to 1 (with this "
                       "head length and function set)"},
-                  {4, "vary.genes value 100: population = 50: at least 2, and population x chromosome length "
-                      "(1300) at most 32767"}}},
+                  {4, "vary.genes value 100: population = 50: from 2 to 25, with population x 1300 (the chromosome "
+                      "length) at most 32767"}}},
         BadStudy{"values invalid only together",
                  Seeds + "ris_transposition_rate = 0\n[vary]\nhead = [2, 6]\nis_transposition_rate = [0, 0.1]\n",
                  {{5, "configuration head = 2, is_transposition_rate = 0.1: head = 2: at least 3 for IS "
