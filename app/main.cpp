@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <iostream>
+#include <new>
 
 #include "app/output_signals.h"
 #include "app/run_driver.h"
@@ -15,5 +16,10 @@ int main() {
   gep::OccupyStandardDescriptors();  // before the report file is opened
   gep::IgnoreOutputSignals();
   const auto seed = static_cast<std::uint32_t>(std::time(nullptr));
-  return gep::RunProgram(std::cin, std::cout, seed, std::cerr);
+  try {
+    return gep::RunProgram(std::cin, std::cout, seed, std::cerr);
+  } catch (const std::bad_alloc&) {  // before the run or after it: still no abort
+    std::cout << gep::OutOfMemoryMessage << std::flush;
+    return 1;
+  }
 }

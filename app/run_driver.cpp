@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <locale>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -176,6 +177,10 @@ int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSourc
     PerformRun(settings, data, random, writer, &fileName);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
+    reportFile.Close();
+    return 1;
+  } catch (const std::bad_alloc&) {  // a request of the library rather than of a named buffer
+    console << OutOfMemoryMessage << std::flush;
     reportFile.Close();
     return 1;
   }

@@ -20,6 +20,7 @@
 #include "lab/cli/show_command.h"
 #include "lab/cli/study_command.h"
 #include "lab/console/output_file.h"
+#include "lab/inputs/input_files.h"
 #include "lab/inputs/seed_arguments.h"
 #include "lab/inputs/settings_file.h"
 #include "lab/text/calendar_time.h"
@@ -88,8 +89,9 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
     throw ArgumentError("invalid report file name '" + arguments.report.value +
                         "': gep takes one word without blanks at its prompt");
   }
-  CheckOutputFile({"--report", arguments.report.value, true}, {});
+  const InputFileLog inputs;
   const RunSetup setup = SettingsOf(arguments.runSettings);
+  CheckOutputFile({"--report", arguments.report.value, true}, inputs.Files());
   // Progress lines on a console that is the report itself would interleave with it.
   const bool consoleIsReport = &out == &std::cout && IsFileOfDescriptor(arguments.report.value, STDOUT_FILENO);
   const RunConsole shown{.quiet = arguments.quiet || consoleIsReport,
@@ -99,11 +101,12 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   BatchOptions options;
+  const InputFileLog inputs;
   const RunSetup setup = SettingsOf(arguments.batchSettings);
   options.seeds = ParseSeedRange(arguments.seeds.value);
   options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
   if (arguments.csv.present()) {
-    CheckOutputFile({"--csv", arguments.csv.value}, {});
+    CheckOutputFile({"--csv", arguments.csv.value}, inputs.Files());
     options.csvFile = arguments.csv.value;
   }
   // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.

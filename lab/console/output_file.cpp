@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -87,6 +88,24 @@ void CheckOutputFile(const OutputFile& output, const std::vector<std::string>& r
   ProbeExisting(output);
 }
 
+void CheckDistinctOutputs(const std::vector<OutputFile>& outputs) {
+  const auto resolved = [](const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(path, ignored);
+  };
+  for (std::size_t later = 1; later < outputs.size(); ++later) {
+    const auto identity = IdentityOf(outputs[later].path);
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      const bool sameFile = identity ? identity == IdentityOf(outputs[earlier].path)
+                                     : resolved(outputs[later].path) == resolved(outputs[earlier].path);
+      if (sameFile) {
+        Refuse(outputs[later], "it is also the " + outputs[earlier].option + " file ('" + outputs[earlier].path +
+                                   "'), which it would overwrite");
+      }
+    }
+  }
+}
+
 bool IsFileOfDescriptor(const std::string& path, int descriptor) {
   const auto identity = IdentityOf(path);
   return identity && identity == IdentityOf(descriptor);
@@ -96,7 +115,9 @@ void WriteOutputFile(const OutputFile& output, std::string_view bytes, const std
   FileDescriptor file(::open(output.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (file.get() < 0) Refuse(output, std::strerror(errno));
   RefuseAReadFile(output, IdentityOf(file.get()), readFiles);
-  if (::ftruncate(file.get(), 0) != 0) Refuse(output, std::strerror(errno));
+  struct stat status {};
+  const bool regular = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && ::ftruncate(file.get(), 0) != 0) Refuse(output, std::strerror(errno));
   if (const int error = WriteFully(file.get(), bytes); error != 0) Refuse(output, std::strerror(error));
   if (::close(file.release()) != 0) Refuse(output, std::strerror(errno));
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "lab/inputs/input_files.h"
+
 namespace gep::lab {
 
 namespace {
@@ -116,6 +118,7 @@ DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name) {
 }
 
 DataSet ReadFitnessCasesCsv(const std::filesystem::path& path) {
+  NoteInputFile(path);
   std::error_code ignored;
   std::ifstream csv(path, std::ios::binary);
   if (!csv || std::filesystem::is_directory(path, ignored)) throw FitnessCasesError(path.string(), 0, "cannot be opened for reading");

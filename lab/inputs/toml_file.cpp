@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "lab/inputs/input_files.h"
 #include "lab/inputs/settings_problems.h"
 
 namespace gep::lab {
@@ -11,6 +12,7 @@ namespace gep::lab {
 namespace {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
+  NoteInputFile(path);
   std::error_code ignored;
   std::ifstream in(path, std::ios::binary);
   if (!in || std::filesystem::is_directory(path, ignored)) {

@@ -56,6 +56,10 @@ class StudyDatabase {
   // Commits the gathered rows now; throws StudyDatabaseError.
   void Commit();
 
+  // Forgets the gathered rows, after a commit of them failed: they run again when the
+  // study is started again.
+  void DropGathered() { pending_.clear(); }
+
   // Every row, stored or gathered, by configuration, then seed.
   std::vector<StudyRun> Runs() const;
 

@@ -251,6 +251,29 @@ TEST(StudyCommandTest, UnusableStudiesDatabasesAndOutputsAreRefusedBeforeAnyRun)
   EXPECT_EQ(ReadFile(dir / "study.toml"), SmallStudy) << "the study file is never written";
 }
 
+// A database that stops taking bytes on the way (here a file-size limit, as a full disk
+// would) is an output that cannot be written: status 2 with the reason, and the summary
+// of the runs it keeps; started again without the limit, the study runs the rest.
+TEST(StudyCommandTest, ADatabaseThatFillsUpStopsTheStudyWithItsSummary) {
+  const TempDir dir;
+  Write(dir / "study.toml", "seeds = \"1..2000\"\ngenerations = 3\n[vary]\nhead = [5, 6]\n");
+  const Study study = ReadStudyFile(dir / "study.toml");
+  const auto full = RunLab({"study", "study.toml", "--jobs", "2"}, dir, "ulimit -f 100");
+  EXPECT_EQ(full.status, 2) << full.err;
+  EXPECT_NE(full.err.find("gep-lab: cannot write the study database study.sqlite: "), std::string::npos) << full.err;
+  const std::size_t kept = StoredCount(dir / "study.sqlite", study);
+  EXPECT_LT(kept, 4000u);
+  EXPECT_NE(full.out.find("Stopped as the study database could not be written: " + std::to_string(kept) +
+                          " of 4000 runs are stored in study.sqlite; start the study again to run the rest.\n"),
+            std::string::npos)
+      << full.out;
+  EXPECT_NE(full.out.find("head  runs"), std::string::npos) << "the summary follows: " << full.out;
+
+  const auto rest = RunLab({"study", "study.toml", "--jobs", "2"}, dir);
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  EXPECT_EQ(StoredRuns(dir / "study.sqlite", study).size(), 4000u);
+}
+
 TEST(StudyTransferTest, RunsAndTasksComeOutAsTheyWentIn) {
   std::vector<StudyRun> runs(3);
   runs[0] = {0, 7, {RunEnding::MaximumFitness, 12, 200.0, "+a*aa"}, 0.0015};
