@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -44,5 +45,10 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[2]) != "--fail-allocation" || std::string_view(argv[3]).empty()) return Usage();
     gep::FailAllocationsOf(argv[3]);
   }
-  return gep::RunProgram(std::cin, std::cout, *seed, std::cerr);
+  try {
+    return gep::RunProgram(std::cin, std::cout, *seed, std::cerr);
+  } catch (const std::bad_alloc&) {  // as the shipping gep does
+    std::cout << gep::OutOfMemoryMessage << std::flush;
+    return 1;
+  }
 }
