@@ -78,7 +78,7 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 
 // The program once the report file name is known: opens the file for appending, writes
 // the header of `settings` and `data` and one run drawn from `random`, and returns the
-// exit status as RunProgram does.
+// exit status as RunProgram does. The name may be of any length: only a typed one is limited.
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors = std::cerr);
 

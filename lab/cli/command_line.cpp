@@ -200,7 +200,7 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(seed, "--jobs", arguments.seedJobs, "N", "Search threads, 1 ... 256 (default: all cores)");
   CLI::Option* near = AddOption(seed, "--near", arguments.near, "TIME",
                                 "Search the day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
-  AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
+  AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B")
       ->excludes(near);
 
   CLI::App* study = app.add_subcommand(

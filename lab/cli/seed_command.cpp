@@ -134,7 +134,10 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
   std::string searched = "0 ... 4294967295";
   if (options.seeds) {
     found = FindSeeds(setup, listed, *options.seeds, options.jobs, MostDiscardedIn(*options.seeds), progress);
-    searched = RangeText(*options.seeds) + " (or 2^31 apart)";
+    // The search finds the twins 2^31 apart too; only the seeds asked for are told.
+    const SeedRange asked = *options.seeds;
+    std::erase_if(found, [asked](const FoundSeed& seed) { return seed.seed < asked.first || seed.seed > asked.last; });
+    searched = RangeText(asked);
   } else {
     if (options.near) {
       const SeedRange window = NearWindow(*options.near);

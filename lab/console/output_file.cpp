@@ -60,7 +60,14 @@ bool StartsLikeAReport(const std::string& path) {
 // Opens without creating and without blocking on a pipe: an existing file as it is.
 void ProbeExisting(const OutputFile& output) {
   const FileDescriptor file(::open(output.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) Refuse(output, std::strerror(errno));
+  if (file.get() >= 0) return;
+  const int reason = errno;
+  struct stat status {};
+  // A FIFO that no process reads refuses a writer that will not wait (ENXIO); gep itself waits for one.
+  if (reason == ENXIO && ::stat(output.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    Refuse(output, "it is a FIFO with no reader");
+  }
+  Refuse(output, std::strerror(reason));
 }
 
 // Creates the file to learn whether the folder takes it, and removes it again.

@@ -3,6 +3,7 @@
 // they are opened, so that no output of the command is written over one of them.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,9 @@ class InputFileLog {
 
 // Notes `path` in the thread's current log, if there is one; the readers of inputs call it.
 void NoteInputFile(const std::filesystem::path& path);
+
+// Opens `path` for reading into `in` and notes it. Returns "" or why it cannot be read:
+// "cannot be opened for reading: " and the system's reason (a folder: "Is a directory").
+std::string OpenInputFile(const std::filesystem::path& path, std::ifstream& in);
 
 }  // namespace gep::lab

@@ -12,11 +12,9 @@ namespace gep::lab {
 namespace {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-  NoteInputFile(path);
-  std::error_code ignored;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, ignored)) {
-    throw SettingsFileError(path.string(), {{0, "cannot be opened for reading"}});
+  std::ifstream in;
+  if (const std::string problem = OpenInputFile(path, in); !problem.empty()) {
+    throw SettingsFileError(path.string(), {{0, problem}});
   }
   std::ostringstream content;
   content << in.rdbuf();

@@ -162,12 +162,14 @@ struct RunLayout {
 std::optional<std::string> ChromosomeProblem(const RunLayout& layout, std::string_view program) {
   const std::int32_t geneLength = layout.settings.GeneLength();
   const char terminal = layout.settings.terminal;
+  // Positions are told from 1, as one counts the characters of the chromosome.
   for (std::size_t p = 0; p < program.size(); ++p) {
+    const std::string at = "the symbol " + Excerpt(program.substr(p, 1)) + " at position " + std::to_string(p + 1);
     if (layout.symbols.CodeOf(program[p]) == 0) {
-      return "symbol " + std::to_string(p) + " is not one of the set \"" + std::string(layout.symbols.Table()) + "\"";
+      return at + " is not one of the set \"" + std::string(layout.symbols.Table()) + "\"";
     }
     if (static_cast<std::int32_t>(p) % geneLength >= layout.settings.headLength && program[p] != terminal) {
-      return "symbol " + std::to_string(p) + " lies in a gene's tail and is not " + std::string(1, terminal);
+      return at + " lies in a gene's tail and is not " + std::string(1, terminal);
     }
   }
   return std::nullopt;

@@ -77,20 +77,25 @@ TEST(SeedCommandTest, FindsTheFirstAndTheLastSeed) {
 }
 
 // Seed 15 discarded its first population; 32 seeds give its run: those whose first one
-// or two populations were discarded are marked.
+// or two populations were discarded are marked. --seeds tells only the seeds of its range.
 TEST(SeedCommandTest, TellsWhichSeedsDiscardedTheirFirstPopulations) {
   const TempDir dir;
   WriteFile(dir, "seed-15.report", ReadTestData("seed-15.report"));
-  const auto result = RunLab({"seed", "seed-15.report", "--seeds", "0..1000"}, dir);
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(LineCount(result.out), 32u) << result.out;
-  for (const char* line :
-       {"15 1970-01-01T00:00:15Z (its first population was discarded: every fitness 0)\n",
-        "530538062 1986-10-24T11:41:02Z\n",
-        "227869951 1977-03-22T09:12:31Z (its first 2 populations were discarded: every fitness 0)\n"}) {
-    EXPECT_NE(result.out.find(line), std::string::npos) << line;
+  struct Case {
+    std::string range;
+    std::string seeds;  // every line of the answer
+  };
+  const Case cases[] = {
+      {"0..1000", "15 1970-01-01T00:00:15Z (its first population was discarded: every fitness 0)\n"},
+      {"530538000..530539000", "530538062 1986-10-24T11:41:02Z\n"},
+      {"227869900..227870000",
+       "227869951 1977-03-22T09:12:31Z (its first 2 populations were discarded: every fitness 0)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunLab({"seed", "seed-15.report", "--seeds", c.range}, dir);
+    EXPECT_EQ(result.status, 0) << c.range << ": " << result.err;
+    EXPECT_EQ(result.out, c.seeds) << c.range;
   }
-  EXPECT_TRUE(result.out.starts_with("15 ")) << "in increasing order";
 }
 
 TEST(SeedCommandTest, ChoosesARunOfAppendedReports) {
@@ -116,7 +121,7 @@ TEST(SeedCommandTest, SaysSoWhenNoSeedCanBeFound) {
   const auto none = RunLab({"seed", "edited.txt", "--seeds", "0..1000"}, dir);
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out,
-            "No seed in 0 ... 1000 (or 2^31 apart) produces run 1 of edited.txt: the report was not written by this "
+            "No seed in 0 ... 1000 produces run 1 of edited.txt: the report was not written by this "
             "gep with this seed, or was edited.\n");
 
   const std::string report = ReadTestData("seed-1.report");
