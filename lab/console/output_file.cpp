@@ -102,6 +102,9 @@ void CheckDistinctOutputs(const std::vector<OutputFile>& outputs) {
   };
   for (std::size_t later = 1; later < outputs.size(); ++later) {
     const auto identity = IdentityOf(outputs[later].path);
+    struct stat status {};
+    // A device takes any number of writers: /dev/null for both is fine.
+    if (identity && ::stat(outputs[later].path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) continue;
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       const bool sameFile = identity ? identity == IdentityOf(outputs[earlier].path)
                                      : resolved(outputs[later].path) == resolved(outputs[earlier].path);

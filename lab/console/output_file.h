@@ -28,7 +28,8 @@ struct OutputFile {
 void CheckOutputFile(const OutputFile& output, const std::vector<std::string>& readFiles);
 
 // Throws OutputFileError when two of `outputs` are one file, by device and inode or, for
-// a file not there yet, by the path with its links resolved; the later one is named.
+// a file not there yet, by the path with its links resolved; the later one is named. A
+// device or pipe may be several outputs.
 void CheckDistinctOutputs(const std::vector<OutputFile>& outputs);
 
 // True when `path` names the very file open on `descriptor` (same device and inode),

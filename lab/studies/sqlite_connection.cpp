@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -95,6 +97,29 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& path, int busyTi
     throw error;
   }
   sqlite3_busy_timeout(connection_, busyTimeoutMs);
+}
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& path, Immutable) {
+  // A URI file name: every byte that a URI reserves is written as %XX.
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || std::strchr("/._-~", c) != nullptr) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      uri += escaped;
+    }
+  }
+  uri += "?immutable=1";
+  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
+  const int code = sqlite3_open_v2(uri.c_str(), &connection_, flags, nullptr);
+  if (code != SQLITE_OK) {
+    const SqliteError error(code & 0xff, FailureText(connection_, code));
+    sqlite3_close_v2(connection_);
+    throw error;
+  }
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close_v2(connection_); }

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The cases of a settings file reached by a link are found beside the link, the name the
 // file was given by, not beside the file it points to.
-TEST(FileMessagesTest, CasesOfALinkedSettingsFileAreBesideTheLink) {
+TEST(LinkedSettingsTest, CasesAreFoundBesideTheLink) {
   const TempDir dir;
   std::filesystem::create_directories(dir / "real");
   std::filesystem::create_directories(dir / "here");

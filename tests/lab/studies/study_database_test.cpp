@@ -248,8 +248,9 @@ TEST(StudyDatabaseTest, RefusesTheDatabaseOfAnotherStudyAndLeavesItAlone) {
     FAIL() << "another identity was accepted";
   } catch (const StudyDatabaseError& error) {
     EXPECT_EQ(std::string(error.what()), path.string() +
-                                             " holds the results of another study (head-genes.toml); use another "
-                                             "--db path or remove it");
+                                             " holds the results of another study (head-genes.toml; first difference, "
+                                             "\"" + Identity + "\" there, \"" + Identity +
+                                             " \" here); use another --db path or remove it");
   }
   ExpectRows(StudyDatabase(path, study, Identity).Runs(), {{0, 1}});
 }
