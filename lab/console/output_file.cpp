@@ -98,7 +98,7 @@ void CheckOutputFile(const OutputFile& output, const std::vector<std::string>& r
 void CheckDistinctOutputs(const std::vector<OutputFile>& outputs) {
   const auto resolved = [](const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::weakly_canonical(path, ignored);
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
   };
   for (std::size_t later = 1; later < outputs.size(); ++later) {
     const auto identity = IdentityOf(outputs[later].path);
