@@ -21,10 +21,6 @@ void WriteFile(const TempDir& dir, const std::string& name, const std::string& b
   std::ofstream(dir / name, std::ios::binary) << bytes;
 }
 
-std::size_t LineCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // Every seed of the reference runs of seeds 1 and 42, as the search of all 2^32 seeds
 // printed them.
 const std::string Seed1Seeds =
@@ -103,10 +99,11 @@ TEST(SeedCommandTest, ChoosesARunOfAppendedReports) {
   WriteFile(dir, "two.txt", ReadTestData("seed-1.report") + ReadTestData("seed-42.report"));
   const auto first = RunLab({"seed", "two.txt", "--run", "1", "--seeds", "0..100"}, dir);
   EXPECT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, Seed1Seeds);
+  // Only the seeds of the range: the search finds the others too, which are not told.
+  EXPECT_EQ(first.out, "1 1970-01-01T00:00:01Z\n");
   const auto last = RunLab({"seed", "two.txt", "--seeds", "0..100"}, dir);
   EXPECT_EQ(last.status, 0) << last.err;
-  EXPECT_EQ(last.out, Seed42Seeds);
+  EXPECT_EQ(last.out, "42 1970-01-01T00:00:42Z\n");
   const auto missing = RunLab({"seed", "two.txt", "--run", "3"}, dir);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("holds 2 runs, no run 3"), std::string::npos) << missing.err;

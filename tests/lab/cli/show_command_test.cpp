@@ -187,7 +187,7 @@ TEST(ShowCommandTest, ShowsTheReadableRunsOfADamagedFileAndNamesTheDamage) {
 }
 
 // 10,000 cases with y = a but one 0.003 % off: the program a scores 199999.997, which the
-// listing writes as 200000.0, the maximum. The run goes on to its generation limit, and
+// listing writes as 200000, the maximum. The run goes on to its generation limit, and
 // show says so, as batch does for every seed.
 TEST(ShowCommandTest, TellsTheEndingTheRunDecidedNotTheRoundedFitness) {
   const TempDir dir;
@@ -227,7 +227,7 @@ TEST(ShowCommandTest, TellsTheEndingTheRunDecidedNotTheRoundedFitness) {
     const bool succeeded = fields[3] == "1";
     EXPECT_EQ(ending.find("maximum fitness") != std::string::npos, succeeded) << "seed " << seed << ": " << ending
                                                                             << " / " << row;
-    if (!succeeded && Field(shown.out.substr(at), "Final best fitness: ") == "200000.0") ++nearMisses;
+    if (!succeeded && Field(shown.out.substr(at), "Final best fitness: ") == "200000") ++nearMisses;
     ++at;
   }
   EXPECT_GT(nearMisses, 0) << "at least one run ends just below the maximum, listed as it: " << shown.out;
