@@ -4,6 +4,8 @@
 //
 //   gep_seeded SEED [--fail-allocation BUFFER] < file-name
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/exhausted_heap.h"
 #include "app/output_signals.h"
 #include "genome/allocation.h"
 #include "app/run_driver.h"
@@ -38,6 +41,7 @@ int Usage() {
 int main(int argc, char** argv) {
   gep::OccupyStandardDescriptors();  // as the shipping gep does
   gep::IgnoreOutputSignals();  // as the shipping gep does
+  gep::EndExhaustedHeapWith(STDOUT_FILENO, gep::OutOfMemoryMessage, 1);  // as the shipping gep does
   if (argc != 2 && argc != 4) return Usage();
   const std::optional<std::uint32_t> seed = ParseSeed(argv[1]);
   if (!seed) return Usage();
