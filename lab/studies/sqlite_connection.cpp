@@ -30,6 +30,18 @@ int TextLength(std::string_view text) {
   return static_cast<int>(text.size());
 }
 
+// The connection to `name` opened with `flags`; throws SqliteError.
+sqlite3* Open(const char* name, int flags) {
+  sqlite3* connection = nullptr;
+  const int code = sqlite3_open_v2(name, &connection, flags, nullptr);
+  if (code != SQLITE_OK) {
+    const SqliteError error(code & 0xff, FailureText(connection, code));
+    sqlite3_close_v2(connection);
+    throw error;
+  }
+  return connection;
+}
+
 }  // namespace
 
 SqliteStatement::SqliteStatement(sqlite3* connection, std::string_view sql) {
@@ -89,13 +101,7 @@ void SqliteStatement::Fail(int code) const {
 }
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& path, int busyTimeoutMs) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-  const int code = sqlite3_open_v2(path.c_str(), &connection_, flags, nullptr);
-  if (code != SQLITE_OK) {
-    const SqliteError error(code & 0xff, FailureText(connection_, code));
-    sqlite3_close_v2(connection_);
-    throw error;
-  }
+  connection_ = Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE);
   sqlite3_busy_timeout(connection_, busyTimeoutMs);
 }
 
@@ -113,13 +119,7 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& path, Immutable)
     }
   }
   uri += "?immutable=1";
-  const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE;
-  const int code = sqlite3_open_v2(uri.c_str(), &connection_, flags, nullptr);
-  if (code != SQLITE_OK) {
-    const SqliteError error(code & 0xff, FailureText(connection_, code));
-    sqlite3_close_v2(connection_);
-    throw error;
-  }
+  connection_ = Open(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE);
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close_v2(connection_); }

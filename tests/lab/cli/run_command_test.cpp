@@ -125,11 +125,9 @@ TEST(RunCommandTest, AReportPathOfAnyLengthIsAppendedTo) {
 // A file or folder without write permission is refused with the system's reason. As
 // root, whom permissions do not bind, gep-lab runs as the user nobody.
 TEST(RunCommandTest, RefusesAnOutputFileWithoutWritePermission) {
-  std::string launcher;
-  if (::geteuid() == 0) {
-    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop privileges";
-    launcher = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
-  }
+  const std::optional<std::string> unprivileged = gep::testing::UnprivilegedLauncher();
+  if (!unprivileged) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string& launcher = *unprivileged;
   const TempDir dir;
   std::ofstream(dir / "locked.csv") << "old\n";
   std::filesystem::permissions(dir / "locked.csv", std::filesystem::perms::owner_read);

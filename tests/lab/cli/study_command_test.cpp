@@ -289,11 +289,9 @@ TEST(StudyCommandTest, OutputsToADeviceAreWritten) {
 // as root, whom permissions do not bind, gep-lab runs as the user nobody) is summed up from
 // its database as it is; a database with a run missing is refused with the system's reason.
 TEST(StudyCommandTest, AFinishedStudyIsSummedUpFromADatabaseThatCannotBeWritten) {
-  std::string launcher;
-  if (::geteuid() == 0) {
-    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop privileges";
-    launcher = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
-  }
+  const std::optional<std::string> unprivileged = gep::testing::UnprivilegedLauncher();
+  if (!unprivileged) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string& launcher = *unprivileged;
   const TempDir dir;
   Write(dir / "study.toml", SmallStudy);
   const auto first = RunLab({"study", "study.toml"}, dir);
