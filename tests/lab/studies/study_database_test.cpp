@@ -404,7 +404,8 @@ TEST(StudyDatabaseTest, RefusesAFileOrFolderItMayNotWrite) {
       {locked / "results.sqlite",
        "cannot open the study database " + (locked / "results.sqlite").string() + ": Permission denied"},
   };
-  for (const auto& [path, message] : cases) {
+  for (const auto& [where, message] : cases) {
+    const std::filesystem::path& path = where;  // a variable the lambda can capture
     const auto refusal = InUnprivilegedChild([&] {
       try {
         StudyDatabase database(path, study, Identity);
