@@ -119,7 +119,20 @@ TEST(SeedCommandTest, SaysSoWhenNoSeedCanBeFound) {
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out,
             "No seed in 0 ... 1000 produces run 1 of edited.txt: the report was not written by this "
-            "gep with this seed, or was edited.\n");
+            "gep with this seed, or was edited.\n  No seed generates generation 0 as listed from line 41.\n");
+
+  // A fitness of generation 1 changed: seed 1 still generates generation 0, and its run
+  // first differs at the changed line.
+  std::string later = ReadTestData("seed-1.report");
+  const std::size_t at = later.find("] = ", later.find("Generation N: 1\n")) + 4;
+  later[at] = later[at] == '9' ? '8' : '9';
+  const auto changedLine = std::to_string(std::count(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+  WriteFile(dir, "later.txt", later);
+  const auto close = RunLab({"seed", "later.txt", "--seeds", "0..1000"}, dir);
+  EXPECT_EQ(close.status, 1);
+  EXPECT_TRUE(close.out.ends_with("  The closest run, of seed 1, first differs from the report at line " + changedLine +
+                                  ".\n"))
+      << close.out;
 
   const std::string report = ReadTestData("seed-1.report");
   WriteFile(dir, "cut.txt", report.substr(0, report.rfind('\n', report.find("-[30] = ")) + 1));
