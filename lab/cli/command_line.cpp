@@ -24,6 +24,7 @@
 #include "lab/inputs/seed_arguments.h"
 #include "lab/inputs/settings_file.h"
 #include "lab/text/calendar_time.h"
+#include "lab/text/line_excerpt.h"
 
 namespace gep::lab {
 namespace {
@@ -86,7 +87,7 @@ int WithOutputChecked(int status, std::ostream& out, std::ostream& errors) {
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   const std::uint32_t seed = ParseSeed(arguments.seed.value);
   if (!IsTypableFileName(arguments.report.value)) {
-    throw ArgumentError("invalid report file name '" + arguments.report.value +
+    throw ArgumentError("invalid report file name '" + Shortened(arguments.report.value) +
                         "': gep takes one word without blanks at its prompt");
   }
   const InputFileLog inputs;
@@ -133,7 +134,7 @@ int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   if (arguments.near.present()) {
     options.near = ParseCalendarTime(arguments.near.value);
     if (!options.near) {
-      throw ArgumentError("invalid time '" + arguments.near.value +
+      throw ArgumentError("invalid time '" + Shortened(arguments.near.value) +
                           "': expected a UTC time such as 2026-12-13T10:00:00Z, 1970 ... 2106");
     }
   }

@@ -36,6 +36,7 @@ void WriteFiles(const TempDir& dir) {
   for (const char* cases : {"long", "nul", "missing"}) {
     write(std::string(cases) + ".toml", "cases = \"" + std::string(cases) + ".csv\"\n");
   }
+  write("long-seeds.toml", "seeds = \"" + std::string(1 << 20, 'x') + "\"\n[vary]\nhead = [5, 6]\n");
   ::mkfifo((dir / "fifo").c_str(), 0600);
 }
 
@@ -57,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"batch", "--seeds", "1..2", "--settings", "long.toml"},
                     "long.toml:1: cases = \"long.csv\": long.csv:2: \"" + std::string(40, 'x') +
                         "...\": two numbers a,y separated by a comma\n"},
+        MessageCase{"a study value of a megabyte quoted by its start",
+                    {"study", "long-seeds.toml"},
+                    "long-seeds.toml:1: seeds = \"" + std::string(39, 'x') + "... (1048578 characters): invalid seed "
+                        "range '" + std::string(40, 'x') + "... (1048576 characters)': expected A..B, for example "
+                        "1..1000\n"},
         MessageCase{"a NUL byte in the cases",
                     {"batch", "--seeds", "1..2", "--settings", "nul.toml"},
                     "nul.toml:1: cases = \"nul.csv\": nul.csv:3: \"3,\\x004\": a NUL byte at column 3; a CSV file of "
