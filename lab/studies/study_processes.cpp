@@ -122,9 +122,9 @@ int CoordinateStudy(StudyPeers& peers, PreparedStudy& prepared, const std::vecto
     prepared.database->Commit();
   } catch (const StudyDatabaseError& error) {
     progress.Finish();  // the message that follows starts on a line of its own
-    // Processes of its own are not waited for: they end with the whole study.
+    // Across processes the others still send rows: the study ends for all of them, as on a failure.
     if (processes > 1) throw;
-    // An output that cannot be written: the runs under way are left, what is stored is summed up.
+    // An output that cannot be written: the rows not stored are dropped, what is stored is summed up.
     errors << "gep-lab: " << error.what() << '\n';
     prepared.database->DropGathered();
     return ConcludeStudy(prepared, options, end, signals.Received(), out, errors, true);
