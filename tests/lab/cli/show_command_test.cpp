@@ -186,6 +186,22 @@ TEST(ShowCommandTest, ShowsTheReadableRunsOfADamagedFileAndNamesTheDamage) {
   EXPECT_EQ(folder.err, "gep-lab: .: cannot read the file: Is a directory\n");
 }
 
+// A changed symbol is named with its position in the chromosome, counted from 1.
+TEST(ShowCommandTest, NamesAChangedSymbolByItsPosition) {
+  const TempDir dir;
+  std::string report = ReadTestData("seed-15.report");
+  std::size_t line45 = 0;
+  for (int line = 1; line < 45; ++line) line45 = report.find('\n', line45) + 1;
+  report[line45 + 12] = 'Q';
+  std::ofstream(dir / "bad.txt", std::ios::binary) << report;
+  const auto result = RunLab({"show", "bad.txt"}, dir);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("gep-lab: bad.txt, line 45: chromosome 3: the symbol \"Q\" at position 13 is not one of "
+                            "the set \"*+-/a\"\n"),
+            std::string::npos)
+      << result.err;
+}
+
 // 10,000 cases with y = a but one 0.003 % off: the program a scores 199999.997, which the
 // listing writes as 200000, the maximum. The run goes on to its generation limit, and
 // show says so, as batch does for every seed.
