@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <locale>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -155,15 +156,17 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
   RandomSource random(seed);
   console << "Enter file name: " << std::flush;
   const Settings settings;
-  return RunIntoReportFile(settings, GepFitnessCases(), random, ReadFileName(input), console, errors);
-}
-
-int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
-                      std::ostream& console, std::ostream& errors) {
+  // The limit is on the name typed at the prompt, gep's own buffer for it.
+  const std::string fileName = ReadFileName(input);
   if (fileName.size() > MaxFileNameLength) {
     console << "File name too long: at most 79 characters.\n" << std::flush;
     return 2;
   }
+  return RunIntoReportFile(settings, GepFitnessCases(), random, fileName, console, errors);
+}
+
+int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
+                      std::ostream& console, std::ostream& errors) {
 
   ReportFileBuffer reportFile;
   const bool opened = reportFile.Open(fileName);
@@ -176,6 +179,10 @@ int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSourc
     PerformRun(settings, data, random, writer, &fileName);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
+    reportFile.Close();
+    return 1;
+  } catch (const std::bad_alloc&) {  // a request of the library rather than of a named buffer
+    console << OutOfMemoryMessage << std::flush;
     reportFile.Close();
     return 1;
   }

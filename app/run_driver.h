@@ -15,6 +15,10 @@ namespace gep {
 
 inline constexpr std::size_t MaxFileNameLength = 79;
 
+// The end of the console when the heap refuses a request outside the named buffers (a
+// string of the report, a container of the library), in the form of a buffer's message.
+inline constexpr const char* OutOfMemoryMessage = "Error! No memory!!";
+
 // A generation 0 in which nothing scores is drawn anew. With settings under which nothing
 // can ever score (fitness cases out of reach of the function set) that would go on for
 // ever, so after this many draws the run ends as extinct with no generation listed.
@@ -67,13 +71,14 @@ RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32
 
 // The whole program: seeds the generator with `seed`, prompts for the report file name
 // on `console`, reads it from `input`, appends the report and returns the exit status:
-// 0 after a complete run, 1 after an allocation failure, 2 for a name over 79
+// 0 after a complete run, 1 after an allocation failure (of a named buffer or any other
+// request), 2 for a name over 79
 // characters or a report that could not be completely written.
 int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, std::ostream& errors = std::cerr);
 
 // The program once the report file name is known: opens the file for appending, writes
 // the header of `settings` and `data` and one run drawn from `random`, and returns the
-// exit status as RunProgram does.
+// exit status as RunProgram does. The name may be of any length: only a typed one is limited.
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors = std::cerr);
 

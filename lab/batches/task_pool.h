@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "genome/allocation.h"
 #include "lab/batches/batch_end.h"
 
 namespace gep::lab {
@@ -83,9 +85,19 @@ class HandOff {
     news_.notify_one();
   }
 
+  // A task ran out of memory: not a failure of the task but of the whole program.
+  void RanOutOfMemory() {
+    {
+      const std::lock_guard lock(mutex_);
+      outOfMemory_ = true;
+    }
+    news_.notify_one();
+  }
+
   struct News {
     bool allEnded = false;
     std::optional<std::string> failure;  // only once
+    bool outOfMemory = false;  // only once
   };
 
   // Waits for a failure or the end of every worker, at most one poll interval, and
@@ -93,9 +105,9 @@ class HandOff {
   News Wait(std::vector<Result>& arrivals) {
     std::unique_lock lock(mutex_);
     news_.wait_for(lock, std::chrono::milliseconds(PollIntervalMilliseconds),
-                   [this] { return failure_ || running_ == 0; });
+                   [this] { return failure_ || outOfMemory_ || running_ == 0; });
     arrivals.swap(arrivals_);
-    return News{running_ == 0, std::exchange(failure_, std::nullopt)};
+    return News{running_ == 0, std::exchange(failure_, std::nullopt), std::exchange(outOfMemory_, false)};
   }
 
  private:
@@ -103,6 +115,7 @@ class HandOff {
   std::condition_variable news_;
   std::vector<Result> arrivals_;
   std::optional<std::string> failure_;
+  bool outOfMemory_ = false;
   unsigned running_ = 0;
 };
 
@@ -126,6 +139,14 @@ void Work(TaskQueue& queue, const std::function<Result(std::uint64_t)>& run,
   for (auto task = queue.Take(); task; task = queue.Take()) {
     try {
       handOff.Deliver(run(*task));
+    } catch (const std::bad_alloc&) {
+      queue.stop = true;
+      handOff.RanOutOfMemory();
+      break;
+    } catch (const AllocationFailure&) {  // a run's named buffer: the heap is exhausted all the same
+      queue.stop = true;
+      handOff.RanOutOfMemory();
+      break;
     } catch (const std::exception& error) {
       queue.stop = true;
       handOff.Fail(name(*task) + " failed: " + error.what());
@@ -176,7 +197,8 @@ class WorkerThreads {
 // Runs tasks 0 ... count - 1 on min(jobs, count) threads and returns when all of them
 // have ended. `name` says which task failed ("the run of seed 7"). A stop request or a
 // failed task stops the pool: no worker starts another task, the tasks under way finish
-// and are delivered. Throws BatchError when no worker thread can be started.
+// and are delivered. Throws BatchError when no worker thread can be started, and
+// std::bad_alloc, once every worker has ended, when a task ran out of memory.
 template <typename Result>
 BatchEnd RunTasks(std::uint64_t count, unsigned jobs, const std::function<Result(std::uint64_t)>& run,
                   const std::function<std::string(std::uint64_t)>& name, const TaskCallbacks<Result>& callbacks) {
@@ -189,6 +211,7 @@ BatchEnd RunTasks(std::uint64_t count, unsigned jobs, const std::function<Result
   std::vector<Result> arrivals;
   std::uint64_t finished = 0;
   bool failed = false;
+  bool outOfMemory = false;
   while (count > 0) {
     typename HandOff<Result>::News news = handOff.Wait(arrivals);
     finished += arrivals.size();
@@ -196,6 +219,7 @@ BatchEnd RunTasks(std::uint64_t count, unsigned jobs, const std::function<Result
       if (callbacks.result) callbacks.result(std::move(result));
     }
     arrivals.clear();
+    if (news.outOfMemory) outOfMemory = queue.stop = true;
     if (news.failure) {
       failed = true;
       queue.stop = true;
@@ -205,6 +229,7 @@ BatchEnd RunTasks(std::uint64_t count, unsigned jobs, const std::function<Result
     if (callbacks.progress) callbacks.progress(finished);
     if (news.allEnded) break;
   }
+  if (outOfMemory) throw std::bad_alloc();
   if (failed) return BatchEnd::Failed;
   return finished == count ? BatchEnd::Completed : BatchEnd::Stopped;
 }

@@ -1,6 +1,7 @@
 #include "lab/cli/batch_command.h"
 
 #include <memory>
+#include <new>
 
 #include "lab/batches/batch_runner.h"
 #include "lab/batches/batch_summary.h"
@@ -66,6 +67,9 @@ int RunBatchCommand(const RunSetup& setup, const BatchOptions& options, std::ost
     tally.KeepFirst(csv->RowsWritten());  // the figures cover the rows the file keeps
     stopReason = "Stopped as the CSV file could not be written";
     status = CsvFailureStatus;
+  } catch (const std::bad_alloc&) {  // told by the command line as gep-lab's own
+    progress.Finish();
+    throw;
   } catch (const std::runtime_error& error) {  // BatchError
     progress.Finish();
     errors << "gep-lab: " << error.what() << '\n';

@@ -20,9 +20,11 @@
 #include "lab/cli/show_command.h"
 #include "lab/cli/study_command.h"
 #include "lab/console/output_file.h"
+#include "lab/inputs/input_files.h"
 #include "lab/inputs/seed_arguments.h"
 #include "lab/inputs/settings_file.h"
 #include "lab/text/calendar_time.h"
+#include "lab/text/line_excerpt.h"
 
 namespace gep::lab {
 namespace {
@@ -85,11 +87,12 @@ int WithOutputChecked(int status, std::ostream& out, std::ostream& errors) {
 int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   const std::uint32_t seed = ParseSeed(arguments.seed.value);
   if (!IsTypableFileName(arguments.report.value)) {
-    throw ArgumentError("invalid report file name '" + arguments.report.value +
+    throw ArgumentError("invalid report file name '" + Shortened(arguments.report.value) +
                         "': gep takes one word without blanks at its prompt");
   }
-  CheckOutputFile({"--report", arguments.report.value, true}, {});
+  const InputFileLog inputs;
   const RunSetup setup = SettingsOf(arguments.runSettings);
+  CheckOutputFile({"--report", arguments.report.value, true}, inputs.Files());
   // Progress lines on a console that is the report itself would interleave with it.
   const bool consoleIsReport = &out == &std::cout && IsFileOfDescriptor(arguments.report.value, STDOUT_FILENO);
   const RunConsole shown{.quiet = arguments.quiet || consoleIsReport,
@@ -99,11 +102,12 @@ int Run(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
 
 int Batch(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   BatchOptions options;
+  const InputFileLog inputs;
   const RunSetup setup = SettingsOf(arguments.batchSettings);
   options.seeds = ParseSeedRange(arguments.seeds.value);
   options.jobs = arguments.jobs.present() ? ParseJobs(arguments.jobs.value) : AvailableCores();
   if (arguments.csv.present()) {
-    CheckOutputFile({"--csv", arguments.csv.value}, {});
+    CheckOutputFile({"--csv", arguments.csv.value}, inputs.Files());
     options.csvFile = arguments.csv.value;
   }
   // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
@@ -130,7 +134,7 @@ int Seed(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   if (arguments.near.present()) {
     options.near = ParseCalendarTime(arguments.near.value);
     if (!options.near) {
-      throw ArgumentError("invalid time '" + arguments.near.value +
+      throw ArgumentError("invalid time '" + Shortened(arguments.near.value) +
                           "': expected a UTC time such as 2026-12-13T10:00:00Z, 1970 ... 2106");
     }
   }
@@ -197,7 +201,7 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(seed, "--jobs", arguments.seedJobs, "N", "Search threads, 1 ... 256 (default: all cores)");
   CLI::Option* near = AddOption(seed, "--near", arguments.near, "TIME",
                                 "Search the day either side of this UTC time first, e.g. 2026-12-13T10:00:00Z");
-  AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B (and those 2^31 apart)")
+  AddOption(seed, "--seeds", arguments.seedRange, "A..B", "Search only the seeds A..B")
       ->excludes(near);
 
   CLI::App* study = app.add_subcommand(

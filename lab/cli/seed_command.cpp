@@ -53,6 +53,20 @@ std::string RangeText(SeedRange range) {
   return std::to_string(range.first) + " ... " + std::to_string(range.last);
 }
 
+// The report line at which the search lost the run: generation 0 when no seed generates
+// it, otherwise the first line that the closest replay writes differently.
+void WhereTheMatchFailed(const ReportRun& run, const ListedRun& listed, const std::optional<ClosestReplay>& closest,
+                         std::ostream& out) {
+  if (!closest) {
+    out << "  No seed generates generation 0 as listed from line " << run.listingsFirstLine << ".\n";
+    return;
+  }
+  const auto agreed = listed.text.begin() + static_cast<std::ptrdiff_t>(closest->agreedBytes);
+  const auto line = run.listingsFirstLine + static_cast<std::size_t>(std::count(listed.text.begin(), agreed, '\n'));
+  out << "  The closest run, of seed " << closest->seed << ", first differs from the report at line " << line
+      << ".\n";
+}
+
 }  // namespace
 
 ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string listings) {
@@ -131,27 +145,32 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
   };
 
   std::vector<FoundSeed> found;
+  std::optional<ClosestReplay> closest;
   std::string searched = "0 ... 4294967295";
   if (options.seeds) {
-    found = FindSeeds(setup, listed, *options.seeds, options.jobs, MostDiscardedIn(*options.seeds), progress);
-    searched = RangeText(*options.seeds) + " (or 2^31 apart)";
+    found = FindSeeds(setup, listed, *options.seeds, options.jobs, MostDiscardedIn(*options.seeds), progress, &closest);
+    // The search finds the twins 2^31 apart too; only the seeds asked for are told.
+    const SeedRange asked = *options.seeds;
+    std::erase_if(found, [asked](const FoundSeed& seed) { return seed.seed < asked.first || seed.seed > asked.last; });
+    searched = RangeText(asked);
   } else {
     if (options.near) {
       const SeedRange window = NearWindow(*options.near);
-      found = FindSeeds(setup, listed, window, options.jobs, MostDiscardedIn(window), progress);
+      found = FindSeeds(setup, listed, window, options.jobs, MostDiscardedIn(window), progress, &closest);
       if (meter) meter->Finish();
       if (!found.empty()) {
         errors << "gep-lab: searched the day either side of " << CalendarTime(*options.near)
                << " and the seeds 2^31 apart; without --near every seed is searched\n";
       }
     }
-    if (found.empty()) found = FindSeeds(setup, listed, WholeRange, options.jobs, 0, progress);
+    if (found.empty()) found = FindSeeds(setup, listed, WholeRange, options.jobs, 0, progress, &closest);
   }
 
   if (meter) meter->Finish();
   if (found.empty()) {
     out << "No seed in " << searched << " produces " << which
         << ": the report was not written by this gep with this seed, or was edited.\n";
+    WhereTheMatchFailed(run, listed, closest, out);
     return NotFoundStatus;
   }
   for (const FoundSeed& seed : found) PrintSeed(seed, out);

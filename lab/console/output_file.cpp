@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -59,7 +60,14 @@ bool StartsLikeAReport(const std::string& path) {
 // Opens without creating and without blocking on a pipe: an existing file as it is.
 void ProbeExisting(const OutputFile& output) {
   const FileDescriptor file(::open(output.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) Refuse(output, std::strerror(errno));
+  if (file.get() >= 0) return;
+  const int reason = errno;
+  struct stat status {};
+  // A FIFO that no process reads refuses a writer that will not wait (ENXIO); gep itself waits for one.
+  if (reason == ENXIO && ::stat(output.path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+    Refuse(output, "it is a FIFO with no reader");
+  }
+  Refuse(output, std::strerror(reason));
 }
 
 // Creates the file to learn whether the folder takes it, and removes it again.
@@ -87,6 +95,27 @@ void CheckOutputFile(const OutputFile& output, const std::vector<std::string>& r
   ProbeExisting(output);
 }
 
+void CheckDistinctOutputs(const std::vector<OutputFile>& outputs) {
+  const auto resolved = [](const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ignored), ignored);
+  };
+  for (std::size_t later = 1; later < outputs.size(); ++later) {
+    const auto identity = IdentityOf(outputs[later].path);
+    struct stat status {};
+    // A device takes any number of writers: /dev/null for both is fine.
+    if (identity && ::stat(outputs[later].path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) continue;
+    for (std::size_t earlier = 0; earlier < later; ++earlier) {
+      const bool sameFile = identity ? identity == IdentityOf(outputs[earlier].path)
+                                     : resolved(outputs[later].path) == resolved(outputs[earlier].path);
+      if (sameFile) {
+        Refuse(outputs[later], "it is also the " + outputs[earlier].option + " file ('" + outputs[earlier].path +
+                                   "'), which it would overwrite");
+      }
+    }
+  }
+}
+
 bool IsFileOfDescriptor(const std::string& path, int descriptor) {
   const auto identity = IdentityOf(path);
   return identity && identity == IdentityOf(descriptor);
@@ -96,7 +125,9 @@ void WriteOutputFile(const OutputFile& output, std::string_view bytes, const std
   FileDescriptor file(::open(output.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
   if (file.get() < 0) Refuse(output, std::strerror(errno));
   RefuseAReadFile(output, IdentityOf(file.get()), readFiles);
-  if (::ftruncate(file.get(), 0) != 0) Refuse(output, std::strerror(errno));
+  struct stat status {};
+  const bool regular = ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && ::ftruncate(file.get(), 0) != 0) Refuse(output, std::strerror(errno));
   if (const int error = WriteFully(file.get(), bytes); error != 0) Refuse(output, std::strerror(error));
   if (::close(file.release()) != 0) Refuse(output, std::strerror(errno));
 }

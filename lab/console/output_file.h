@@ -27,12 +27,17 @@ struct OutputFile {
 // permission, a folder). Leaves no file behind that was not there.
 void CheckOutputFile(const OutputFile& output, const std::vector<std::string>& readFiles);
 
+// Throws OutputFileError when two of `outputs` are one file, by device and inode or, for
+// a file not there yet, by the path with its links resolved; the later one is named. A
+// device or pipe may be several outputs.
+void CheckDistinctOutputs(const std::vector<OutputFile>& outputs);
+
 // True when `path` names the very file open on `descriptor` (same device and inode),
 // whatever name either goes by: `--report /dev/stdout` with standard output a file.
 bool IsFileOfDescriptor(const std::string& path, int descriptor);
 
 // Writes `bytes` as the whole content of `output`, checking again on the opened file
-// that it is none of `readFiles`.
+// that it is none of `readFiles`. A device or pipe (/dev/null) is written, not cut back.
 void WriteOutputFile(const OutputFile& output, std::string_view bytes, const std::vector<std::string>& readFiles);
 
 }  // namespace gep::lab

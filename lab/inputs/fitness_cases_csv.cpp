@@ -8,6 +8,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "lab/inputs/input_files.h"
+#include "lab/text/line_excerpt.h"
+
 namespace gep::lab {
 
 namespace {
@@ -66,7 +69,7 @@ struct LineResult {
 };
 
 LineResult ParseCaseLine(std::string_view line, const std::vector<std::string_view>& fields) {
-  const std::string quoted = std::string("\"").append(line).append("\": ");
+  const std::string quoted = Excerpt(line) + ": ";
   FitnessCase fitnessCase;
   const NumberKind input = fields.size() == 2 ? ParseNumber(fields[0], fitnessCase.input) : NumberKind::NotANumber;
   const NumberKind target = fields.size() == 2 ? ParseNumber(fields[1], fitnessCase.target) : NumberKind::NotANumber;
@@ -96,6 +99,10 @@ DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name) {
   bool headerAllowed = true;
   std::string line;
   for (std::int64_t number = 1; std::getline(csv, line); ++number) {
+    if (const auto nul = line.find('\0'); nul != std::string::npos) {
+      throw FitnessCasesError(name, number, Excerpt(line) + ": a NUL byte at column " + std::to_string(nul + 1) +
+                                                "; a CSV file of cases is text");
+    }
     const std::string_view content = Trimmed(line);
     if (content.empty() || content.front() == '#') continue;
     const std::vector<std::string_view> fields = TrimmedFields(content);
@@ -116,9 +123,10 @@ DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name) {
 }
 
 DataSet ReadFitnessCasesCsv(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::ifstream csv(path, std::ios::binary);
-  if (!csv || std::filesystem::is_directory(path, ignored)) throw FitnessCasesError(path.string(), 0, "cannot be opened for reading");
+  std::ifstream csv;
+  if (const std::string problem = OpenInputFile(path, csv); !problem.empty()) {
+    throw FitnessCasesError(path.string(), 0, problem);
+  }
   return ParseFitnessCasesCsv(csv, path.string());
 }
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "lab/text/line_excerpt.h"
+
 namespace gep::lab {
 namespace {
 
@@ -20,7 +22,7 @@ bool ParseDecimal(std::string_view text, std::uint64_t limit, std::uint64_t& val
 std::uint32_t ParseSeed(std::string_view text) {
   std::uint64_t value = 0;
   if (!ParseDecimal(text, UINT32_MAX, value)) {
-    throw ArgumentError("invalid seed '" + std::string(text) + "': expected a whole number 0 ... 4294967295");
+    throw ArgumentError("invalid seed '" + Shortened(text) + "': expected a whole number 0 ... 4294967295");
   }
   return static_cast<std::uint32_t>(value);
 }
@@ -28,20 +30,20 @@ std::uint32_t ParseSeed(std::string_view text) {
 SeedRange ParseSeedRange(std::string_view text, std::uint64_t most) {
   const auto dots = text.find("..");
   if (dots == std::string_view::npos) {
-    throw ArgumentError("invalid seed range '" + std::string(text) + "': expected A..B, for example 1..1000");
+    throw ArgumentError("invalid seed range '" + Shortened(text) + "': expected A..B, for example 1..1000");
   }
   SeedRange range;
   try {
     range.first = ParseSeed(text.substr(0, dots));
     range.last = ParseSeed(text.substr(dots + 2));
   } catch (const ArgumentError& error) {
-    throw ArgumentError("invalid seed range '" + std::string(text) + "': " + error.what());
+    throw ArgumentError("invalid seed range '" + Shortened(text) + "': " + error.what());
   }
   if (range.first > range.last) {
-    throw ArgumentError("invalid seed range '" + std::string(text) + "': the first seed is above the last");
+    throw ArgumentError("invalid seed range '" + Shortened(text) + "': the first seed is above the last");
   }
   if (range.Count() > most) {
-    throw ArgumentError("invalid seed range '" + std::string(text) + "': more than " + std::to_string(most) +
+    throw ArgumentError("invalid seed range '" + Shortened(text) + "': more than " + std::to_string(most) +
                         " seeds");
   }
   return range;
@@ -50,7 +52,7 @@ SeedRange ParseSeedRange(std::string_view text, std::uint64_t most) {
 std::size_t ParseRunNumber(std::string_view text) {
   std::uint64_t value = 0;
   if (!ParseDecimal(text, UINT32_MAX, value) || value == 0) {
-    throw ArgumentError("invalid run number '" + std::string(text) + "': expected a whole number 1 ... 4294967295");
+    throw ArgumentError("invalid run number '" + Shortened(text) + "': expected a whole number 1 ... 4294967295");
   }
   return static_cast<std::size_t>(value);
 }
@@ -58,7 +60,7 @@ std::size_t ParseRunNumber(std::string_view text) {
 unsigned ParseJobs(std::string_view text) {
   std::uint64_t value = 0;
   if (!ParseDecimal(text, MaxJobs, value) || value == 0) {
-    throw ArgumentError("invalid worker count '" + std::string(text) + "': expected 1 ... " +
+    throw ArgumentError("invalid worker count '" + Shortened(text) + "': expected 1 ... " +
                         std::to_string(MaxJobs));
   }
   return static_cast<unsigned>(value);

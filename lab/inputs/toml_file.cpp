@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "lab/inputs/input_files.h"
 #include "lab/inputs/settings_problems.h"
 
 namespace gep::lab {
@@ -11,10 +12,9 @@ namespace gep::lab {
 namespace {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path, ignored)) {
-    throw SettingsFileError(path.string(), {{0, "cannot be opened for reading"}});
+  std::ifstream in;
+  if (const std::string problem = OpenInputFile(path, in); !problem.empty()) {
+    throw SettingsFileError(path.string(), {{0, problem}});
   }
   std::ostringstream content;
   content << in.rdbuf();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "evaluation/evaluate_population.h"
+#include "evaluation/fitness.h"
 #include "genome/symbols.h"
 
 namespace gep::lab {
@@ -20,6 +21,12 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, con
   }
   PopulationEvaluator evaluator(settings, data);
   return evaluator.ModelOutput(codes);
+}
+
+double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome) {
+  const auto output = EvaluateProgram(settings, data, chromosome);
+  if (!output) return 0.0;
+  return ChromosomeFitness<AnyCaseCount>(settings, data.targets, *output);
 }
 
 }  // namespace gep::lab

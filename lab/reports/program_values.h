@@ -15,4 +15,8 @@ namespace gep::lab {
 std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, const DataSet& data,
                                                    std::string_view chromosome);
 
+// The chromosome's fitness on `data` as the run scores it (0 for an invalid one), exact
+// where a listing rounds it to 7 significant digits. Throws as EvaluateProgram.
+double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome);
+
 }  // namespace gep::lab

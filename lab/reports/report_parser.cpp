@@ -17,6 +17,7 @@
 
 #include "genome/symbols.h"
 #include "lab/reports/bounded_line_reader.h"
+#include "lab/reports/program_values.h"
 #include "lab/reports/report_header.h"
 #include "lab/text/file_descriptor.h"
 #include "lab/text/line_excerpt.h"
@@ -161,12 +162,14 @@ struct RunLayout {
 std::optional<std::string> ChromosomeProblem(const RunLayout& layout, std::string_view program) {
   const std::int32_t geneLength = layout.settings.GeneLength();
   const char terminal = layout.settings.terminal;
+  // Positions are told from 1, as one counts the characters of the chromosome.
   for (std::size_t p = 0; p < program.size(); ++p) {
+    const std::string at = "the symbol " + Excerpt(program.substr(p, 1)) + " at position " + std::to_string(p + 1);
     if (layout.symbols.CodeOf(program[p]) == 0) {
-      return "symbol " + std::to_string(p) + " is not one of the set \"" + std::string(layout.symbols.Table()) + "\"";
+      return at + " is not one of the set \"" + std::string(layout.symbols.Table()) + "\"";
     }
     if (static_cast<std::int32_t>(p) % geneLength >= layout.settings.headLength && program[p] != terminal) {
-      return "symbol " + std::to_string(p) + " lies in a gene's tail and is not " + std::string(1, terminal);
+      return at + " lies in a gene's tail and is not " + std::string(1, terminal);
     }
   }
   return std::nullopt;
@@ -310,6 +313,17 @@ bool MayEndTheRun(const RunLayout& layout, const GenerationRecord& generation) {
   return generation.bestFitness == layout.listedMaximum || EndsTheRun(layout, generation);
 }
 
+// How a run with a best-of-run block ended, as the run decided: it stops at the maximum
+// fitness exactly, which a listed maximum only says before the last generation. At the
+// last generation the best program is scored again on the header's cases.
+ReportEnding EndingOf(const RunLayout& layout, const ReportRun& run) {
+  if (run.bestFitness != layout.listedMaximum) return ReportEnding::GenerationLimit;
+  if (!EndsTheRun(layout, run.generations.back())) return ReportEnding::MaximumFitness;
+  const double maximum = run.settings.MaximumFitness(run.data.RowCount());
+  return ProgramFitness(run.settings, run.data, run.bestProgram) == maximum ? ReportEnding::MaximumFitness
+                                                                           : ReportEnding::GenerationLimit;
+}
+
 // The header, starting at its "Fitness cases: " line, read into the run's settings;
 // false when the run is cut off inside it.
 bool ReadHeader(Lines& lines, ReportRun& run) {
@@ -350,7 +364,7 @@ void ReadRun(Lines& lines, ReportRun& run) {
       if (lines.RunCutOff()) return;
       const std::string_view bestLine = lines.Take();
       ReadBestOfRunLine(layout, bestLine, lines.LastNumber(), listing, run);
-      run.ending = run.bestFitness == layout.listedMaximum ? ReportEnding::MaximumFitness : ReportEnding::GenerationLimit;
+      run.ending = EndingOf(layout, run);
       return;
     } else if (line == ExtinctionMessage) {
       // Straight after the header when no generation 0 could ever score (the run gives up

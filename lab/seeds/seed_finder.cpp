@@ -45,7 +45,7 @@ class SeedCollector {
     for (const std::uint32_t member : Stretch(state)) {
       tried_.insert(member);
       tried_.insert(TwinState(member));
-      if (ReproducesRun(setup_, member, run_)) seeds.insert(member);
+      if (Reproduces(member)) seeds.insert(member);
     }
     for (const std::uint32_t seed : seeds) Add(seed, 0);
     for (std::int32_t discarded = 1; !seeds.empty() && discarded <= MostDiscardedPopulations; ++discarded) {
@@ -56,8 +56,19 @@ class SeedCollector {
 
   std::vector<FoundSeed> Found() const { return {found_.begin(), found_.end()}; }
   bool FoundAny() const { return !found_.empty(); }
+  const std::optional<ClosestReplay>& Closest() const { return closest_; }
 
  private:
+  // Whether the run of `state` is the listed one; the closest replay is kept.
+  bool Reproduces(std::uint32_t state) {
+    const std::string replayed = ReplayReport(setup_, state).run;
+    const std::string& text = run_.text;
+    const auto [differs, ignored] = std::mismatch(text.begin(), text.end(), replayed.begin(), replayed.end());
+    const auto agreed = static_cast<std::size_t>(differs - text.begin());
+    if (!closest_ || agreed > closest_->agreedBytes) closest_ = ClosestReplay{state, agreed};
+    return run_.complete ? replayed == text : replayed.starts_with(text);
+  }
+
   // The states next to `state` in the generator's sequence that generate the same
   // population, `state` included.
   std::vector<std::uint32_t> Stretch(std::uint32_t state) {
@@ -88,7 +99,7 @@ class SeedCollector {
       for (std::uint64_t steps = window_.fewest; steps <= window_.most; ++steps, before = PreviousState(before)) {
         if (StateAfterPopulation(before) != seed || !tried_.insert(before).second) continue;
         tried_.insert(TwinState(before));
-        if (ReproducesRun(setup_, before, run_)) found.insert(before);
+        if (Reproduces(before)) found.insert(before);
       }
     }
     return found;
@@ -118,6 +129,7 @@ class SeedCollector {
   std::set<std::uint32_t> tried_;
   std::unordered_map<std::uint32_t, std::uint32_t> stateAfter_;
   std::set<FoundSeed, BySeed> found_;
+  std::optional<ClosestReplay> closest_;
 };
 
 }  // namespace
@@ -147,7 +159,8 @@ bool ReproducesRun(const RunSetup& setup, std::uint32_t seed, const ListedRun& r
 }
 
 std::vector<FoundSeed> FindSeeds(const RunSetup& setup, const ListedRun& run, SeedRange seeds, unsigned jobs,
-                                 std::int32_t mostDiscarded, const SearchProgress& progress) {
+                                 std::int32_t mostDiscarded, const SearchProgress& progress,
+                                 std::optional<ClosestReplay>* closest) {
   const Settings& settings = setup.settings;
   SeedCollector collector(setup, run);
   for (std::int32_t discarded = 0; discarded <= mostDiscarded; ++discarded) {
@@ -158,6 +171,7 @@ std::vector<FoundSeed> FindSeeds(const RunSetup& setup, const ListedRun& run, Se
     }
     if (collector.FoundAny()) break;
   }
+  if (closest != nullptr) *closest = collector.Closest();
   return collector.Found();
 }
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -26,6 +28,18 @@ int TextLength(std::string_view text) {
     throw SqliteError(SQLITE_TOOBIG, "text too long for SQLite");
   }
   return static_cast<int>(text.size());
+}
+
+// The connection to `name` opened with `flags`; throws SqliteError.
+sqlite3* Open(const char* name, int flags) {
+  sqlite3* connection = nullptr;
+  const int code = sqlite3_open_v2(name, &connection, flags, nullptr);
+  if (code != SQLITE_OK) {
+    const SqliteError error(code & 0xff, FailureText(connection, code));
+    sqlite3_close_v2(connection);
+    throw error;
+  }
+  return connection;
 }
 
 }  // namespace
@@ -87,14 +101,25 @@ void SqliteStatement::Fail(int code) const {
 }
 
 SqliteConnection::SqliteConnection(const std::filesystem::path& path, int busyTimeoutMs) {
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-  const int code = sqlite3_open_v2(path.c_str(), &connection_, flags, nullptr);
-  if (code != SQLITE_OK) {
-    const SqliteError error(code & 0xff, FailureText(connection_, code));
-    sqlite3_close_v2(connection_);
-    throw error;
-  }
+  connection_ = Open(path.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE);
   sqlite3_busy_timeout(connection_, busyTimeoutMs);
+}
+
+SqliteConnection::SqliteConnection(const std::filesystem::path& path, Immutable) {
+  // A URI file name: every byte that a URI reserves is written as %XX.
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || std::strchr("/._-~", c) != nullptr) {
+      uri += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+      uri += escaped;
+    }
+  }
+  uri += "?immutable=1";
+  connection_ = Open(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE);
 }
 
 SqliteConnection::~SqliteConnection() { sqlite3_close_v2(connection_); }

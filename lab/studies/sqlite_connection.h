@@ -58,6 +58,10 @@ class SqliteConnection {
   // Opens `path` for reading and writing, creating it when missing, and waits up to
   // `busyTimeoutMs` for a lock that another connection holds.
   SqliteConnection(const std::filesystem::path& path, int busyTimeoutMs);
+  // Opens `path` for reading only, as a file that nothing changes while it is open (on
+  // read-only media, where SQLite could not even keep its shared-memory index).
+  struct Immutable {};
+  SqliteConnection(const std::filesystem::path& path, Immutable);
   ~SqliteConnection();
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;

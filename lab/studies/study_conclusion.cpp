@@ -11,9 +11,13 @@
 namespace gep::lab {
 
 int ConcludeStudy(const PreparedStudy& prepared, const StudyOptions& options, BatchEnd end, int stopSignal,
-                  std::ostream& out, std::ostream& errors) {
+                  std::ostream& out, std::ostream& errors, bool unwritable) {
   const std::vector<StudyRun> runs = prepared.database->Runs();
-  if (end == BatchEnd::Stopped) {
+  if (unwritable) {
+    out << "Stopped as the study database could not be written: " << runs.size() << " of "
+        << prepared.study.RunCount() << " runs are stored in " << prepared.databasePath
+        << "; start the study again to run the rest.\n";
+  } else if (end == BatchEnd::Stopped) {
     out << StopReason(end, stopSignal) << ": " << runs.size() << " of " << prepared.study.RunCount() << " runs are stored in "
         << prepared.databasePath << "; start the study again to run the rest.\n";
   } else if (end == BatchEnd::Failed) {
@@ -23,8 +27,8 @@ int ConcludeStudy(const PreparedStudy& prepared, const StudyOptions& options, Ba
   const std::vector<ConfigurationSummary> summaries = SummarizeStudy(prepared.study, runs);
   WriteStudyTable(prepared.study, summaries, out);
 
-  int status = StatusOf(end, stopSignal);
-  const std::vector<std::string> readFiles{options.studyFile, prepared.databasePath};
+  int status = unwritable ? StudyUnusableStatus : StatusOf(end, stopSignal);
+  const std::vector<std::string>& readFiles = prepared.readFiles;
   try {
     if (options.csvFile) {
       std::ostringstream csv;

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <string_view>
 #include <utility>
+
+#include "lab/text/line_excerpt.h"
 
 namespace gep::lab {
 namespace {
@@ -74,19 +77,25 @@ StudyDatabaseError Translate(const std::string& path, const SqliteError& error, 
   return StudyDatabaseError("cannot " + action + " the study database " + path + ": " + error.what());
 }
 
-// `path` itself, after opening (or creating) the file there for writing, so that a
+// "", after opening (or creating) the file at `path` for writing, so that a
 // refusal gives the system's own reason: SQLite would open a read-only file for
 // reading, and tell of a folder it may not write in as a missing file.
-std::string WritablePath(const std::filesystem::path& path) {
+// An existing regular file that the system will not let be written (read-only media, no
+// permission) gives the reason instead, to be opened for reading.
+std::string WriteRefusal(const std::filesystem::path& path) {
   const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (descriptor < 0) {
-    throw StudyDatabaseError("cannot open the study database " + path.string() + ": " + std::strerror(errno));
+    const int reason = errno;
+    struct stat existing {};
+    const bool regular = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (regular && (reason == EROFS || reason == EACCES || reason == EPERM)) return std::strerror(reason);
+    throw StudyDatabaseError("cannot open the study database " + path.string() + ": " + std::strerror(reason));
   }
   struct stat status {};
   const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
   ::close(descriptor);
   if (!regular) throw StudyDatabaseError("cannot open the study database " + path.string() + ": not a regular file");
-  return path.string();
+  return "";
 }
 
 enum class Contents { Empty, Study, Other };
@@ -156,11 +165,38 @@ void PrepareTables(SqliteConnection& connection, const std::string& path, const 
   }
 }
 
+std::string_view TakeLine(std::string_view& text) {
+  const auto end = text.find('\n');
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  return line;
+}
+
+// Where the stored identity and the study's first differ, line by line: the configuration
+// it is in, and both lines, as excerpts ("configuration 2: \"head = 5\" there, \"head = 6\" here").
+std::string FirstDifference(std::string_view stored, std::string_view current) {
+  std::string section;
+  while (!stored.empty() || !current.empty()) {
+    const std::string_view there = TakeLine(stored);
+    const std::string_view here = TakeLine(current);
+    if (there != here) {
+      const std::string where = section.empty() ? "" : section + ": ";
+      if (Excerpt(there) != Excerpt(here)) return where + Excerpt(there) + " there, " + Excerpt(here) + " here";
+      return where + "the value of " + std::string(there.substr(0, there.find(" = "))) + " differs";
+    }
+    if (there.starts_with("[") && there.ends_with("]")) section = std::string(there.substr(1, there.size() - 2));
+  }
+  return "";
+}
+
 void CheckIdentity(SqliteConnection& connection, const std::string& path, const std::string& identity) {
   SqliteStatement query(connection.Handle(), "SELECT identity, file FROM study WHERE id = 1");
   if (!query.Step()) throw DamagedError(path, "no study recorded");
-  if (query.Text(0) == identity) return;
+  const std::string stored = query.Text(0);
+  if (stored == identity) return;
+  const std::string difference = FirstDifference(stored, identity);
   throw StudyDatabaseError(path + " holds the results of another study (" + query.Text(1) +
+                           (difference.empty() ? "" : "; first difference, " + difference) +
                            "); use another --db path or remove it");
 }
 
@@ -193,11 +229,26 @@ bool KeyEqual(const StudyRun& a, const StudyRun& b) { return a.configuration == 
 }  // namespace
 
 StudyDatabase::StudyDatabase(const std::filesystem::path& path, const Study& study, std::string identity) try
-    : path_(WritablePath(path)),
+    : path_(path.string()),
       configurationCount_(static_cast<std::uint32_t>(study.configurations.size())),
       seeds_(study.seeds),
-      connection_(path, BusyTimeoutMs),
+      readOnlyReason_(WriteRefusal(path)),
+      connection_(readOnlyReason_.empty() ? SqliteConnection(path, BusyTimeoutMs)
+                                          : SqliteConnection(path, SqliteConnection::Immutable{})),
       lastCommit_(Clock::now()) {
+  if (!readOnlyReason_.empty()) {
+    const std::string refusal = "cannot write the study database " + path_ + ": " + readOnlyReason_;
+    if (ReadContents(connection_) != Contents::Study) throw StudyDatabaseError(refusal);
+    CheckIdentity(connection_, path_, identity);
+    CheckIntact(connection_, path_);
+    CheckRowsBelongToStudy(connection_, path_, configurationCount_, seeds_);
+    const std::size_t missing = MissingTasks().size();
+    if (missing > 0) {
+      throw StudyDatabaseError(refusal + "; " + std::to_string(missing) + (missing == 1 ? " run is" : " runs are") +
+                               " missing, which it cannot take");
+    }
+    return;
+  }
   if (connection_.ReadOnly()) {
     throw StudyDatabaseError("cannot write the study database " + path_ + ": opened for reading only");
   }

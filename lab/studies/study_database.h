@@ -36,7 +36,9 @@ class StudyDatabase {
   // Opens the database at `path`, or creates it for `study` with `identity` (the
   // study's description). Throws StudyDatabaseError when the path cannot be created or
   // written, when the file is not a study database or is damaged, or when it holds the
-  // results of a study with another identity.
+  // results of a study with another identity. A database that exists but cannot be
+  // written (read-only media, no permission) is opened for reading when it holds every
+  // run of the study; one that misses runs is refused with the system's reason.
   StudyDatabase(const std::filesystem::path& path, const Study& study, std::string identity);
   // Commits the rows still gathered; never throws.
   ~StudyDatabase();
@@ -56,6 +58,10 @@ class StudyDatabase {
   // Commits the gathered rows now; throws StudyDatabaseError.
   void Commit();
 
+  // Forgets the gathered rows, after a commit of them failed: they run again when the
+  // study is started again.
+  void DropGathered() { pending_.clear(); }
+
   // Every row, stored or gathered, by configuration, then seed.
   std::vector<StudyRun> Runs() const;
 
@@ -66,6 +72,9 @@ class StudyDatabase {
   std::string path_;
   std::uint32_t configurationCount_ = 0;
   SeedRange seeds_;
+  // Why the file cannot be written ("" when it can): a finished study's database on
+  // read-only media is read as it is.
+  std::string readOnlyReason_;
   SqliteConnection connection_;
   std::vector<StudyRun> pending_;
   Clock::time_point lastCommit_;

@@ -15,6 +15,7 @@
 #include "lab/inputs/settings_keys.h"
 #include "lab/inputs/settings_text.h"
 #include "lab/inputs/toml_file.h"
+#include "lab/text/line_excerpt.h"
 
 namespace gep::lab {
 
@@ -144,7 +145,7 @@ class StudyFileReader {
       return std::nullopt;
     }
     seedsLine_ = KeyLine(table, "seeds");
-    const std::string assignment = "seeds = " + TomlValueText(*node);
+    const std::string assignment = "seeds = " + Shortened(TomlValueText(*node));
     const auto* text = node->as_string();
     if (text == nullptr) {
       Add(seedsLine_, assignment + ": a seed range A..B as a string, e.g. \"1..500\"");
@@ -163,7 +164,7 @@ class StudyFileReader {
     const toml::node* node = table.get("settings");
     if (node == nullptr) return true;
     const std::int64_t line = KeyLine(table, "settings");
-    const std::string assignment = "settings = " + TomlValueText(*node);
+    const std::string assignment = "settings = " + Shortened(TomlValueText(*node));
     const auto* text = node->as_string();
     if (text == nullptr) {
       Add(line, assignment + ": the path of a settings file, relative to the study file");
@@ -191,7 +192,7 @@ class StudyFileReader {
     varyLine_ = KeyLine(table, "vary");
     const toml::table* vary = node->as_table();
     if (vary == nullptr) {
-      Add(varyLine_, "vary = " + TomlValueText(*node) + ": a table of one or two settings, each with an array of "
+      Add(varyLine_, "vary = " + Shortened(TomlValueText(*node)) + ": a table of one or two settings, each with an array of "
                      "values, " + VaryExample);
       return {};
     }
@@ -212,7 +213,7 @@ class StudyFileReader {
       const auto& [key, value] = entries[position];
       const std::string name(key->str());
       const std::int64_t line = LineOf(key->source());
-      const std::string assignment = "vary." + name + " = " + TomlValueText(*value);
+      const std::string assignment = "vary." + name + " = " + Shortened(TomlValueText(*value));
       if (position >= MostVariedSettings) {
         Add(line, assignment + ": more than two varied settings; a study varies one or two");
       } else if (!IsSettingsKey(name)) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "lab/console/output_file.h"
+#include "lab/inputs/input_files.h"
 #include "lab/studies/study_file.h"
 
 namespace gep::lab {
@@ -31,11 +32,18 @@ Study ReadStudy(const StudyOptions& options) {
 }
 
 PreparedStudy PrepareStudy(const StudyOptions& options) {
-  PreparedStudy prepared{ReadStudy(options), options.database.value_or(DefaultStudyDatabase(options.studyFile)), nullptr};
+  const InputFileLog inputs;
+  PreparedStudy prepared{ReadStudy(options), options.database.value_or(DefaultStudyDatabase(options.studyFile)), nullptr,
+                         {}};
+  prepared.readFiles = inputs.Files();
+  prepared.readFiles.push_back(options.studyFile);
+  prepared.readFiles.push_back(prepared.databasePath);
   try {
-    for (const OutputFile& output : OutputFilesOf(options)) {
-      CheckOutputFile(output, {options.studyFile, prepared.databasePath});
-    }
+    std::vector<OutputFile> outputs = OutputFilesOf(options);
+    for (const OutputFile& output : outputs) CheckOutputFile(output, prepared.readFiles);
+    // The database is written too: no output file may be it, even before it exists.
+    outputs.insert(outputs.begin(), OutputFile{"--db", prepared.databasePath});
+    CheckDistinctOutputs(outputs);
     prepared.database = std::make_unique<StudyDatabase>(prepared.databasePath, prepared.study,
                                                         StudyDescription(prepared.study));
   } catch (const std::runtime_error& error) {  // OutputFileError, StudyDatabaseError

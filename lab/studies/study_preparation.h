@@ -7,6 +7,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "lab/studies/study.h"
 #include "lab/studies/study_database.h"
@@ -18,6 +19,9 @@ struct PreparedStudy {
   Study study;
   std::string databasePath;
   std::unique_ptr<StudyDatabase> database;
+  // Every file the study reads (its study, settings and cases files, the database), which
+  // no output may be written over.
+  std::vector<std::string> readFiles;
 };
 
 // A study that cannot start; the message says why. The problems of a study file come

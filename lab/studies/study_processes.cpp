@@ -118,12 +118,20 @@ int CoordinateStudy(StudyPeers& peers, PreparedStudy& prepared, const std::vecto
       takeArrivals();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    progress.Finish();
+    prepared.database->Commit();
+  } catch (const StudyDatabaseError& error) {
+    progress.Finish();  // the message that follows starts on a line of its own
+    // Across processes the others still send rows: the study ends for all of them, as on a failure.
+    if (processes > 1) throw;
+    // An output that cannot be written: the rows not stored are dropped, what is stored is summed up.
+    errors << "gep-lab: " << error.what() << '\n';
+    prepared.database->DropGathered();
+    return ConcludeStudy(prepared, options, end, signals.Received(), out, errors, true);
   } catch (...) {
     progress.Finish();  // the message that follows starts on a line of its own
     throw;
   }
-  progress.Finish();
-  prepared.database->Commit();
   return ConcludeStudy(prepared, options, end, signals.Received(), out, errors);
 }
 

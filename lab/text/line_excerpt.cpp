@@ -1,6 +1,7 @@
 #include "lab/text/line_excerpt.h"
 
 #include <cstdio>
+#include <string>
 
 namespace gep::lab {
 
@@ -20,6 +21,11 @@ std::string Excerpt(std::string_view line) {
   }
   if (line.size() > 40) text += "...";
   return "\"" + text + "\"";
+}
+
+std::string Shortened(std::string_view value) {
+  if (value.size() <= 60) return std::string(value);
+  return std::string(value.substr(0, 40)) + "... (" + std::to_string(value.size()) + " characters)";
 }
 
 }  // namespace gep::lab

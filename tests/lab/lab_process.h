@@ -2,8 +2,10 @@
 // Runs the gep-lab binary with arguments and collects what it wrote and its status.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,14 @@ inline std::string ShellQuoted(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
+}
+
+// The launcher that runs gep-lab where file permissions bind: none needed for a user
+// other than root; for root, setpriv as the user nobody; nothing when root has no setpriv.
+inline std::optional<std::string> UnprivilegedLauncher() {
+  if (::geteuid() != 0) return std::string();
+  if (::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+  return std::string("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups");
 }
 
 // Runs gep-lab in `workDir` with standard input from /dev/null; `limits` are shell

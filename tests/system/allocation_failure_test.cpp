@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "child_process.h"
 #include "reference_output.h"
@@ -113,6 +115,40 @@ TEST(SystemAllocationSeamTest, ANameThatNoBufferBearsLeavesTheReferenceRunIntact
   EXPECT_EQ(result.out, ReferenceConsole(Seed));
   EXPECT_EQ(result.err, "");
   EXPECT_TRUE(ReadFile(report) == ReferenceReport(Seed));
+}
+
+// A heap exhausted for real, by a limit on the address space: from the tightest limit
+// under which gep starts (prints its prompt) up to one under which it runs in full, it
+// never aborts. It ends with status 1 and names the buffer, or, for a request outside the
+// named buffers (a string of the report, a container of the library), says it has no memory.
+TEST(SystemAddressSpaceTest, EveryLimitEndsInAMessageAndStatusOneNeverInAnAbort) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here allows";
+#endif
+#endif
+  constexpr std::uint64_t Step = 40 * 1024;
+  constexpr std::string_view NoMemory = "Error! No memory!!";
+  int outsideNamedBuffers = 0;
+  bool completed = false;
+  for (std::uint64_t limit = 1024 * 1024; limit <= 64 * 1024 * 1024 && !completed; limit += Step) {
+    const gep::testing::TempDir dir;
+    const auto result = RunChild({GEP_SEEDED_PATH, std::to_string(Seed)},
+                                 ChildOptions{.input = (dir / "report.txt").string() + "\n", .addressSpaceLimit = limit});
+    if (!result.out.starts_with(Prompt)) continue;  // too tight for the program to start
+    const std::string at = "at a limit of " + std::to_string(limit / 1024) + " KiB: ";
+    ASSERT_TRUE(result.status == 0 || result.status == 1) << at << "status " << result.status << ", " << result.err;
+    completed = result.status == 0;
+    if (completed) break;
+    const bool named = result.out.find("Error! No memory for p") != std::string::npos && result.out.ends_with("!!");
+    const bool unnamed = result.out.ends_with(NoMemory);
+    EXPECT_TRUE(named || unnamed) << at << result.out.substr(result.out.size() > 80 ? result.out.size() - 80 : 0);
+    if (unnamed) ++outsideNamedBuffers;
+  }
+  EXPECT_TRUE(completed) << "no limit up to 64 MiB lets the run finish";
+  EXPECT_GT(outsideNamedBuffers, 0) << "no limit ran the heap out outside the named buffers";
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ struct ChildSetup {
   const char* directory;
   std::optional<Identity> identity;
   std::optional<std::uint64_t> fileSizeLimit;
+  std::optional<std::uint64_t> addressSpaceLimit;
 };
 
 // Only async-signal-safe calls between fork and exec. The test process may ignore
@@ -52,6 +53,10 @@ struct ChildSetup {
   if (setup.fileSizeLimit) {
     const rlimit limit{static_cast<rlim_t>(*setup.fileSizeLimit), static_cast<rlim_t>(*setup.fileSizeLimit)};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+  }
+  if (setup.addressSpaceLimit) {
+    const rlimit limit{static_cast<rlim_t>(*setup.addressSpaceLimit), static_cast<rlim_t>(*setup.addressSpaceLimit)};
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
   }
   if (setup.directory != nullptr && ::chdir(setup.directory) != 0) _exit(127);
   if (setup.identity) {
@@ -101,7 +106,7 @@ StartedChild::StartedChild(const std::vector<std::string>& argv, const ChildOpti
   const std::string directory = options.workingDirectory.string();
   const ChildSetup setup{::fileno(in_.get()), options.consoleReaderGone ? abandonedPipe[1] : ::fileno(out_.get()),
                          ::fileno(err_.get()), directory.empty() ? nullptr : directory.c_str(), identity,
-                         options.fileSizeLimit};
+                         options.fileSizeLimit, options.addressSpaceLimit};
 
   std::fflush(nullptr);
   pid_ = ::fork();

@@ -20,6 +20,7 @@ struct ChildOptions {
   bool unprivileged = false;              // as root, run as the user nobody instead
   bool consoleReaderGone = false;         // standard output is a pipe nobody reads any more
   std::optional<std::uint64_t> fileSizeLimit{};  // bytes a written file may reach (RLIMIT_FSIZE)
+  std::optional<std::uint64_t> addressSpaceLimit{};  // bytes of address space (RLIMIT_AS)
 };
 
 struct ChildResult {

@@ -4,12 +4,16 @@
 //
 //   gep_seeded SEED [--fail-allocation BUFFER] < file-name
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstdint>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string_view>
 
+#include "app/exhausted_heap.h"
 #include "app/output_signals.h"
 #include "genome/allocation.h"
 #include "app/run_driver.h"
@@ -37,6 +41,7 @@ int Usage() {
 int main(int argc, char** argv) {
   gep::OccupyStandardDescriptors();  // as the shipping gep does
   gep::IgnoreOutputSignals();  // as the shipping gep does
+  gep::EndExhaustedHeapWith(STDOUT_FILENO, gep::OutOfMemoryMessage, 1);  // as the shipping gep does
   if (argc != 2 && argc != 4) return Usage();
   const std::optional<std::uint32_t> seed = ParseSeed(argv[1]);
   if (!seed) return Usage();
@@ -44,5 +49,10 @@ int main(int argc, char** argv) {
     if (std::string_view(argv[2]) != "--fail-allocation" || std::string_view(argv[3]).empty()) return Usage();
     gep::FailAllocationsOf(argv[3]);
   }
-  return gep::RunProgram(std::cin, std::cout, *seed, std::cerr);
+  try {
+    return gep::RunProgram(std::cin, std::cout, *seed, std::cerr);
+  } catch (const std::bad_alloc&) {  // as the shipping gep does
+    std::cout << gep::OutOfMemoryMessage << std::flush;
+    return 1;
+  }
 }

@@ -110,14 +110,24 @@ TEST(RunCommandTest, RefusesOutputFilesThatCannotOrMustNotBeWrittenBeforeAnyRun)
   EXPECT_TRUE(ReadFile(dir / "report.txt") == report + report);
 }
 
+// gep limits the name typed at its prompt to 79 characters; a path given to gep-lab has
+// no such limit.
+TEST(RunCommandTest, AReportPathOfAnyLengthIsAppendedTo) {
+  const TempDir dir;
+  const std::string folder(120, 'f');
+  std::filesystem::create_directory(dir / folder);
+  const std::string path = folder + "/report.txt";
+  const auto result = RunLab({"run", "--seed", "15", "--report", path, "--quiet"}, dir);
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  EXPECT_TRUE(ReadFile(dir / path) == ReadTestData("seed-15.report"));
+}
+
 // A file or folder without write permission is refused with the system's reason. As
 // root, whom permissions do not bind, gep-lab runs as the user nobody.
 TEST(RunCommandTest, RefusesAnOutputFileWithoutWritePermission) {
-  std::string launcher;
-  if (::geteuid() == 0) {
-    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv to drop privileges";
-    launcher = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups";
-  }
+  const std::optional<std::string> unprivileged = gep::testing::UnprivilegedLauncher();
+  if (!unprivileged) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string& launcher = *unprivileged;
   const TempDir dir;
   std::ofstream(dir / "locked.csv") << "old\n";
   std::filesystem::permissions(dir / "locked.csv", std::filesystem::perms::owner_read);
@@ -293,7 +303,7 @@ TEST(RunSettingsTest, RejectsAnUnusableSettingsFileWithStatus2) {
 
   const auto missing = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "none.toml"}, dir);
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "none.toml: cannot be opened for reading\n");
+  EXPECT_EQ(missing.err, "none.toml: cannot be opened for reading: No such file or directory\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
 }
 

@@ -21,10 +21,6 @@ void WriteFile(const TempDir& dir, const std::string& name, const std::string& b
   std::ofstream(dir / name, std::ios::binary) << bytes;
 }
 
-std::size_t LineCount(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 // Every seed of the reference runs of seeds 1 and 42, as the search of all 2^32 seeds
 // printed them.
 const std::string Seed1Seeds =
@@ -77,20 +73,25 @@ TEST(SeedCommandTest, FindsTheFirstAndTheLastSeed) {
 }
 
 // Seed 15 discarded its first population; 32 seeds give its run: those whose first one
-// or two populations were discarded are marked.
+// or two populations were discarded are marked. --seeds tells only the seeds of its range.
 TEST(SeedCommandTest, TellsWhichSeedsDiscardedTheirFirstPopulations) {
   const TempDir dir;
   WriteFile(dir, "seed-15.report", ReadTestData("seed-15.report"));
-  const auto result = RunLab({"seed", "seed-15.report", "--seeds", "0..1000"}, dir);
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(LineCount(result.out), 32u) << result.out;
-  for (const char* line :
-       {"15 1970-01-01T00:00:15Z (its first population was discarded: every fitness 0)\n",
-        "530538062 1986-10-24T11:41:02Z\n",
-        "227869951 1977-03-22T09:12:31Z (its first 2 populations were discarded: every fitness 0)\n"}) {
-    EXPECT_NE(result.out.find(line), std::string::npos) << line;
+  struct Case {
+    std::string range;
+    std::string seeds;  // every line of the answer
+  };
+  const Case cases[] = {
+      {"0..1000", "15 1970-01-01T00:00:15Z (its first population was discarded: every fitness 0)\n"},
+      {"530538000..530539000", "530538062 1986-10-24T11:41:02Z\n"},
+      {"227869900..227870000",
+       "227869951 1977-03-22T09:12:31Z (its first 2 populations were discarded: every fitness 0)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result = RunLab({"seed", "seed-15.report", "--seeds", c.range}, dir);
+    EXPECT_EQ(result.status, 0) << c.range << ": " << result.err;
+    EXPECT_EQ(result.out, c.seeds) << c.range;
   }
-  EXPECT_TRUE(result.out.starts_with("15 ")) << "in increasing order";
 }
 
 TEST(SeedCommandTest, ChoosesARunOfAppendedReports) {
@@ -98,10 +99,11 @@ TEST(SeedCommandTest, ChoosesARunOfAppendedReports) {
   WriteFile(dir, "two.txt", ReadTestData("seed-1.report") + ReadTestData("seed-42.report"));
   const auto first = RunLab({"seed", "two.txt", "--run", "1", "--seeds", "0..100"}, dir);
   EXPECT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, Seed1Seeds);
+  // Only the seeds of the range: the search finds the others too, which are not told.
+  EXPECT_EQ(first.out, "1 1970-01-01T00:00:01Z\n");
   const auto last = RunLab({"seed", "two.txt", "--seeds", "0..100"}, dir);
   EXPECT_EQ(last.status, 0) << last.err;
-  EXPECT_EQ(last.out, Seed42Seeds);
+  EXPECT_EQ(last.out, "42 1970-01-01T00:00:42Z\n");
   const auto missing = RunLab({"seed", "two.txt", "--run", "3"}, dir);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("holds 2 runs, no run 3"), std::string::npos) << missing.err;
@@ -116,8 +118,21 @@ TEST(SeedCommandTest, SaysSoWhenNoSeedCanBeFound) {
   const auto none = RunLab({"seed", "edited.txt", "--seeds", "0..1000"}, dir);
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out,
-            "No seed in 0 ... 1000 (or 2^31 apart) produces run 1 of edited.txt: the report was not written by this "
-            "gep with this seed, or was edited.\n");
+            "No seed in 0 ... 1000 produces run 1 of edited.txt: the report was not written by this "
+            "gep with this seed, or was edited.\n  No seed generates generation 0 as listed from line 41.\n");
+
+  // A fitness of generation 1 changed: seed 1 still generates generation 0, and its run
+  // first differs at the changed line.
+  std::string later = ReadTestData("seed-1.report");
+  const std::size_t at = later.find("] = ", later.find("Generation N: 1\n")) + 4;
+  later[at] = later[at] == '9' ? '8' : '9';
+  const auto changedLine = std::to_string(std::count(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(at), '\n') + 1);
+  WriteFile(dir, "later.txt", later);
+  const auto close = RunLab({"seed", "later.txt", "--seeds", "0..1000"}, dir);
+  EXPECT_EQ(close.status, 1);
+  EXPECT_TRUE(close.out.ends_with("  The closest run, of seed 1, first differs from the report at line " + changedLine +
+                                  ".\n"))
+      << close.out;
 
   const std::string report = ReadTestData("seed-1.report");
   WriteFile(dir, "cut.txt", report.substr(0, report.rfind('\n', report.find("-[30] = ")) + 1));

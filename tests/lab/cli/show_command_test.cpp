@@ -186,6 +186,69 @@ TEST(ShowCommandTest, ShowsTheReadableRunsOfADamagedFileAndNamesTheDamage) {
   EXPECT_EQ(folder.err, "gep-lab: .: cannot read the file: Is a directory\n");
 }
 
+// A changed symbol is named with its position in the chromosome, counted from 1.
+TEST(ShowCommandTest, NamesAChangedSymbolByItsPosition) {
+  const TempDir dir;
+  std::string report = ReadTestData("seed-15.report");
+  std::size_t line45 = 0;
+  for (int line = 1; line < 45; ++line) line45 = report.find('\n', line45) + 1;
+  report[line45 + 12] = 'Q';
+  std::ofstream(dir / "bad.txt", std::ios::binary) << report;
+  const auto result = RunLab({"show", "bad.txt"}, dir);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("gep-lab: bad.txt, line 45: chromosome 3: the symbol \"Q\" at position 13 is not one of "
+                            "the set \"*+-/a\"\n"),
+            std::string::npos)
+      << result.err;
+}
+
+// 10,000 cases with y = a but one 0.003 % off: the program a scores 199999.997, which the
+// listing writes as 200000, the maximum. The run goes on to its generation limit, and
+// show says so, as batch does for every seed.
+TEST(ShowCommandTest, TellsTheEndingTheRunDecidedNotTheRoundedFitness) {
+  const TempDir dir;
+  {
+    std::ofstream cases(dir / "near.csv");
+    cases << "a,y\n";
+    for (int a = 1; a <= 10000; ++a) cases << a << ',' << (a == 5000 ? std::string("5000.15") : std::to_string(a)) << '\n';
+  }
+  std::ofstream(dir / "near.toml") << "cases = \"near.csv\"\ngenerations = 3\ngenes = 1\nfunctions = \"+-\"\n"
+                                      "gene_transposition_rate = 0\n";
+  constexpr int Seeds = 4;
+  for (int seed = 1; seed <= Seeds; ++seed) {
+    const auto run = RunLab({"run", "--seed", std::to_string(seed), "--report", "near.txt", "--quiet", "--settings",
+                             "near.toml"}, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const auto batch = RunLab({"batch", "--seeds", "1.." + std::to_string(Seeds), "--csv", "near-runs.csv",
+                             "--settings", "near.toml"}, dir);
+  ASSERT_EQ(batch.status, 0) << batch.err;
+  const auto shown = RunLab({"show", "near.txt"}, dir);
+  ASSERT_EQ(shown.status, 0) << shown.err;
+
+  std::istringstream rows(ReadFile(dir / "near-runs.csv"));
+  std::string row;
+  std::getline(rows, row);  // the header
+  std::size_t at = 0;
+  int nearMisses = 0;
+  for (int seed = 1; seed <= Seeds; ++seed) {
+    ASSERT_TRUE(std::getline(rows, row));
+    std::vector<std::string> fields;
+    std::istringstream cells(row);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    ASSERT_GE(fields.size(), 4u) << row;
+    at = shown.out.find("  Ending: ", at);
+    ASSERT_NE(at, std::string::npos) << "run " << seed;
+    const std::string ending = shown.out.substr(at, shown.out.find('\n', at) - at);
+    const bool succeeded = fields[3] == "1";
+    EXPECT_EQ(ending.find("maximum fitness") != std::string::npos, succeeded) << "seed " << seed << ": " << ending
+                                                                            << " / " << row;
+    if (!succeeded && Field(shown.out.substr(at), "Final best fitness: ") == "200000") ++nearMisses;
+    ++at;
+  }
+  EXPECT_GT(nearMisses, 0) << "at least one run ends just below the maximum, listed as it: " << shown.out;
+}
+
 // 100 MB of empty lines under a limit of 100 MB of address space: read in bounded
 // memory, refused as no report, with status 2 and no abort.
 TEST(ShowCommandTest, ReadsAHugeFileInBoundedMemory) {

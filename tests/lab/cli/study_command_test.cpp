@@ -251,6 +251,85 @@ TEST(StudyCommandTest, UnusableStudiesDatabasesAndOutputsAreRefusedBeforeAnyRun)
   EXPECT_EQ(ReadFile(dir / "study.toml"), SmallStudy) << "the study file is never written";
 }
 
+// A database that stops taking bytes on the way (here a file-size limit, as a full disk
+// would) is an output that cannot be written: status 2 with the reason, and the summary
+// of the runs it keeps; started again without the limit, the study runs the rest.
+TEST(StudyCommandTest, ADatabaseThatFillsUpStopsTheStudyWithItsSummary) {
+  const TempDir dir;
+  Write(dir / "study.toml", "seeds = \"1..2000\"\ngenerations = 3\n[vary]\nhead = [5, 6]\n");
+  const Study study = ReadStudyFile(dir / "study.toml");
+  const auto full = RunLab({"study", "study.toml", "--jobs", "2"}, dir, "ulimit -f 100");
+  EXPECT_EQ(full.status, 2) << full.err;
+  EXPECT_NE(full.err.find("gep-lab: cannot write the study database study.sqlite: "), std::string::npos) << full.err;
+  const std::size_t kept = StoredCount(dir / "study.sqlite", study);
+  EXPECT_LT(kept, 4000u);
+  EXPECT_NE(full.out.find("Stopped as the study database could not be written: " + std::to_string(kept) +
+                          " of 4000 runs are stored in study.sqlite; start the study again to run the rest.\n"),
+            std::string::npos)
+      << full.out;
+  EXPECT_NE(full.out.find("success (95 % CI)"), std::string::npos) << "the summary follows: " << full.out;
+
+  const auto rest = RunLab({"study", "study.toml", "--jobs", "2"}, dir);
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  EXPECT_EQ(StoredRuns(dir / "study.sqlite", study).size(), 4000u);
+}
+
+// A device is written, not cut back: /dev/null takes the summary and the chart and the
+// study ends well.
+TEST(StudyCommandTest, OutputsToADeviceAreWritten) {
+  const TempDir dir;
+  Write(dir / "study.toml", SmallStudy);
+  const auto result = RunLab({"study", "study.toml", "--csv", "/dev/null", "--plot", "/dev/null"}, dir);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("cannot write"), std::string::npos) << result.err;
+  EXPECT_NE(result.out.find("success (95 % CI)"), std::string::npos) << result.out;
+}
+
+// A finished study on read-only media (here a folder and files without write permission;
+// as root, whom permissions do not bind, gep-lab runs as the user nobody) is summed up from
+// its database as it is; a database with a run missing is refused with the system's reason.
+TEST(StudyCommandTest, AFinishedStudyIsSummedUpFromADatabaseThatCannotBeWritten) {
+  const std::optional<std::string> unprivileged = gep::testing::UnprivilegedLauncher();
+  if (!unprivileged) GTEST_SKIP() << "running as root without setpriv to drop privileges";
+  const std::string& launcher = *unprivileged;
+  const TempDir dir;
+  Write(dir / "study.toml", SmallStudy);
+  const auto first = RunLab({"study", "study.toml"}, dir);
+  ASSERT_EQ(first.status, 0) << first.err;
+  std::filesystem::copy_file(dir / "study.sqlite", dir / "partial.sqlite");
+  gep::lab::SqliteConnection(dir / "partial.sqlite", 1000).Execute("DELETE FROM runs WHERE configuration = 1 AND seed = 2");
+  namespace fs = std::filesystem;
+  const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  for (const char* name : {"study.toml", "study.sqlite", "partial.sqlite"}) fs::permissions(dir / name, readable);
+  fs::permissions(dir.path(), readable | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+
+  const auto summed = RunLab({"study", "study.toml"}, dir, "", launcher);
+  const auto partial = RunLab({"study", "study.toml", "--db", "partial.sqlite"}, dir, "", launcher);
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(summed.status, 0) << summed.err;
+  EXPECT_EQ(summed.out, first.out);
+  EXPECT_EQ(partial.status, 2);
+  EXPECT_EQ(partial.err, "gep-lab: cannot write the study database partial.sqlite: Permission denied; 1 run is "
+                         "missing, which it cannot take\n");
+  EXPECT_EQ(partial.out, "");
+}
+
+// After the study file is edited, the refusal of the database names the first setting
+// that changed, with its value before and after.
+TEST(StudyCommandTest, TheRefusalOfAnotherStudyNamesTheFirstDifference) {
+  const TempDir dir;
+  Write(dir / "study.toml", SmallStudy);
+  ASSERT_EQ(RunLab({"study", "study.toml"}, dir).status, 0);
+  std::string edited = SmallStudy;
+  edited.replace(edited.find("generations = 20"), 16, "generations = 30");
+  Write(dir / "study.toml", edited);
+  const auto refused = RunLab({"study", "study.toml"}, dir);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "gep-lab: study.sqlite holds the results of another study (study.toml; first difference, "
+                         "configuration 0: \"generations = 20\" there, \"generations = 30\" here); use another --db "
+                         "path or remove it\n");
+}
+
 TEST(StudyTransferTest, RunsAndTasksComeOutAsTheyWentIn) {
   std::vector<StudyRun> runs(3);
   runs[0] = {0, 7, {RunEnding::MaximumFitness, 12, 200.0, "+a*aa"}, 0.0015};

@@ -136,13 +136,14 @@ TEST(FitnessCasesCsvFileTest, ReadsAFileAndNamesOneThatCannotBeOpened) {
   std::ofstream(dir / "cases.csv") << "a,y\n1,15\n2,129\n";
   EXPECT_EQ(RowsOf(ReadFitnessCasesCsv(dir / "cases.csv")), (std::vector<FitnessCase>{{1, 15}, {2, 129}}));
 
-  for (const auto& path : {dir / "missing.csv", dir.path()}) {
+  for (const auto& [path, reason] : {std::pair<std::filesystem::path, std::string>{dir / "missing.csv", "No such file or directory"},
+                                      std::pair<std::filesystem::path, std::string>{dir.path(), "Is a directory"}}) {
     try {
       ReadFitnessCasesCsv(path);
       FAIL() << path << ": no error";
     } catch (const FitnessCasesError& error) {
       EXPECT_EQ(error.Line(), 0);
-      EXPECT_EQ(std::string(error.what()), path.string() + ": cannot be opened for reading");
+      EXPECT_EQ(std::string(error.what()), path.string() + ": cannot be opened for reading: " + reason);
     }
   }
 }

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, "cases = 3: the path of a CSV file a,y, relative to the settings file"}}},
         BadFile{"a CSV file that does not exist",
                 "# the data\ncases = \"missing.csv\"",
-                {{2, "cases = \"missing.csv\": {dir}/missing.csv: cannot be opened for reading"}}},
+                {{2, "cases = \"missing.csv\": {dir}/missing.csv: cannot be opened for reading: No such file or directory"}}},
         BadFile{"a bad line in the CSV file",
                 "cases = \"bad.csv\"",
                 {{1, "cases = \"bad.csv\": {dir}/bad.csv:3: \"2;4\": two numbers a,y separated by a comma"}}},
@@ -312,13 +312,14 @@ TEST(SettingsFileSyntaxTest, TellsTheLineOfTheFirstSyntaxError) {
 
 TEST(SettingsFileSyntaxTest, NamesAFileThatCannotBeOpened) {
   const TempDir dir;
-  for (const auto& path : {dir / "missing.toml", dir.path()}) {
+  for (const auto& [path, reason] : {std::pair<std::filesystem::path, std::string>{dir / "missing.toml", "No such file or directory"},
+                                      std::pair<std::filesystem::path, std::string>{dir.path(), "Is a directory"}}) {
     try {
       ReadSettingsFile(path);
       FAIL() << path << ": no error";
     } catch (const SettingsFileError& error) {
-      EXPECT_EQ(error.Problems(), (std::vector<SettingsFileProblem>{{0, "cannot be opened for reading"}}));
-      EXPECT_EQ(std::string(error.what()), path.string() + ": cannot be opened for reading");
+      EXPECT_EQ(error.Problems(), (std::vector<SettingsFileProblem>{{0, "cannot be opened for reading: " + reason}}));
+      EXPECT_EQ(std::string(error.what()), path.string() + ": cannot be opened for reading: " + reason);
     }
   }
 }

@@ -248,8 +248,9 @@ TEST(StudyDatabaseTest, RefusesTheDatabaseOfAnotherStudyAndLeavesItAlone) {
     FAIL() << "another identity was accepted";
   } catch (const StudyDatabaseError& error) {
     EXPECT_EQ(std::string(error.what()), path.string() +
-                                             " holds the results of another study (head-genes.toml); use another "
-                                             "--db path or remove it");
+                                             " holds the results of another study (head-genes.toml; first difference, "
+                                             "\"" + Identity + "\" there, \"" + Identity +
+                                             " \" here); use another --db path or remove it");
   }
   ExpectRows(StudyDatabase(path, study, Identity).Runs(), {{0, 1}});
 }
@@ -384,8 +385,8 @@ std::optional<std::string> InUnprivilegedChild(const std::function<std::string()
   return text;
 }
 
-// An existing database that may only be read, and a new one in a folder that may
-// only be read: both refused at once, with the system's reason.
+// An existing database that may only be read and misses runs, and a new one in a folder
+// that may only be read: both refused at once, with the system's reason.
 TEST(StudyDatabaseTest, RefusesAFileOrFolderItMayNotWrite) {
   const TempDir dir;
   const auto readOnlyFile = dir / "results.sqlite";
@@ -397,7 +398,14 @@ TEST(StudyDatabaseTest, RefusesAFileOrFolderItMayNotWrite) {
   const perms readOnly = perms::owner_read | perms::group_read | perms::others_read;
   std::filesystem::permissions(readOnlyFile, readOnly);
   std::filesystem::permissions(locked, readOnly | perms::owner_exec | perms::group_exec | perms::others_exec);
-  for (const auto& path : {readOnlyFile, locked / "results.sqlite"}) {
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {readOnlyFile, "cannot write the study database " + readOnlyFile.string() +
+                         ": Permission denied; 6 runs are missing, which it cannot take"},
+      {locked / "results.sqlite",
+       "cannot open the study database " + (locked / "results.sqlite").string() + ": Permission denied"},
+  };
+  for (const auto& [where, message] : cases) {
+    const std::filesystem::path& path = where;  // a variable the lambda can capture
     const auto refusal = InUnprivilegedChild([&] {
       try {
         StudyDatabase database(path, study, Identity);
@@ -407,7 +415,7 @@ TEST(StudyDatabaseTest, RefusesAFileOrFolderItMayNotWrite) {
       }
     });
     if (!refusal) GTEST_SKIP() << "running as root with no user nobody to become";
-    EXPECT_EQ(*refusal, "cannot open the study database " + path.string() + ": Permission denied");
+    EXPECT_EQ(*refusal, message);
   }
   std::filesystem::permissions(locked, perms::owner_all);
 }

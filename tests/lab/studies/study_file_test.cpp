@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "length) at most 32767"}}},
         BadStudy{"a settings file that cannot be read",
                  Seeds + "settings = \"none.toml\"\n" + VaryHead,
-                 {{2, "settings = \"none.toml\": {dir}/none.toml: cannot be opened for reading"}}},
+                 {{2, "settings = \"none.toml\": {dir}/none.toml: cannot be opened for reading: No such file or directory"}}},
         BadStudy{"a settings file with problems",
                  Seeds + "settings = \"bad-base.toml\"\n" + VaryHead,
                  {{2, "settings = \"bad-base.toml\": {dir}/bad-base.toml:1: head = 0: from 1 to 1000"},
@@ -322,12 +322,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StudyFileSyntaxTest, TellsTheFileThatCannotBeReadAndTheFirstSyntaxError) {
   const TempDir dir;
-  for (const auto& path : {dir / "missing.toml", dir.path()}) {
+  for (const auto& [path, reason] : {std::pair<std::filesystem::path, std::string>{dir / "missing.toml", "No such file or directory"},
+                                      std::pair<std::filesystem::path, std::string>{dir.path(), "Is a directory"}}) {
     try {
       ReadStudyFile(path);
       FAIL() << path << ": no error";
     } catch (const StudyFileError& error) {
-      EXPECT_EQ(std::string(error.what()), path.string() + ": cannot be opened for reading");
+      EXPECT_EQ(std::string(error.what()), path.string() + ": cannot be opened for reading: " + reason);
     }
   }
   const StudyFolder folder("seeds = \"1..5\"\n[vary]\nhead = [5, 6\n");
