@@ -55,17 +55,18 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   }
   const double maximumFitness = settings.MaximumFitness(data.RowCount());
   const OperatorCounts counts = CountsOf(settings);
-  const SymbolSet symbols = settings.Symbols();
+  const SymbolSet symbols = SymbolsOf(settings, data);
   const std::int32_t chromosomeLength = settings.ChromosomeLength();
   const std::int32_t limit = settings.generationLimit;
   // The best chromosome of the generation before, in codes: elitism's copy for chromosome 0.
   std::vector<std::int32_t> elite(static_cast<std::size_t>(chromosomeLength));
 
   Population population(settings);
+  const std::span<std::int32_t> codes = population.Codes();
   Buffer<char> symbolic = Allocate<char>(BufferName::pCromossomaSimbolico, settings.PopulationCodes());
   const auto generatePopulation = [&] {
     if (reportFile != nullptr) ReopenReportFile(*reportFile, writer);
-    GeneratePopulation(settings, random, population.Codes());
+    GeneratePopulation(settings, symbols, random, codes);
   };
   generatePopulation();
 
@@ -75,8 +76,8 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   std::int32_t populationsDrawn = 1;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
-    ApplyElitism(k, elite, population.Codes());
-    GenerationStats stats = evaluator.Evaluate(population.Codes());
+    ApplyElitism(k, elite, codes);
+    GenerationStats stats = evaluator.Evaluate(codes);
 
     if (!(stats.averageFitness > 0.0)) {
       if (k == 0 && ++populationsDrawn < MaxInitialPopulations) {
@@ -101,7 +102,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
 
     // The last generation is still reproduced; its offspring are discarded with the run.
-    Reproduce(settings, counts, stats, population.CodesBuffer(), random);
+    Reproduce(settings, symbols, counts, stats, codes, random);
     ++k;
     if (reachedMaximum || k >= limit) {
       outcome.ending = reachedMaximum ? RunEnding::MaximumFitness : RunEnding::GenerationLimit;

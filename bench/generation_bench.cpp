@@ -29,11 +29,16 @@ const Settings& Defaults() {
   return settings;
 }
 
+const SymbolSet& DefaultSymbols() {
+  static const SymbolSet symbols = SymbolsOf(Defaults(), GepFitnessCases());
+  return symbols;
+}
+
 // The population of reference generation k, and an evaluator that has seen generation
 // k - 1, as a run's evaluator has when it reaches generation k.
 struct Generation {
   const bench::Population& reference;
-  // A run's population buffer: selection replaces it by the buffer of its choice.
+  // A run's population buffer.
   Buffer<std::int32_t> codes = Allocate<std::int32_t>(BufferName::pCromossomaNumerico, reference.numeric.size());
   PopulationEvaluator evaluator{Defaults(), GepFitnessCases()};
 
@@ -63,7 +68,7 @@ void BM_GenerationPass(benchmark::State& state) {
     generation.Restore();
     RandomSource random(ReferenceSeed);
     GenerationStats stats = generation.evaluator.Evaluate(generation.codes);
-    Reproduce(Defaults(), counts, stats, generation.codes, random);
+    Reproduce(Defaults(), DefaultSymbols(), counts, stats, generation.codes, random);
     benchmark::DoNotOptimize(generation.codes.data());
     benchmark::ClobberMemory();
   }
@@ -95,7 +100,7 @@ struct Reproduction {
 void BM_Reproduce(benchmark::State& state) {
   Reproduction r;
   for (auto _ : state) {
-    Reproduce(Defaults(), r.counts, r.stats, r.generation.codes, r.random);
+    Reproduce(Defaults(), DefaultSymbols(), r.counts, r.stats, r.generation.codes, r.random);
     benchmark::DoNotOptimize(r.generation.codes.data());
     benchmark::ClobberMemory();
   }
@@ -115,6 +120,16 @@ BENCHMARK(BM_RouletteSelect)->Unit(benchmark::kMicrosecond);
 
 using Operator = void (*)(const Settings&, std::int32_t, std::span<std::int32_t>, RandomSource&);
 
+// The operators that tell functions and terminals apart, on gep's symbols.
+void DefaultRisTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                             RandomSource& random) {
+  RisTransposition(settings, DefaultSymbols(), picks, population, random);
+}
+void DefaultPointMutation(const Settings& settings, std::int32_t points, std::span<std::int32_t> population,
+                          RandomSource& random) {
+  PointMutation(settings, DefaultSymbols(), points, population, random);
+}
+
 void BM_Operator(benchmark::State& state, Operator applyOperator, std::int32_t OperatorCounts::*count) {
   Reproduction r;
   for (auto _ : state) {
@@ -123,11 +138,11 @@ void BM_Operator(benchmark::State& state, Operator applyOperator, std::int32_t O
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK_CAPTURE(BM_Operator, RisTransposition, &RisTransposition, &OperatorCounts::risTransposition)
+BENCHMARK_CAPTURE(BM_Operator, RisTransposition, &DefaultRisTransposition, &OperatorCounts::risTransposition)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Operator, IsTransposition, &IsTransposition, &OperatorCounts::isTransposition)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Operator, PointMutation, &PointMutation, &OperatorCounts::mutationPoints)
+BENCHMARK_CAPTURE(BM_Operator, PointMutation, &DefaultPointMutation, &OperatorCounts::mutationPoints)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Operator, GeneTransposition, &GeneTransposition, &OperatorCounts::geneTransposition)
     ->Unit(benchmark::kMicrosecond);
@@ -155,7 +170,7 @@ BENCHMARK(BM_PickDistinctChromosomes)->ArgName("n")->Arg(4)->Arg(5)->Arg(14);
 // The text of the whole population, as a listing needs it.
 void BM_CodesToSymbols(benchmark::State& state) {
   Generation generation(state.range(0));
-  const SymbolSet symbols = Defaults().Symbols();
+  const SymbolSet& symbols = DefaultSymbols();
   std::vector<char> text(generation.codes.size());
   for (auto _ : state) {
     CodesToSymbols(symbols, generation.codes, text);

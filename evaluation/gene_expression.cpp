@@ -10,11 +10,23 @@ namespace gep {
 CodeTable::CodeTable(const SymbolSet& symbols) {
   arity.fill(-1);
   assert(symbols.SymbolCount() < Size);
-  terminalCode = symbols.TerminalCode();
+  firstTerminalCode = symbols.FirstTerminalCode();
+  terminalCount = symbols.TerminalCount();
   for (std::int32_t code = 1; code <= symbols.SymbolCount(); ++code) {
     const auto at = static_cast<std::size_t>(code);
     symbol[at] = symbols.SymbolOf(code);
     arity[at] = static_cast<std::int8_t>(symbols.ArityOfCode(code));
+  }
+}
+
+LeafValues::LeafValues(const CodeTable& table, std::span<const std::vector<double>> columns)
+    : caseCount_(columns.empty() ? 0 : columns.front().size()) {
+  assert(static_cast<std::int32_t>(columns.size()) == table.terminalCount);
+  startOf_.fill(-1);
+  for (std::size_t t = 0; t < columns.size(); ++t) {
+    assert(columns[t].size() == caseCount_);
+    startOf_[static_cast<std::size_t>(table.firstTerminalCode) + t] = static_cast<std::int32_t>(values_.size());
+    values_.insert(values_.end(), columns[t].begin(), columns[t].end());
   }
 }
 
@@ -35,12 +47,15 @@ namespace {
 // EvaluateExpression over `cases` cases, with Cases (unless AnyCaseCount) equal to `cases` and
 // known when compiling.
 template <std::size_t Cases>
-bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const double* inputs,
+bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
                    std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
   const std::size_t n = CaseCountOf<Cases>(cases);
-  // A terminal's values are the inputs themselves; a function's are in its node's place.
-  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
+  // A terminal's values are its column; a function's are in its node's place.
+  const auto valuesOf = [&](std::size_t node) {
+    const double* leaf = leaves.Of(codes[node]);
+    return leaf != nullptr ? leaf : nodeValues + node * n;
+  };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
   std::size_t childrenEnd = expression.size();
   for (std::size_t node = expression.size(); node-- > 0;) {
@@ -56,19 +71,20 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
     }
     childrenEnd = firstChild;
   }
-  if (codes[0] == table.terminalCode) std::copy(inputs, inputs + n, nodeValues);
+  if (const double* leaf = leaves.Of(codes[0]); leaf != nullptr) std::copy(leaf, leaf + n, nodeValues);
   return true;
 }
 
 }  // namespace
 
-bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table,
-                        std::span<const double> inputs, std::span<double> nodeValues) {
-  assert(!expression.empty() && nodeValues.size() >= expression.size() * inputs.size());
-  if (inputs.size() == UnrolledCaseCount) {
-    return EvaluateNodes<UnrolledCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        std::span<double> nodeValues) {
+  const std::size_t cases = leaves.CaseCount();
+  assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
+  if (cases == UnrolledCaseCount) {
+    return EvaluateNodes<UnrolledCaseCount>(expression, table, leaves, cases, nodeValues.data());
   }
-  return EvaluateNodes<AnyCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
+  return EvaluateNodes<AnyCaseCount>(expression, table, leaves, cases, nodeValues.data());
 }
 
 }  // namespace gep

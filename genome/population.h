@@ -1,6 +1,7 @@
 #pragma once
 // The population of a run: every chromosome's codes, chromosome-major, in one buffer
-// (pCromossomaNumerico). The codes are the one authoritative form; the symbols are
+// (pCromossomaNumerico) that stays in place for the whole run, so a view of the codes
+// holds until Release. The codes are the one authoritative form; the symbols are
 // produced from them where text is needed.
 
 #include <cstdint>
@@ -18,9 +19,6 @@ class Population {
         codes_(Allocate<std::int32_t>(BufferName::pCromossomaNumerico, settings.PopulationCodes())) {}
 
   std::span<std::int32_t> Codes() { return codes_.span(); }
-  // The buffer itself, for selection, which replaces it by the buffer of the selected
-  // chromosomes: spans of the codes taken before that no longer hold.
-  Buffer<std::int32_t>& CodesBuffer() { return codes_; }
   std::span<const std::int32_t> Codes() const { return codes_.span(); }
   std::span<const std::int32_t> Chromosome(std::int32_t c) const {
     return Codes().subspan(static_cast<std::size_t>(c) * chromosomeLength_, static_cast<std::size_t>(chromosomeLength_));

@@ -66,7 +66,7 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
   EndReportLine();
   out << "Function and terminal set: ";
   EndReportLine();
-  const SymbolSet symbols = s.Symbols();  // the table lives in the set: keep it for the loop
+  const SymbolSet symbols = SymbolsOf(s, data);  // the table lives in the set: keep it for the loop
   for (char symbol : symbols.Table()) out << symbol << "  ";
   EndReportLine();
   EndReportLine();

@@ -5,15 +5,15 @@
 #include <span>
 
 #include "evaluation/fitness.h"
-#include "genome/allocation.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
+#include "genome/symbols.h"
 
 namespace gep {
 
 // An operator whose count is 0 is left out: it requests no buffer and draws nothing.
-// Selection hands the population a new buffer (see RouletteSelect).
-void Reproduce(const Settings& settings, const OperatorCounts& counts, const GenerationStats& stats,
-               Buffer<std::int32_t>& population, RandomSource& random);
+// The population is rewritten in place.
+void Reproduce(const Settings& settings, const SymbolSet& symbols, const OperatorCounts& counts,
+               const GenerationStats& stats, std::span<std::int32_t> population, RandomSource& random);
 
 }  // namespace gep

@@ -226,7 +226,7 @@ TEST(RouletteSelect, OnlyChromosomesWithASliceAreSelected) {
 // The elite of a shape: a chromosome whose genes' heads hold, gene g, the code g + 1 of
 // the set, each different from the population's own 3 where the set allows.
 std::vector<std::int32_t> EliteOf(const Settings& settings) {
-  const std::int32_t codes = settings.Symbols().SymbolCount();
+  const std::int32_t codes = gep::testing::OneVariableSymbols(settings).SymbolCount();
   std::vector<std::int32_t> elite(static_cast<std::size_t>(settings.ChromosomeLength()), codes);
   for (std::int32_t g = 0; g < settings.geneCount; ++g) {
     for (std::int32_t i = 0; i < settings.headLength; ++i) {
