@@ -20,13 +20,13 @@ CodeTable::CodeTable(const SymbolSet& symbols) {
 }
 
 LeafValues::LeafValues(const CodeTable& table, std::span<const std::vector<double>> columns)
-    : caseCount_(columns.empty() ? 0 : columns.front().size()) {
+    : firstTerminalCode_(table.firstTerminalCode),
+      terminalCount_(table.terminalCount),
+      caseCount_(columns.empty() ? 0 : columns.front().size()) {
   assert(static_cast<std::int32_t>(columns.size()) == table.terminalCount);
-  startOf_.fill(-1);
-  for (std::size_t t = 0; t < columns.size(); ++t) {
-    assert(columns[t].size() == caseCount_);
-    startOf_[static_cast<std::size_t>(table.firstTerminalCode) + t] = static_cast<std::int32_t>(values_.size());
-    values_.insert(values_.end(), columns[t].begin(), columns[t].end());
+  for (const std::vector<double>& column : columns) {
+    assert(column.size() == caseCount_);
+    values_.insert(values_.end(), column.begin(), column.end());
   }
 }
 
@@ -51,10 +51,13 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
                    std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
   const std::size_t n = CaseCountOf<Cases>(cases);
-  // A terminal's values are its column; a function's are in its node's place.
+  // A terminal's values are its column; a function's are in its node's place. Found
+  // from the code by arithmetic, as a comparison with the one terminal code once was.
+  const std::int32_t firstTerminal = table.firstTerminalCode;
+  const double* const columns = leaves.Columns();
   const auto valuesOf = [&](std::size_t node) {
-    const double* leaf = leaves.Of(codes[node]);
-    return leaf != nullptr ? leaf : nodeValues + node * n;
+    const std::int32_t code = codes[node];
+    return code >= firstTerminal ? columns + static_cast<std::size_t>(code - firstTerminal) * n : nodeValues + node * n;
   };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
   std::size_t childrenEnd = expression.size();
@@ -71,7 +74,7 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
     }
     childrenEnd = firstChild;
   }
-  if (const double* leaf = leaves.Of(codes[0]); leaf != nullptr) std::copy(leaf, leaf + n, nodeValues);
+  if (codes[0] >= firstTerminal) std::copy(valuesOf(0), valuesOf(0) + n, nodeValues);
   return true;
 }
 

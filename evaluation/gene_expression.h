@@ -35,23 +35,28 @@ struct CodeTable {
 
 // The values a terminal leaf takes in each case: the terminal of column t (code
 // firstTerminalCode + t) takes the values of variable column t. Holds its own copy of
-// the columns, side by side.
+// the columns, one after the other, so that a leaf's values are found by arithmetic
+// on its code alone.
 class LeafValues {
  public:
   // `columns`: one a terminal of `table`, in terminal order, each one value a case.
   LeafValues(const CodeTable& table, std::span<const std::vector<double>> columns);
 
   std::size_t CaseCount() const { return caseCount_; }
-  // The values of a terminal code; null for a function code.
+  // Column t starts at Columns() + t x CaseCount().
+  const double* Columns() const { return values_.data(); }
+  // The values of a terminal code; null for any other value.
   const double* Of(std::int32_t code) const {
-    const std::int32_t start = startOf_[static_cast<std::size_t>(code)];
-    return start < 0 ? nullptr : values_.data() + start;
+    const std::int32_t column = code - firstTerminalCode_;
+    if (column < 0 || column >= terminalCount_) return nullptr;
+    return values_.data() + static_cast<std::size_t>(column) * caseCount_;
   }
 
  private:
-  std::vector<double> values_;                       // column after column
-  std::array<std::int32_t, CodeTable::Size> startOf_;  // where a code's column starts, -1 for a function
-  std::size_t caseCount_ = 0;
+  std::vector<double> values_;  // column after column
+  std::int32_t firstTerminalCode_;
+  std::int32_t terminalCount_;
+  std::size_t caseCount_;
 };
 
 // How many codes, from the gene's first on, its expression uses; 0 when the gene holds

@@ -8,10 +8,11 @@ namespace gep {
 namespace {
 
 // Gives the code at a population index a different one of those its place may hold.
-void MutatePlace(const GeneShape& shape, const SymbolSet& symbols, std::span<std::int32_t> population,
-                 std::int32_t index, RandomSource& random) {
+// `inHead`: whether the place lies in a head.
+void MutatePlace(bool inHead, const SymbolSet& symbols, std::span<std::int32_t> population, std::int32_t index,
+                 RandomSource& random) {
   std::int32_t& code = population[static_cast<std::size_t>(index)];
-  code = shape.InHead(index) ? DrawOtherHeadCode(random, symbols, code) : DrawOtherTailCode(random, symbols, code);
+  code = inHead ? DrawOtherHeadCode(random, symbols, code) : DrawOtherTailCode(random, symbols, code);
 }
 
 }  // namespace
@@ -19,7 +20,7 @@ void MutatePlace(const GeneShape& shape, const SymbolSet& symbols, std::span<std
 void MutatePosition(const Settings& settings, const SymbolSet& symbols, std::span<std::int32_t> population,
                     std::int32_t v, RandomSource& random) {
   // Chromosomes are whole genes, so the place within its gene follows from v alone.
-  MutatePlace(GeneShape::Of(settings), symbols, population, v - 1, random);
+  MutatePlace(GeneShape::Of(settings).InHead(v - 1), symbols, population, v - 1, random);
 }
 
 void PointMutation(const Settings& settings, const SymbolSet& symbols, std::int32_t points,
@@ -39,7 +40,10 @@ void PointMutation(const Settings& settings, const SymbolSet& symbols, std::int3
     drawn[changing] = v - 1;
     changing += tailsMutate || shape.InHead(v - 1) ? 1 : 0;
   }
-  for (const std::int32_t index : drawn.first(changing)) MutatePlace(shape, symbols, population, index, random);
+  // With one terminal every index kept is a head's, and its place is not tested again.
+  for (const std::int32_t index : drawn.first(changing)) {
+    MutatePlace(!tailsMutate || shape.InHead(index), symbols, population, index, random);
+  }
 }
 
 }  // namespace gep
