@@ -62,11 +62,10 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   std::vector<std::int32_t> elite(static_cast<std::size_t>(chromosomeLength));
 
   Population population(settings);
-  const std::span<std::int32_t> codes = population.Codes();
   Buffer<char> symbolic = Allocate<char>(BufferName::pCromossomaSimbolico, settings.PopulationCodes());
   const auto generatePopulation = [&] {
     if (reportFile != nullptr) ReopenReportFile(*reportFile, writer);
-    GeneratePopulation(settings, symbols, random, codes);
+    GeneratePopulation(settings, symbols, random, population.Codes());
   };
   generatePopulation();
 
@@ -76,8 +75,8 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   std::int32_t populationsDrawn = 1;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
-    ApplyElitism(k, elite, codes);
-    GenerationStats stats = evaluator.Evaluate(codes);
+    ApplyElitism(k, elite, population.Codes());
+    GenerationStats stats = evaluator.Evaluate(population.Codes());
 
     if (!(stats.averageFitness > 0.0)) {
       if (k == 0 && ++populationsDrawn < MaxInitialPopulations) {
@@ -102,7 +101,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
 
     // The last generation is still reproduced; its offspring are discarded with the run.
-    Reproduce(settings, symbols, counts, stats, codes, random);
+    Reproduce(settings, symbols, counts, stats, population, random);
     ++k;
     if (reachedMaximum || k >= limit) {
       outcome.ending = reachedMaximum ? RunEnding::MaximumFitness : RunEnding::GenerationLimit;

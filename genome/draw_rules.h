@@ -42,8 +42,11 @@ inline void DrawTailCodes(RandomSource& random, const SymbolSet& symbols, std::s
 
 // A mutated head place: a symbol drawn among all until it differs from `current`.
 inline std::int32_t DrawOtherHeadCode(RandomSource& random, const SymbolSet& symbols, std::int32_t current) {
-  std::int32_t code = random.RandomInt(1, symbols.SymbolCount());
-  while (code == current) code = random.RandomInt(1, symbols.SymbolCount());
+  const std::int32_t last = symbols.SymbolCount();
+  std::int32_t code;
+  do {
+    code = random.RandomInt(1, last);
+  } while (code == current);
   return code;
 }
 
@@ -52,8 +55,11 @@ inline std::int32_t DrawOtherHeadCode(RandomSource& random, const SymbolSet& sym
 inline std::int32_t DrawOtherTailCode(RandomSource& random, const SymbolSet& symbols, std::int32_t current) {
   if (!TailTakesDraws(symbols)) return current;
   const std::int32_t first = symbols.FirstTerminalCode();
-  std::int32_t code = random.RandomInt(first, symbols.SymbolCount());
-  while (code == current) code = random.RandomInt(first, symbols.SymbolCount());
+  const std::int32_t last = symbols.SymbolCount();
+  std::int32_t code;
+  do {
+    code = random.RandomInt(first, last);
+  } while (code == current);
   return code;
 }
 

@@ -40,9 +40,15 @@ void PointMutation(const Settings& settings, const SymbolSet& symbols, std::int3
     drawn[changing] = v - 1;
     changing += tailsMutate || shape.InHead(v - 1) ? 1 : 0;
   }
-  // With one terminal every index kept is a head's, and its place is not tested again.
-  for (const std::int32_t index : drawn.first(changing)) {
-    MutatePlace(!tailsMutate || shape.InHead(index), symbols, population, index, random);
+  const std::span<const std::int32_t> kept = drawn.first(changing);
+  if (tailsMutate) {
+    for (const std::int32_t index : kept) MutatePlace(shape.InHead(index), symbols, population, index, random);
+    return;
+  }
+  // Every index kept is a head's: the loop of gep's own settings, kept free of calls.
+  for (const std::int32_t index : kept) {
+    std::int32_t& code = population[static_cast<std::size_t>(index)];
+    code = DrawOtherHeadCode(random, symbols, code);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "evaluation/fitness.h"
+#include "genome/population.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "genome/symbols.h"
@@ -12,8 +13,8 @@
 namespace gep {
 
 // An operator whose count is 0 is left out: it requests no buffer and draws nothing.
-// The population is rewritten in place.
+// Selection hands the population a new buffer (see RouletteSelect).
 void Reproduce(const Settings& settings, const SymbolSet& symbols, const OperatorCounts& counts,
-               const GenerationStats& stats, std::span<std::int32_t> population, RandomSource& random);
+               const GenerationStats& stats, Population& population, RandomSource& random);
 
 }  // namespace gep
