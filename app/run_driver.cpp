@@ -56,7 +56,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   }
   const double maximumFitness = settings.MaximumFitness(data.RowCount());
   const OperatorCounts counts = CountsOf(settings);
-  const SymbolSet symbols = settings.Symbols();
+  const SymbolSet symbols = SymbolsOf(settings, data);
   const std::int32_t chromosomeLength = settings.ChromosomeLength();
   const std::int32_t limit = settings.generationLimit;
   // The best chromosome of the generation before, in codes: elitism's copy for chromosome 0.
@@ -66,7 +66,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   Buffer<char> symbolic = Allocate<char>(BufferName::pCromossomaSimbolico, settings.PopulationCodes());
   const auto generatePopulation = [&] {
     if (reportFile != nullptr) ReopenReportFile(*reportFile, writer);
-    GeneratePopulation(settings, random, population.Codes());
+    GeneratePopulation(settings, symbols, random, population.Codes());
   };
   generatePopulation();
 
@@ -102,7 +102,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
 
     // The last generation is still reproduced; its offspring are discarded with the run.
-    Reproduce(settings, counts, stats, population.CodesBuffer(), random);
+    Reproduce(settings, symbols, counts, stats, population, random);
     ++k;
     if (reachedMaximum || k >= limit) {
       outcome.ending = reachedMaximum ? RunEnding::MaximumFitness : RunEnding::GenerationLimit;

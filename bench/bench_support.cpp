@@ -36,7 +36,7 @@ Population MakeReferencePopulation(std::int32_t k) {
     const std::string& line = listing[1 + c];
     std::copy_n(line.begin(), ChromosomeLength, population.symbolic.begin() + c * ChromosomeLength);
   }
-  SymbolsToCodes(Defaults.Symbols(), population.symbolic, population.numeric);
+  SymbolsToCodes(SymbolsOf(Defaults, GepFitnessCases()), population.symbolic, population.numeric);
   return population;
 }
 

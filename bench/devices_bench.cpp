@@ -124,7 +124,7 @@ bool EvaluateBySymbol(std::span<const std::int32_t> expression, const CodeTable&
                       std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
   const std::size_t n = CaseCountOf<Cases>(cases);
-  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
+  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.firstTerminalCode ? inputs : nodeValues + node * n; };
   std::size_t childrenEnd = expression.size();
   for (std::size_t node = expression.size(); node-- > 0;) {
     const std::int32_t code = codes[node];
@@ -138,7 +138,7 @@ bool EvaluateBySymbol(std::span<const std::int32_t> expression, const CodeTable&
     }
     childrenEnd = firstChild;
   }
-  if (codes[0] == table.terminalCode) std::copy(inputs, inputs + n, nodeValues);
+  if (codes[0] == table.firstTerminalCode) std::copy(inputs, inputs + n, nodeValues);
   return true;
 }
 
@@ -216,7 +216,7 @@ bool EvaluateByTable(std::span<const std::int32_t> expression, const CodeTable& 
                      std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
   const std::size_t n = CaseCountOf<Cases>(cases);
-  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
+  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.firstTerminalCode ? inputs : nodeValues + node * n; };
   std::size_t childrenEnd = expression.size();
   for (std::size_t node = expression.size(); node-- > 0;) {
     const std::int32_t code = codes[node];
@@ -230,7 +230,7 @@ bool EvaluateByTable(std::span<const std::int32_t> expression, const CodeTable& 
     }
     childrenEnd = firstChild;
   }
-  if (codes[0] == table.terminalCode) std::copy(inputs, inputs + n, nodeValues);
+  if (codes[0] == table.firstTerminalCode) std::copy(inputs, inputs + n, nodeValues);
   return true;
 }
 
@@ -243,7 +243,7 @@ enum class NodeCall { Engine, CaseByCaseInlined, CodeTable };
 // beforehand, with each node's function reached as `call` says.
 void BM_NodeCalls(benchmark::State& state, NodeCall call) {
   const Settings settings;
-  const CodeTable table(settings.Symbols());
+  const CodeTable table(SymbolsOf(settings, GepFitnessCases()));
   std::array<ApplyOfCode, CodeTable::Size> applyOf{};
   for (std::int32_t code = 1; code < CodeTable::Size; ++code) {
     applyOf[static_cast<std::size_t>(code)] = ApplySymbolOf<UnrolledCaseCount>(table.SymbolOf(code));
@@ -257,13 +257,14 @@ void BM_NodeCalls(benchmark::State& state, NodeCall call) {
   }
   const std::vector<double> inputs = GepFitnessCases().variables[0];
   assert(inputs.size() == UnrolledCaseCount);
+  const LeafValues leaves(table, GepFitnessCases().variables);
   std::vector<double> nodeValues(geneLength * inputs.size());
   for (auto _ : state) {
     double total = 0.0;
     for (const auto expression : expressions) {
       bool valid = false;
       if (call == NodeCall::Engine) {
-        valid = EvaluateExpression(expression, table, inputs, nodeValues);
+        valid = EvaluateExpression(expression, table, leaves, nodeValues);
       } else if (call == NodeCall::CaseByCaseInlined) {
         valid = EvaluateBySymbol<UnrolledCaseCount, ApplyCasesInlined<UnrolledCaseCount>>(
             expression, table, inputs.data(), inputs.size(), nodeValues.data());
@@ -297,13 +298,19 @@ void MutateHeadPlace(std::int32_t symbolCount, std::span<std::int32_t> populatio
 void PlainPointMutation(const Settings& settings, std::int32_t points, std::span<std::int32_t> population,
                         RandomSource& random) {
   const GeneShape shape = GeneShape::Of(settings);
-  const std::int32_t symbolCount = settings.SymbolCount();
+  const std::int32_t symbolCount = SymbolsOf(settings, GepFitnessCases()).SymbolCount();
   ShortList<128> positions(static_cast<std::size_t>(points));
   const std::span<std::int32_t> drawn = positions.span();
   random.FillRandomInts(1, static_cast<std::int32_t>(population.size()), drawn);
   for (const std::int32_t v : drawn) {
     if (shape.InHead(v - 1)) MutateHeadPlace(symbolCount, population, v - 1, random);
   }
+}
+
+// The engine's PointMutation on gep's one variable.
+void EnginePointMutation(const Settings& settings, std::int32_t points, std::span<std::int32_t> population,
+                         RandomSource& random) {
+  PointMutation(settings, SymbolsOf(settings, GepFitnessCases()), points, population, random);
 }
 
 using Mutation = void (*)(const Settings&, std::int32_t, std::span<std::int32_t>, RandomSource&);
@@ -322,7 +329,7 @@ void BM_PointMutation(benchmark::State& state, Mutation mutation) {
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK_CAPTURE(BM_PointMutation, branch_free, &PointMutation);
+BENCHMARK_CAPTURE(BM_PointMutation, branch_free, &EnginePointMutation);
 BENCHMARK_CAPTURE(BM_PointMutation, test_per_position, &PlainPointMutation);
 
 }  // namespace

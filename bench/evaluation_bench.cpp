@@ -26,7 +26,7 @@ const std::vector<std::vector<std::int32_t>>& ReferencePopulations() {
     std::ifstream in(std::string(GEP_BENCH_DATA_DIR) + "/seed-1.report");
     if (!in) throw std::runtime_error("no reference report");
     const gep::Settings settings;
-    const gep::SymbolSet symbols = settings.Symbols();
+    const gep::SymbolSet symbols = gep::SymbolsOf(settings, gep::GepFitnessCases());
     std::vector<std::vector<std::int32_t>> listed;
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("Generation N: ", 0) != 0) continue;
@@ -86,8 +86,9 @@ BENCHMARK(BM_EvaluateRun)->Unit(benchmark::kMicrosecond);
 void BM_GeneValues(benchmark::State& state) {
   const bool cached = state.range(0) != 0;
   const gep::Settings settings;
-  const gep::CodeTable table(settings.Symbols());
+  const gep::CodeTable table(gep::SymbolsOf(settings, gep::GepFitnessCases()));
   const std::vector<double> inputs = gep::GepFitnessCases().variables[0];
+  const gep::LeafValues leaves(table, gep::GepFitnessCases().variables);
   std::vector<double> nodeValues(static_cast<std::size_t>(settings.GeneLength()) * inputs.size());
   const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
   const auto genesOf = [&](std::span<const std::int32_t> codes, gep::GeneValueCache* cache) {
@@ -102,7 +103,7 @@ void BM_GeneValues(benchmark::State& state) {
           continue;
         }
       }
-      const bool valid = gep::EvaluateExpression(expression, table, inputs, nodeValues);
+      const bool valid = gep::EvaluateExpression(expression, table, leaves, nodeValues);
       if (cache != nullptr) cache->Add(key, valid, std::span<const double>(nodeValues).first(inputs.size()));
       total += valid ? nodeValues[0] : 0.0;
     }

@@ -28,7 +28,7 @@ std::vector<std::int32_t> ReferenceGenes() {
 
 void BM_ExpressionLength(benchmark::State& state) {
   const gep::Settings settings;
-  const gep::CodeTable table(settings.Symbols());
+  const gep::CodeTable table(gep::SymbolsOf(settings, gep::GepFitnessCases()));
   const std::vector<std::int32_t> genes = ReferenceGenes();
   const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
   for (auto _ : state) {
@@ -47,7 +47,7 @@ BENCHMARK(BM_ExpressionLength)->Unit(benchmark::kMicrosecond);
 void BM_EvaluateExpression(benchmark::State& state) {
   const auto cases = static_cast<std::size_t>(state.range(0));
   const gep::Settings settings;
-  const gep::CodeTable table(settings.Symbols());
+  const gep::CodeTable table(gep::SymbolsOf(settings, gep::GepFitnessCases()));
   const std::vector<std::int32_t> genes = ReferenceGenes();
   const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
   std::vector<std::span<const std::int32_t>> expressions;
@@ -57,11 +57,12 @@ void BM_EvaluateExpression(benchmark::State& state) {
   }
   std::vector<double> inputs;
   for (std::size_t i = 1; i <= cases; ++i) inputs.push_back(static_cast<double>(i));
+  const gep::LeafValues leaves(table, std::span(&inputs, 1));
   std::vector<double> nodeValues(geneLength * cases);
   for (auto _ : state) {
     double total = 0.0;
     for (const auto expression : expressions) {
-      if (gep::EvaluateExpression(expression, table, inputs, nodeValues)) total += nodeValues[0];
+      if (gep::EvaluateExpression(expression, table, leaves, nodeValues)) total += nodeValues[0];
     }
     benchmark::DoNotOptimize(total);
   }

@@ -11,6 +11,7 @@
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
 #include "genome/allocation.h"
+#include "genome/population.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "genome/symbols.h"
@@ -29,23 +30,29 @@ const Settings& Defaults() {
   return settings;
 }
 
+const SymbolSet& DefaultSymbols() {
+  static const SymbolSet symbols = SymbolsOf(Defaults(), GepFitnessCases());
+  return symbols;
+}
+
 // The population of reference generation k, and an evaluator that has seen generation
 // k - 1, as a run's evaluator has when it reaches generation k.
 struct Generation {
   const bench::Population& reference;
-  // A run's population buffer: selection replaces it by the buffer of its choice.
-  Buffer<std::int32_t> codes = Allocate<std::int32_t>(BufferName::pCromossomaNumerico, reference.numeric.size());
+  // A run's population: selection replaces its buffer by the buffer of its choice.
+  gep::Population population{Defaults()};
   PopulationEvaluator evaluator{Defaults(), GepFitnessCases()};
 
   explicit Generation(std::int64_t k) : reference(ReferencePopulation(static_cast<std::int32_t>(k))) {
     if (k > 0) {
       const std::vector<std::int32_t>& previous = ReferencePopulation(static_cast<std::int32_t>(k - 1)).numeric;
-      std::copy(previous.begin(), previous.end(), codes.begin());
-      evaluator.Evaluate(codes);
+      std::copy(previous.begin(), previous.end(), Codes().begin());
+      evaluator.Evaluate(Codes());
     }
     Restore();
   }
-  void Restore() { std::copy(reference.numeric.begin(), reference.numeric.end(), codes.begin()); }
+  std::span<std::int32_t> Codes() { return population.Codes(); }
+  void Restore() { std::copy(reference.numeric.begin(), reference.numeric.end(), Codes().begin()); }
 };
 
 // Generation 0 (random) and generation 50 (evolved) of the reference run.
@@ -62,9 +69,9 @@ void BM_GenerationPass(benchmark::State& state) {
   for (auto _ : state) {
     generation.Restore();
     RandomSource random(ReferenceSeed);
-    GenerationStats stats = generation.evaluator.Evaluate(generation.codes);
-    Reproduce(Defaults(), counts, stats, generation.codes, random);
-    benchmark::DoNotOptimize(generation.codes.data());
+    GenerationStats stats = generation.evaluator.Evaluate(generation.Codes());
+    Reproduce(Defaults(), DefaultSymbols(), counts, stats, generation.population, random);
+    benchmark::DoNotOptimize(generation.Codes().data());
     benchmark::ClobberMemory();
   }
 }
@@ -77,7 +84,7 @@ void BM_GenerationRestore(benchmark::State& state) {
     generation.Restore();
     RandomSource random(ReferenceSeed);
     benchmark::DoNotOptimize(random);
-    benchmark::DoNotOptimize(generation.codes.data());
+    benchmark::DoNotOptimize(generation.Codes().data());
     benchmark::ClobberMemory();
   }
 }
@@ -87,7 +94,7 @@ BENCHMARK(BM_GenerationRestore)->Apply(ReferenceGenerations);
 // does not depend on what it holds, and every operator keeps it valid.
 struct Reproduction {
   Generation generation{0};
-  GenerationStats stats = generation.evaluator.Evaluate(generation.codes);
+  GenerationStats stats = generation.evaluator.Evaluate(generation.Codes());
   RandomSource random{ReferenceSeed};
   OperatorCounts counts = CountsOf(Defaults());
 };
@@ -95,8 +102,8 @@ struct Reproduction {
 void BM_Reproduce(benchmark::State& state) {
   Reproduction r;
   for (auto _ : state) {
-    Reproduce(Defaults(), r.counts, r.stats, r.generation.codes, r.random);
-    benchmark::DoNotOptimize(r.generation.codes.data());
+    Reproduce(Defaults(), DefaultSymbols(), r.counts, r.stats, r.generation.population, r.random);
+    benchmark::DoNotOptimize(r.generation.Codes().data());
     benchmark::ClobberMemory();
   }
 }
@@ -105,9 +112,9 @@ BENCHMARK(BM_Reproduce)->Unit(benchmark::kMicrosecond);
 void BM_RouletteSelect(benchmark::State& state) {
   Reproduction r;
   for (auto _ : state) {
-    RouletteSelect(Defaults(), r.stats.fitnesses, r.stats.averageFitness, r.stats.viabilitySum, r.generation.codes,
+    RouletteSelect(Defaults(), r.stats.fitnesses, r.stats.averageFitness, r.stats.viabilitySum, r.generation.population,
                    r.random);
-    benchmark::DoNotOptimize(r.generation.codes.data());
+    benchmark::DoNotOptimize(r.generation.Codes().data());
     benchmark::ClobberMemory();
   }
 }
@@ -115,19 +122,29 @@ BENCHMARK(BM_RouletteSelect)->Unit(benchmark::kMicrosecond);
 
 using Operator = void (*)(const Settings&, std::int32_t, std::span<std::int32_t>, RandomSource&);
 
+// The operators that tell functions and terminals apart, on gep's symbols.
+void DefaultRisTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                             RandomSource& random) {
+  RisTransposition(settings, DefaultSymbols(), picks, population, random);
+}
+void DefaultPointMutation(const Settings& settings, std::int32_t points, std::span<std::int32_t> population,
+                          RandomSource& random) {
+  PointMutation(settings, DefaultSymbols(), points, population, random);
+}
+
 void BM_Operator(benchmark::State& state, Operator applyOperator, std::int32_t OperatorCounts::*count) {
   Reproduction r;
   for (auto _ : state) {
-    applyOperator(Defaults(), r.counts.*count, r.generation.codes, r.random);
-    benchmark::DoNotOptimize(r.generation.codes.data());
+    applyOperator(Defaults(), r.counts.*count, r.generation.Codes(), r.random);
+    benchmark::DoNotOptimize(r.generation.Codes().data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK_CAPTURE(BM_Operator, RisTransposition, &RisTransposition, &OperatorCounts::risTransposition)
+BENCHMARK_CAPTURE(BM_Operator, RisTransposition, &DefaultRisTransposition, &OperatorCounts::risTransposition)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Operator, IsTransposition, &IsTransposition, &OperatorCounts::isTransposition)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Operator, PointMutation, &PointMutation, &OperatorCounts::mutationPoints)
+BENCHMARK_CAPTURE(BM_Operator, PointMutation, &DefaultPointMutation, &OperatorCounts::mutationPoints)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Operator, GeneTransposition, &GeneTransposition, &OperatorCounts::geneTransposition)
     ->Unit(benchmark::kMicrosecond);
@@ -155,10 +172,10 @@ BENCHMARK(BM_PickDistinctChromosomes)->ArgName("n")->Arg(4)->Arg(5)->Arg(14);
 // The text of the whole population, as a listing needs it.
 void BM_CodesToSymbols(benchmark::State& state) {
   Generation generation(state.range(0));
-  const SymbolSet symbols = Defaults().Symbols();
-  std::vector<char> text(generation.codes.size());
+  const SymbolSet& symbols = DefaultSymbols();
+  std::vector<char> text(generation.Codes().size());
   for (auto _ : state) {
-    CodesToSymbols(symbols, generation.codes, text);
+    CodesToSymbols(symbols, generation.Codes(), text);
     benchmark::DoNotOptimize(text.data());
     benchmark::ClobberMemory();
   }

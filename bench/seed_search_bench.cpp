@@ -22,7 +22,7 @@ constexpr std::uint32_t StatesPerIteration = 1u << 16;
 std::vector<std::int32_t> ReferenceFirstPopulation(const Settings& settings) {
   RandomSource random(ReferenceSeed);
   std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
-  GeneratePopulation(settings, random, codes);
+  GeneratePopulation(settings, lab::ListedRunSymbols(settings), random, codes);
   return codes;
 }
 

@@ -28,9 +28,10 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings, const DataSet
       geneLength_(static_cast<std::size_t>(settings.GeneLength())),
       chromosomeLength_(geneCount_ * geneLength_),
       levelGridCells_(LevelGridCells(settings)),
-      codeCount_(settings.Symbols().SymbolCount()),
-      codes_(settings.Symbols()),
-      inputs_(data.variables.front()),
+      codeCount_(SymbolsOf(settings, data).SymbolCount()),
+      codes_(SymbolsOf(settings, data)),
+      variables_(data.variables),
+      leaves_(codes_, data.variables),
       targets_(data.targets),
       nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * data.RowCount()),
       paddedChromosome_(chromosomeLength_ - geneLength_ + std::max(geneLength_, GeneKeyCodes), 0),
@@ -55,8 +56,8 @@ inline const double* PopulationEvaluator::GeneValues(const std::int32_t* gene, G
 const double* PopulationEvaluator::EvaluateGene(std::span<const std::int32_t> gene, GeneKey key) {
   const std::int32_t length = ExpressionLength(gene, codes_);
   if (length == 0) return nullptr;
-  const bool valid = EvaluateExpression(gene.first(static_cast<std::size_t>(length)), codes_, inputs_, nodeValues_);
-  known_.Add(key, valid, std::span<const double>(nodeValues_).first(inputs_.size()));
+  const bool valid = EvaluateExpression(gene.first(static_cast<std::size_t>(length)), codes_, leaves_, nodeValues_);
+  known_.Add(key, valid, std::span<const double>(nodeValues_).first(leaves_.CaseCount()));
   return valid ? nodeValues_.data() : nullptr;
 }
 
@@ -87,7 +88,7 @@ bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chrom
 template <std::size_t Cases>
 void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::span<char> marks,
                                       std::span<double> modelOutputs, std::span<double> fitnesses) {
-  const std::size_t cases = inputs_.size();
+  const std::size_t cases = targets_.size();
   // Sixteen codes from the start of a last gene lie within `codes` up to this chromosome.
   const std::size_t lastGeneStart = chromosomeLength_ - geneLength_;
   for (std::size_t c = 0; c < population_; ++c) {
@@ -104,7 +105,7 @@ void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::
 }
 
 GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> codes) {
-  const std::size_t cases = inputs_.size();
+  const std::size_t cases = targets_.size();
   assert(codes.size() == population_ * chromosomeLength_);
 
   // The level grid and the gene values are requested where they were once filled; the
@@ -131,7 +132,7 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
 
 std::optional<std::vector<double>> PopulationEvaluator::ModelOutput(std::span<const std::int32_t> chromosome) {
   assert(chromosome.size() == chromosomeLength_);
-  std::vector<double> modelOutput(inputs_.size());
+  std::vector<double> modelOutput(targets_.size());
   if (!EvaluateChromosome<AnyCaseCount>(chromosome, false, modelOutput)) return std::nullopt;
   return modelOutput;
 }

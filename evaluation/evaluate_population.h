@@ -20,19 +20,18 @@ namespace gep {
 std::size_t LevelGridCells(const Settings& settings);
 
 // Evaluates the populations of one run, generation after generation, and keeps the
-// values of the genes it has seen. A gene's values depend on its codes and the settings
-// alone, so an evaluator may serve several runs of the same settings one after another:
+// values of the genes it has seen. A gene's values depend on its codes and the data
+// alone, so an evaluator may serve several runs of the same settings and data one after another:
 // each run then finds the genes the runs before it evaluated, and its outcome is the
 // one it has with an evaluator of its own.
 class PopulationEvaluator {
  public:
-  // The data's single variable is the terminal's value in each row.
+  // Each variable of the data is the value of its terminal (SymbolsOf) in each row.
   PopulationEvaluator(const Settings& settings, const DataSet& data, KeptGenes kept = KeptGenes::OneRun);
 
   // Whether the evaluator was built from these settings and data, and so can serve their runs.
   bool Serves(const Settings& settings, const DataSet& data) const {
-    return settings_ == settings && data.VariableCount() == 1 && inputs_ == data.variables.front() &&
-           targets_ == data.targets;
+    return settings_ == settings && variables_ == data.variables && targets_ == data.targets;
   }
 
   // One generation. `codes`: the population, chromosome-major, ChromosomeLength() codes
@@ -85,8 +84,9 @@ class PopulationEvaluator {
   std::size_t levelGridCells_;
   std::int32_t codeCount_;
   CodeTable codes_;
-  std::vector<double> inputs_;      // the terminal's value in each case
-  std::vector<double> targets_;     // the value an expression should have in each case
+  std::vector<std::vector<double>> variables_;  // the data's columns, as Serves compares them
+  LeafValues leaves_;                           // each terminal's value in each case
+  std::vector<double> targets_;                 // the value an expression should have in each case
   std::vector<double> nodeValues_;  // every node of one gene, for every case
   // A chromosome whose last gene lies too close to the end of its codes for sixteen codes
   // to be read from its start, followed by codes of 0 up to that point: every gene's key

@@ -10,11 +10,23 @@ namespace gep {
 CodeTable::CodeTable(const SymbolSet& symbols) {
   arity.fill(-1);
   assert(symbols.SymbolCount() < Size);
-  terminalCode = symbols.TerminalCode();
+  firstTerminalCode = symbols.FirstTerminalCode();
+  terminalCount = symbols.TerminalCount();
   for (std::int32_t code = 1; code <= symbols.SymbolCount(); ++code) {
     const auto at = static_cast<std::size_t>(code);
     symbol[at] = symbols.SymbolOf(code);
     arity[at] = static_cast<std::int8_t>(symbols.ArityOfCode(code));
+  }
+}
+
+LeafValues::LeafValues(const CodeTable& table, std::span<const std::vector<double>> columns)
+    : firstTerminalCode_(table.firstTerminalCode),
+      terminalCount_(table.terminalCount),
+      caseCount_(columns.empty() ? 0 : columns.front().size()) {
+  assert(static_cast<std::int32_t>(columns.size()) == table.terminalCount);
+  for (const std::vector<double>& column : columns) {
+    assert(column.size() == caseCount_);
+    values_.insert(values_.end(), column.begin(), column.end());
   }
 }
 
@@ -35,12 +47,18 @@ namespace {
 // EvaluateExpression over `cases` cases, with Cases (unless AnyCaseCount) equal to `cases` and
 // known when compiling.
 template <std::size_t Cases>
-bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const double* inputs,
+bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
                    std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
   const std::size_t n = CaseCountOf<Cases>(cases);
-  // A terminal's values are the inputs themselves; a function's are in its node's place.
-  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.terminalCode ? inputs : nodeValues + node * n; };
+  // A terminal's values are its column; a function's are in its node's place. Found
+  // from the code by arithmetic, as a comparison with the one terminal code once was.
+  const std::int32_t firstTerminal = table.firstTerminalCode;
+  const double* const columns = leaves.Columns();
+  const auto valuesOf = [&](std::size_t node) {
+    const std::int32_t code = codes[node];
+    return code >= firstTerminal ? columns + static_cast<std::size_t>(code - firstTerminal) * n : nodeValues + node * n;
+  };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
   std::size_t childrenEnd = expression.size();
   for (std::size_t node = expression.size(); node-- > 0;) {
@@ -56,19 +74,20 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
     }
     childrenEnd = firstChild;
   }
-  if (codes[0] == table.terminalCode) std::copy(inputs, inputs + n, nodeValues);
+  if (codes[0] >= firstTerminal) std::copy(valuesOf(0), valuesOf(0) + n, nodeValues);
   return true;
 }
 
 }  // namespace
 
-bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table,
-                        std::span<const double> inputs, std::span<double> nodeValues) {
-  assert(!expression.empty() && nodeValues.size() >= expression.size() * inputs.size());
-  if (inputs.size() == UnrolledCaseCount) {
-    return EvaluateNodes<UnrolledCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        std::span<double> nodeValues) {
+  const std::size_t cases = leaves.CaseCount();
+  assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
+  if (cases == UnrolledCaseCount) {
+    return EvaluateNodes<UnrolledCaseCount>(expression, table, leaves, cases, nodeValues.data());
   }
-  return EvaluateNodes<AnyCaseCount>(expression, table, inputs.data(), inputs.size(), nodeValues.data());
+  return EvaluateNodes<AnyCaseCount>(expression, table, leaves, cases, nodeValues.data());
 }
 
 }  // namespace gep

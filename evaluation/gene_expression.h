@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "genome/symbols.h"
 
@@ -15,12 +16,12 @@ namespace gep {
 
 // Each code's symbol and number of arguments, looked up without a search.
 struct CodeTable {
-  // Codes are 1 ... 12 at most (eleven functions and the terminal).
-  static constexpr std::int32_t Size = 16;
+  // Codes are 1 ... 37 at most (eleven functions and a terminal for each letter a ... z).
+  static constexpr std::int32_t Size = 64;
 
   explicit CodeTable(const SymbolSet& symbols);
 
-  // The arity of a code: 0 for the terminal, -1 for a value that is no code of the set.
+  // The arity of a code: 0 for a terminal, -1 for a value that is no code of the set.
   std::int32_t ArityOf(std::int32_t code) const {
     return static_cast<std::uint32_t>(code) < Size ? arity[static_cast<std::size_t>(code)] : -1;
   }
@@ -28,7 +29,34 @@ struct CodeTable {
 
   std::array<std::int8_t, Size> arity{};
   std::array<char, Size> symbol{};
-  std::int32_t terminalCode = 0;
+  std::int32_t firstTerminalCode = 0;
+  std::int32_t terminalCount = 0;
+};
+
+// The values a terminal leaf takes in each case: the terminal of column t (code
+// firstTerminalCode + t) takes the values of variable column t. Holds its own copy of
+// the columns, one after the other, so that a leaf's values are found by arithmetic
+// on its code alone.
+class LeafValues {
+ public:
+  // `columns`: one a terminal of `table`, in terminal order, each one value a case.
+  LeafValues(const CodeTable& table, std::span<const std::vector<double>> columns);
+
+  std::size_t CaseCount() const { return caseCount_; }
+  // Column t starts at Columns() + t x CaseCount().
+  const double* Columns() const { return values_.data(); }
+  // The values of a terminal code; null for any other value.
+  const double* Of(std::int32_t code) const {
+    const std::int32_t column = code - firstTerminalCode_;
+    if (column < 0 || column >= terminalCount_) return nullptr;
+    return values_.data() + static_cast<std::size_t>(column) * caseCount_;
+  }
+
+ private:
+  std::vector<double> values_;  // column after column
+  std::int32_t firstTerminalCode_;
+  std::int32_t terminalCount_;
+  std::size_t caseCount_;
 };
 
 // How many codes, from the gene's first on, its expression uses; 0 when the gene holds
@@ -36,11 +64,12 @@ struct CodeTable {
 // happens in a gene that keeps the head and tail rule).
 std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTable& table);
 
-// Evaluates the expression (the codes that ExpressionLength counted) for every input
-// at once. `nodeValues` holds expression.size() x inputs.size() values: each node's
-// values, node by node. Returns false when an operation fails in any case; otherwise
-// the root's values, the gene's value for each case, are the first inputs.size().
-bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table,
-                        std::span<const double> inputs, std::span<double> nodeValues);
+// Evaluates the expression (the codes that ExpressionLength counted) for every case at
+// once, each terminal leaf taking its own column of `leaves`. `nodeValues` holds
+// expression.size() x leaves.CaseCount() values: each node's values, node by node.
+// Returns false when an operation fails in any case; otherwise the root's values, the
+// gene's value for each case, are the first leaves.CaseCount().
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        std::span<double> nodeValues);
 
 }  // namespace gep

@@ -1,5 +1,6 @@
 #pragma once
-// The values of genes already evaluated in this run, found by the gene's own codes.
+// The values of genes already evaluated in this run, found by the gene's own codes. A
+// gene's values depend on its codes and the data alone, so one cache serves one data set.
 // After selection most genes of a generation are copies of genes of the generation
 // before, so most genes are looked up rather than evaluated.
 
@@ -14,7 +15,8 @@
 
 namespace gep {
 
-// Up to 16 codes, one byte each, the rest 0. Codes are 1 ... 15, never 0, so the length
+// Up to 16 codes, one byte each, the rest 0. A run's codes are 1 ... 37 (eleven
+// functions and up to 26 terminals), so each fits its byte, and never 0, so the length
 // is part of the key and different code sequences have different keys. NoGeneKey: more
 // codes than the key holds.
 struct GeneKey {
@@ -53,7 +55,7 @@ inline GeneKey KeyOfSixteen(const std::int32_t* codes, KeyLanes mask) {
   return std::bit_cast<GeneKey>(LanesOfSixteen(codes) & mask);
 }
 
-// `codes`: codes of a symbol set, each 1 ... 15.
+// `codes`: codes of a symbol set, each 1 ... 255.
 inline GeneKey KeyOf(std::span<const std::int32_t> codes) {
   if (codes.size() > GeneKeyCodes) return NoGeneKey;
   std::array<std::int32_t, GeneKeyCodes> sixteen{};

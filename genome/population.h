@@ -1,10 +1,16 @@
 #pragma once
 // The population of a run: every chromosome's codes, chromosome-major, in one buffer
-// (pCromossomaNumerico). The codes are the one authoritative form; the symbols are
-// produced from them where text is needed.
+// (pCromossomaNumerico at first). The codes are the one authoritative form; the symbols
+// are produced from them where text is needed. Selection hands the population the
+// buffer of the selected chromosomes rather than copying them back (BM_RouletteSelect,
+// BM_QuietRuns), so a view of the codes holds until the next selection: take views from
+// the population where they are used, never across a selection.
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "genome/allocation.h"
 #include "genome/settings.h"
@@ -18,9 +24,16 @@ class Population {
         codes_(Allocate<std::int32_t>(BufferName::pCromossomaNumerico, settings.PopulationCodes())) {}
 
   std::span<std::int32_t> Codes() { return codes_.span(); }
-  // The buffer itself, for selection, which replaces it by the buffer of the selected
-  // chromosomes: spans of the codes taken before that no longer hold.
-  Buffer<std::int32_t>& CodesBuffer() { return codes_; }
+  // Makes the codes of `other` (as many) the population's, and hands `other` the old
+  // buffer. In debug builds the old codes are overwritten with 0, which is no code, so
+  // that a view of them kept by mistake fails the evaluator's check of its codes.
+  void TakeCodes(Buffer<std::int32_t>& other) {
+    assert(other.size() == codes_.size());
+    std::swap(codes_, other);
+#ifndef NDEBUG
+    std::fill(other.begin(), other.end(), 0);
+#endif
+  }
   std::span<const std::int32_t> Codes() const { return codes_.span(); }
   std::span<const std::int32_t> Chromosome(std::int32_t c) const {
     return Codes().subspan(static_cast<std::size_t>(c) * chromosomeLength_, static_cast<std::size_t>(chromosomeLength_));

@@ -11,6 +11,7 @@ struct RunSetup {
   Settings settings;
   DataSet data = GepFitnessCases();
 
+  SymbolSet Symbols() const { return SymbolsOf(settings, data); }
   double MaximumFitness() const { return settings.MaximumFitness(data.RowCount()); }
 
   bool operator==(const RunSetup&) const = default;

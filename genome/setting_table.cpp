@@ -166,17 +166,32 @@ bool KeepsRule(const SettingEntry& entry, const Settings& s) {
   return true;
 }
 
-// At least one row, each of finite numbers with a target other than 0. A row is told
-// as a fitness case: (the value of the terminal, the target).
+// At least one row and one variable, each column a value a row, each row of finite
+// numbers with a target other than 0. A row is told as a fitness case: (the value of
+// each variable, the target).
 std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, const DataSet& data) {
   std::vector<SettingsProblem> problems;
   const std::string key(entry.key);
   if (data.RowCount() == 0) problems.push_back({key, "none", "at least one fitness case"});
+  if (data.VariableCount() == 0) problems.push_back({key, "no variable column", "at least one variable column"});
+  bool columnsFit = data.VariableCount() > 0;
+  for (std::size_t v = 0; v < data.VariableCount(); ++v) {
+    if (data.variables[v].size() == data.RowCount()) continue;
+    columnsFit = false;
+    problems.push_back({key, "variable column " + std::to_string(v + 1) + " of " +
+                                 std::to_string(data.variables[v].size()) + " values",
+                        "one value for each of the " + std::to_string(data.RowCount()) + " targets"});
+  }
+  if (!columnsFit) return problems;
   for (std::size_t row = 0; row < data.RowCount(); ++row) {
-    const double input = data.VariableCount() > 0 ? data.variables[0][row] : 0.0;
-    const double target = data.targets[row];
-    if (!std::isfinite(input) || !std::isfinite(target) || target == 0.0) {
-      problems.push_back({key, "case " + std::to_string(row + 1) + " (" + Text(input) + ", " + Text(target) + ")",
+    bool finite = std::isfinite(data.targets[row]) && data.targets[row] != 0.0;
+    std::string values;
+    for (const std::vector<double>& column : data.variables) {
+      finite = finite && std::isfinite(column[row]);
+      values += Text(column[row]) + ", ";
+    }
+    if (!finite) {
+      problems.push_back({key, "case " + std::to_string(row + 1) + " (" + values + Text(data.targets[row]) + ")",
                           "finite numbers and a target other than 0"});
     }
   }

@@ -22,6 +22,12 @@ OperatorCounts CountsOf(const Settings& settings) {
   return counts;
 }
 
+SymbolSet SymbolsOf(const Settings& settings, const DataSet& data) {
+  std::string terminals;
+  for (std::size_t v = 0; v < data.VariableCount(); ++v) terminals += static_cast<char>(settings.terminal + v);
+  return SymbolSet(settings.functions, terminals);
+}
+
 std::string SettingsProblem::Message() const { return setting + " = " + value + ": " + allowed; }
 
 namespace {
@@ -101,6 +107,14 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& 
   // Each setting's own rule, from the setting table.
   static const std::vector<const SettingEntry*> checkOrder = InCheckOrder();
   for (const SettingEntry* entry : checkOrder) problems.Add(ProblemsOfOwnRule(*entry, s, data));
+
+  // One letter a variable, from the terminal on: the letters must not run past z.
+  if (!problems.Names("terminal") && static_cast<std::int64_t>(data.VariableCount()) > MostVariablesFrom(s.terminal)) {
+    const std::int32_t most = MostVariablesFrom(s.terminal);
+    problems.Add("cases", std::to_string(data.VariableCount()) + " variable columns",
+                 "at most " + std::to_string(most) + " with terminal " + std::string(1, s.terminal) +
+                     ": one letter a column, " + std::string(1, s.terminal) + " ... z");
+  }
 
   // The checks between settings, each made when the settings it depends on keep their
   // own rules (the others are told already): every problem that can be decided is told.

@@ -36,9 +36,6 @@ struct Settings {
 
   bool operator==(const Settings&) const = default;
 
-  // The symbol set with its codes; building it costs a table, so stages build it once.
-  SymbolSet Symbols() const { return SymbolSet(functions, terminal); }
-  std::int32_t SymbolCount() const { return static_cast<std::int32_t>(functions.size()) + 1; }
   // Enough terminals that every head reads as a complete expression. Inline: the
   // operators derive the gene and chromosome lengths from it several times a generation.
   std::int32_t TailLength() const {
@@ -54,6 +51,15 @@ struct Settings {
   double MaximumFitness(std::size_t rows) const { return selectionRange * static_cast<std::int32_t>(rows); }
   std::int32_t GeneStart(std::int32_t g) const { return g * GeneLength(); }
 };
+
+// The symbols of a run: the functions of the settings, then one terminal a variable
+// of `data`, in column order, lettered from `settings.terminal` on (a, b, c, ... for
+// terminal a). Building it costs a table, so stages build it once.
+SymbolSet SymbolsOf(const Settings& settings, const DataSet& data);
+
+// The most variables a run whose first terminal is `terminal` can letter, one letter
+// each up to z.
+constexpr std::int32_t MostVariablesFrom(char terminal) { return 'z' - terminal + 1; }
 
 // How many chromosomes (or, for mutation, positions) each operator treats per
 // generation, from the rates.

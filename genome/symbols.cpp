@@ -5,8 +5,9 @@
 
 namespace gep {
 
-SymbolSet::SymbolSet(std::string_view functions, char terminal) : table_(functions) {
-  table_ += terminal;
+SymbolSet::SymbolSet(std::string_view functions, std::string_view terminals)
+    : table_(functions), functionCount_(static_cast<std::int32_t>(functions.size())) {
+  table_ += terminals;
   // The first entry holding a character gives its code, as a search from the front would.
   for (std::int32_t code = SymbolCount(); code >= 1; --code) {
     codeOf_[static_cast<unsigned char>(table_[static_cast<std::size_t>(code - 1)])] = code;

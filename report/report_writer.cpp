@@ -109,7 +109,7 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
         }
         continue;
       case HeaderLineKind::SymbolSet: {
-        const SymbolSet symbols = s.Symbols();  // the table lives in the set: keep it for the loop
+        const SymbolSet symbols = SymbolsOf(s, data);  // the table lives in the set: keep it for the loop
         for (char symbol : symbols.Table()) out << symbol << "  ";
         break;
       }

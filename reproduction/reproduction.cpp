@@ -7,25 +7,24 @@
 
 namespace gep {
 
-void Reproduce(const Settings& settings, const OperatorCounts& counts, const GenerationStats& stats,
-               Buffer<std::int32_t>& population, RandomSource& random) {
+void Reproduce(const Settings& settings, const SymbolSet& symbols, const OperatorCounts& counts,
+               const GenerationStats& stats, Population& population, RandomSource& random) {
   RouletteSelect(settings, stats.fitnesses, stats.averageFitness, stats.viabilitySum, population, random);
-  using Operator = void (*)(const Settings&, std::int32_t, std::span<std::int32_t>, RandomSource&);
-  const struct {
-    Operator apply;
-    std::int32_t count;
-  } operators[] = {
-      {RisTransposition, counts.risTransposition},
-      {IsTransposition, counts.isTransposition},
-      {PointMutation, counts.mutationPoints},
-      {GeneTransposition, counts.geneTransposition},
-      {OnePointRecombination, counts.onePointRecombination},
-      {TwoPointRecombination, counts.twoPointRecombination},
-      {GeneRecombination, counts.geneRecombination},
-  };
-  for (const auto& op : operators) {
-    if (op.count > 0) op.apply(settings, op.count, population.span(), random);
+  // Taken after selection, which replaced the buffer.
+  const std::span<std::int32_t> codes = population.Codes();
+  // The seven operators in their order; mutation and RIS transposition tell functions
+  // and terminals apart.
+  if (counts.risTransposition > 0) RisTransposition(settings, symbols, counts.risTransposition, codes, random);
+  if (counts.isTransposition > 0) IsTransposition(settings, counts.isTransposition, codes, random);
+  if (counts.mutationPoints > 0) PointMutation(settings, symbols, counts.mutationPoints, codes, random);
+  if (counts.geneTransposition > 0) GeneTransposition(settings, counts.geneTransposition, codes, random);
+  if (counts.onePointRecombination > 0) {
+    OnePointRecombination(settings, counts.onePointRecombination, codes, random);
   }
+  if (counts.twoPointRecombination > 0) {
+    TwoPointRecombination(settings, counts.twoPointRecombination, codes, random);
+  }
+  if (counts.geneRecombination > 0) GeneRecombination(settings, counts.geneRecombination, codes, random);
 }
 
 }  // namespace gep

@@ -5,15 +5,16 @@
 #include <span>
 
 #include "evaluation/fitness.h"
-#include "genome/allocation.h"
+#include "genome/population.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
+#include "genome/symbols.h"
 
 namespace gep {
 
 // An operator whose count is 0 is left out: it requests no buffer and draws nothing.
 // Selection hands the population a new buffer (see RouletteSelect).
-void Reproduce(const Settings& settings, const OperatorCounts& counts, const GenerationStats& stats,
-               Buffer<std::int32_t>& population, RandomSource& random);
+void Reproduce(const Settings& settings, const SymbolSet& symbols, const OperatorCounts& counts,
+               const GenerationStats& stats, Population& population, RandomSource& random);
 
 }  // namespace gep

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <utility>
 
 #include "genome/allocation.h"
 #include "genome/symbols.h"
@@ -37,7 +36,7 @@ std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t s
 }
 
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
-                    double viabilitySum, Buffer<std::int32_t>& population, RandomSource& random) {
+                    double viabilitySum, Population& population, RandomSource& random) {
   assert(averageFitness > 0.0);
   const std::int32_t n = settings.populationSize;
   const std::int32_t length = settings.ChromosomeLength();
@@ -53,15 +52,15 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
   sliceEnds.reset();
   spins.reset();
 
-  Buffer<std::int32_t> selected = Allocate<std::int32_t>(BufferName::pCromossomaSorteado, population.size());
-  const std::span<const std::int32_t> current = population.span();
+  const std::span<const std::int32_t> current = population.Codes();
+  Buffer<std::int32_t> selected = Allocate<std::int32_t>(BufferName::pCromossomaSorteado, current.size());
   for (std::int32_t j = 0; j < n; ++j) {
     const auto from = ChromosomeOf(current, owners[j], length);
     std::copy(from.begin(), from.end(), ChromosomeOf(selected.span(), j, length).begin());
   }
   // The selected chromosomes become the population as they are, rather than being
   // copied back over it; the old population goes where the selection buffer went.
-  std::swap(population, selected);
+  population.TakeCodes(selected);
 }
 
 void ApplyElitism(std::int32_t k, std::span<const std::int32_t> elite, std::span<std::int32_t> population) {

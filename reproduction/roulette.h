@@ -5,6 +5,7 @@
 #include <span>
 
 #include "genome/allocation.h"
+#include "genome/population.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 
@@ -23,10 +24,10 @@ std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t s
 
 // Replaces the population by the chromosomes hit by one spin per chromosome, in the
 // order of the spins. They are gathered in the pCromossomaSorteado buffer, which then
-// becomes the population's buffer; the old one is released in its place.
-// Precondition: averageFitness > 0.
+// becomes the population's buffer; the old one is released in its place, and views of
+// the codes taken before no longer hold. Precondition: averageFitness > 0.
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
-                    double viabilitySum, Buffer<std::int32_t>& population, RandomSource& random);
+                    double viabilitySum, Population& population, RandomSource& random);
 
 // For k >= 1, puts `elite` (the codes of the best chromosome of generation k - 1) into
 // chromosome 0 of the population.

@@ -65,10 +65,9 @@ std::int32_t DrawElementLength(const std::vector<std::int32_t>& lengths, RandomS
 
 }  // namespace
 
-void RisTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
-                      RandomSource& random) {
+void RisTransposition(const Settings& settings, const SymbolSet& symbols, std::int32_t picks,
+                      std::span<std::int32_t> population, RandomSource& random) {
   const GeneShape shape = GeneShape::Of(settings);
-  const SymbolSet symbols = settings.Symbols();
   TransposePicked(BufferName::pCromossomaPosTransp, settings, picks, population, random, [&](auto orig, auto out) {
     const std::int32_t g = random.RandomInt(0, settings.geneCount - 1);
     const std::int32_t root = shape.GeneStart(g);

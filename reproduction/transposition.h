@@ -8,6 +8,7 @@
 
 #include "genome/random_source.h"
 #include "genome/settings.h"
+#include "genome/symbols.h"
 #include "reproduction/gene_shape.h"
 
 namespace gep {
@@ -35,9 +36,10 @@ void MoveGeneToFront(const GeneShape& shape, std::span<const std::int32_t> orig,
 std::int32_t FindRisStart(const GeneShape& shape, const SymbolSet& symbols, std::span<const std::int32_t> chromosome,
                           std::int32_t g, std::int32_t start);
 
-// Each operator treats `picks` distinct chromosomes of the population.
-void RisTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
-                      RandomSource& random);
+// Each operator treats `picks` distinct chromosomes of the population. RIS looks for a
+// function among `symbols`.
+void RisTransposition(const Settings& settings, const SymbolSet& symbols, std::int32_t picks,
+                      std::span<std::int32_t> population, RandomSource& random);
 void IsTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
                      RandomSource& random);
 void GeneTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,

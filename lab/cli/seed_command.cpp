@@ -71,7 +71,7 @@ void WhereTheMatchFailed(const ReportRun& run, const ListedRun& listed, const st
 
 ListedRun ListedRunOf(const Settings& settings, const ReportRun& run, std::string listings) {
   ListedRun listed;
-  const SymbolSet symbols = settings.Symbols();
+  const SymbolSet symbols = ListedRunSymbols(settings);
   for (const std::string& chromosome : run.firstPopulation) {
     for (const char symbol : chromosome) listed.firstPopulation.push_back(symbols.CodeOf(symbol));
   }

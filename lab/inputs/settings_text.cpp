@@ -32,14 +32,14 @@ std::string Lengths(const std::vector<std::int32_t>& lengths) {
   return "[" + text + "]";
 }
 
+// Each row as [each variable's value, the target]: every column counts, so data that
+// differ in any column have different texts.
 std::string Cases(const DataSet& data) {
   std::string text;
   for (std::size_t row = 0; row < data.RowCount(); ++row) {
-    text.append(text.empty() ? "[" : ", [")
-        .append(ExactNumber(data.variables.front()[row]))
-        .append(", ")
-        .append(ExactNumber(data.targets[row]));
-    text += "]";
+    text.append(text.empty() ? "[" : ", [");
+    for (const std::vector<double>& column : data.variables) text.append(ExactNumber(column[row])).append(", ");
+    text.append(ExactNumber(data.targets[row])) += "]";
   }
   return "[" + text + "]";
 }

@@ -10,7 +10,7 @@ namespace gep::lab {
 
 std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, const DataSet& data,
                                                    std::string_view chromosome) {
-  const SymbolSet symbols = settings.Symbols();
+  const SymbolSet symbols = SymbolsOf(settings, data);
   if (chromosome.size() != static_cast<std::size_t>(settings.ChromosomeLength())) {
     throw std::invalid_argument("a chromosome has " + std::to_string(settings.ChromosomeLength()) + " symbols");
   }

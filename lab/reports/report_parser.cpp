@@ -143,7 +143,7 @@ class Lines {
 // What the listing of a run is read with, from the settings of its header.
 struct RunLayout {
   RunLayout(const Settings& s, const DataSet& data)
-      : settings(s), symbols(s.Symbols()), listedMaximum(ListedFigure(s.MaximumFitness(data.RowCount()))) {}
+      : settings(s), symbols(SymbolsOf(s, data)), listedMaximum(ListedFigure(s.MaximumFitness(data.RowCount()))) {}
 
   // A fitness as the listing writes it (7 significant digits) and read back.
   static double ListedFigure(double value) {
@@ -158,18 +158,21 @@ struct RunLayout {
   double listedMaximum;  // the maximum fitness as a listed fitness reads
 };
 
-// A chromosome of the run's symbol set with tails of the terminal only.
+// A chromosome of the run's symbol set with tails of its terminals only.
 std::optional<std::string> ChromosomeProblem(const RunLayout& layout, std::string_view program) {
   const std::int32_t geneLength = layout.settings.GeneLength();
-  const char terminal = layout.settings.terminal;
+  const SymbolSet& symbols = layout.symbols;
   // Positions are told from 1, as one counts the characters of the chromosome.
   for (std::size_t p = 0; p < program.size(); ++p) {
     const std::string at = "the symbol " + Excerpt(program.substr(p, 1)) + " at position " + std::to_string(p + 1);
-    if (layout.symbols.CodeOf(program[p]) == 0) {
-      return at + " is not one of the set \"" + std::string(layout.symbols.Table()) + "\"";
+    const std::int32_t code = symbols.CodeOf(program[p]);
+    if (code == 0) {
+      return at + " is not one of the set \"" + std::string(symbols.Table()) + "\"";
     }
-    if (static_cast<std::int32_t>(p) % geneLength >= layout.settings.headLength && program[p] != terminal) {
-      return at + " lies in a gene's tail and is not " + std::string(1, terminal);
+    if (static_cast<std::int32_t>(p) % geneLength >= layout.settings.headLength && !symbols.IsTerminalCode(code)) {
+      const std::string_view terminals = symbols.Table().substr(static_cast<std::size_t>(symbols.FunctionCount()));
+      return at + " lies in a gene's tail and is not " +
+             (terminals.size() == 1 ? std::string(terminals) : "one of " + std::string(terminals));
     }
   }
   return std::nullopt;

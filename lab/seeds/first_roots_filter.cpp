@@ -7,7 +7,7 @@ namespace gep::lab {
 // The first batch is the first populationSize gene blocks in memory order; block m
 // starts at position m x geneLength of the population.
 FirstRootsFilter::FirstRootsFilter(const Settings& settings, std::span<const std::int32_t> population)
-    : functionCount_(settings.Symbols().FunctionCount()) {
+    : functionCount_(static_cast<std::int32_t>(settings.functions.size())) {
   for (std::int32_t m = 0; m < settings.populationSize; ++m) {
     roots_.push_back(population[static_cast<std::size_t>(m) * static_cast<std::size_t>(settings.GeneLength())]);
   }

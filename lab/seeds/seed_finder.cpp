@@ -74,7 +74,7 @@ class SeedCollector {
   std::vector<std::uint32_t> Stretch(std::uint32_t state) {
     std::vector<std::int32_t> population(static_cast<std::size_t>(settings_.PopulationCodes()));
     RandomSource random(state);
-    GeneratePopulation(settings_, random, population);
+    GeneratePopulation(settings_, ListedRunSymbols(settings_), random, population);
     std::vector<std::uint32_t> members = {state};
     std::uint32_t before = PreviousState(state);
     for (std::int32_t i = 0; i < LongestStretch && GeneratesPopulation(settings_, before, population); ++i) {
@@ -136,7 +136,8 @@ class SeedCollector {
 
 StepWindow PopulationStepWindow(const Settings& settings) {
   const std::int32_t blocks = settings.populationSize * settings.geneCount;
-  const std::int32_t functions = settings.Symbols().FunctionCount();
+  // A listed run's head places draw among the functions and its one terminal.
+  const std::int32_t functions = ListedRunSymbols(settings).FunctionCount();
   // Each draw takes a geometric number of steps: mean 1/p, variance (1 - p)/p^2.
   double mean = 0.0, variance = 0.0;
   const auto addDraws = [&](double count, double p) {

@@ -13,6 +13,9 @@
 #include "lab/seeds/first_roots_filter.h"
 
 namespace gep::lab {
+
+SymbolSet ListedRunSymbols(const Settings& settings) { return SymbolSet(settings.functions, settings.terminal); }
+
 namespace {
 
 // Large enough that threads rarely meet at the shared counter, small enough for a
@@ -95,14 +98,15 @@ class ChunkedSearch {
 bool GeneratesPopulation(const Settings& settings, std::uint32_t state, std::span<const std::int32_t> population) {
   RandomSource random(state);
   std::vector<std::int32_t> codes(population.size());
-  GeneratePopulation(settings, random, codes);
+  GeneratePopulation(settings, ListedRunSymbols(settings), random, codes);
   return std::equal(codes.begin(), codes.end(), population.begin(), population.end());
 }
 
 std::uint32_t StateAfterPopulations(const Settings& settings, std::uint32_t state, std::int32_t count) {
   RandomSource random(state);
   std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
-  for (std::int32_t i = 0; i < count; ++i) GeneratePopulation(settings, random, codes);
+  const SymbolSet symbols = ListedRunSymbols(settings);
+  for (std::int32_t i = 0; i < count; ++i) GeneratePopulation(settings, symbols, random, codes);
   return random.State();
 }
 

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "genome/settings.h"
+#include "genome/symbols.h"
 #include "lab/inputs/seed_arguments.h"
 
 namespace gep::lab {
 
 // Called now and then, on the calling thread, with the number of states tested so far.
 using SearchProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+
+// The searches below look for runs listed in a report, and a report lists runs of one
+// variable, lettered by the settings' terminal: their symbols are those of one terminal.
+SymbolSet ListedRunSymbols(const Settings& settings);
 
 // Every state s of `states` such that GeneratePopulation, started with the generator in
 // state s and called `discarded` + 1 times, fills exactly `population` (chromosome after

@@ -23,6 +23,7 @@
 #include "genome/allocation.h"
 #include "genome/buffer_names.h"
 #include "flush_revealing_buffer.h"
+#include "several_variables.h"
 #include "test_files.h"
 
 namespace {
@@ -368,6 +369,48 @@ TEST(RunDriverTest, AnEvaluatorOfOtherSettingsOrDataIsRefused) {
     gep::PopulationEvaluator evaluator(builtFrom, withData);
     EXPECT_THROW(gep::RunQuietly(settings, data, 1, evaluator), std::invalid_argument);
   }
+}
+
+// y = a * b over two columns is exactly representable with "*+-/": some seed of a small
+// range reaches the maximum fitness with a program that reads both terminals, only
+// terminals in its tails, and the same seed gives the same run again.
+TEST(RunDriverTest, ARunOverTwoColumnsReachesTheirExactProduct) {
+  const gep::Settings settings;
+  const gep::DataSet data = gep::testing::ProductOfTwo();
+  ASSERT_TRUE(gep::ValidateSettings(settings, data).empty());
+  std::optional<gep::RunOutcome> success;
+  std::uint32_t seed = 1;
+  for (; seed <= 30 && !success; ++seed) {
+    if (const gep::RunOutcome outcome = gep::RunQuietly(settings, data, seed); outcome.Succeeded()) success = outcome;
+  }
+  ASSERT_TRUE(success.has_value()) << "no seed of 1 ... 30 reached the maximum fitness";
+  const std::uint32_t successfulSeed = seed - 1;
+  EXPECT_EQ(success->bestFitness, settings.MaximumFitness(data.RowCount()));
+  const std::string& program = success->bestProgram;
+  EXPECT_NE(program.find('a'), std::string::npos) << program;
+  EXPECT_NE(program.find('b'), std::string::npos) << program;
+  for (std::size_t p = 0; p < program.size(); ++p) {
+    if (static_cast<std::int32_t>(p) % settings.GeneLength() >= settings.headLength) {
+      EXPECT_TRUE(program[p] == 'a' || program[p] == 'b') << program << " position " << p;
+    }
+  }
+  EXPECT_EQ(gep::RunQuietly(settings, data, successfulSeed), *success) << "seed " << successfulSeed;
+}
+
+// An evaluator serves only the columns it was built from, the second as much as the first.
+TEST(RunDriverTest, AnEvaluatorOfOtherColumnsIsRefused) {
+  const gep::Settings settings;
+  const gep::DataSet data = gep::testing::ProductOfTwo();
+  gep::DataSet otherSecond = data;
+  otherSecond.variables[1][2] += 1.0;
+  gep::DataSet firstOnly = data;
+  firstOnly.variables.pop_back();
+  for (const gep::DataSet& builtFrom : {otherSecond, firstOnly}) {
+    gep::PopulationEvaluator evaluator(settings, builtFrom);
+    EXPECT_THROW(gep::RunQuietly(settings, data, 1, evaluator), std::invalid_argument);
+  }
+  gep::PopulationEvaluator same(settings, data);
+  EXPECT_EQ(gep::RunQuietly(settings, data, 3, same), gep::RunQuietly(settings, data, 3));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr int kGenerations = 40;
 class PopulationSource {
  public:
   PopulationSource(const gep::Settings& settings, std::uint32_t seed)
-      : settings_(settings), symbols_(settings.Symbols()), random_(seed) {}
+      : settings_(settings), symbols_(gep::SymbolsOf(settings, gep::GepFitnessCases())), random_(seed) {}
 
   // Heads of any codes, tails of the terminal.
   std::vector<std::int32_t> Random() {
@@ -66,7 +66,7 @@ class PopulationSource {
  private:
   std::int32_t Symbol(std::size_t p) {
     const bool head = static_cast<std::int32_t>(p % static_cast<std::size_t>(settings_.GeneLength())) < settings_.headLength;
-    if (!head) return symbols_.TerminalCode();
+    if (!head) return symbols_.FirstTerminalCode();
     return static_cast<std::int32_t>(1 + Below(static_cast<std::size_t>(symbols_.SymbolCount())));
   }
   std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }

@@ -137,6 +137,11 @@ std::vector<std::int32_t> Codes(const gep::SymbolSet& symbols, std::string_view 
 
 const gep::SymbolSet kWide("QFTEL*/%P+-", 'a');
 
+// The values of the one terminal of a table: `inputs`.
+gep::LeafValues OneColumn(const gep::CodeTable& table, const std::vector<double>& inputs) {
+  return gep::LeafValues(table, std::span(&inputs, 1));
+}
+
 struct LengthCase {
   const char* gene;
   std::int32_t length;
@@ -188,7 +193,7 @@ TEST(EvaluateExpressionTest, GenesEvaluateBottomUpWithOperandsInReadingOrder) {
     const std::vector<std::int32_t> codes = Codes(kWide, gene.gene);
     const std::int32_t length = gep::ExpressionLength(codes, table);
     ASSERT_GT(length, 0);
-    ASSERT_TRUE(gep::EvaluateExpression(std::span(codes).first(static_cast<std::size_t>(length)), table, inputs,
+    ASSERT_TRUE(gep::EvaluateExpression(std::span(codes).first(static_cast<std::size_t>(length)), table, OneColumn(table, inputs),
                                         nodeValues));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
       const double expected = gene.value(inputs[i]);
@@ -212,7 +217,7 @@ TEST(EvaluateExpressionTest, AFailureInAnyCaseFailsTheGene) {
                            "*aLaaaaaaaaaaa"}) {  // fine: log(a) of a >= 1
     const std::vector<std::int32_t> codes = Codes(kWide, gene);
     const auto expression = std::span(codes).first(static_cast<std::size_t>(gep::ExpressionLength(codes, table)));
-    EXPECT_EQ(gep::EvaluateExpression(expression, table, inputs, nodeValues), std::string_view(gene)[0] == '*')
+    EXPECT_EQ(gep::EvaluateExpression(expression, table, OneColumn(table, inputs), nodeValues), std::string_view(gene)[0] == '*')
         << gene;
   }
 }
@@ -232,11 +237,11 @@ TEST(EvaluateExpressionTest, EveryCaseCountGivesEachCaseItsOwnValue) {
       std::vector<double> inputs;
       for (std::size_t i = 0; i < count; ++i) inputs.push_back(1.5 + static_cast<double>(i));
       std::vector<double> together(expression.size() * count);
-      const bool valid = gep::EvaluateExpression(expression, table, inputs, together);
+      const bool valid = gep::EvaluateExpression(expression, table, OneColumn(table, inputs), together);
       bool everyCaseValid = true;
       for (std::size_t i = 0; i < count; ++i) {
         std::vector<double> alone(expression.size());
-        const bool caseValid = gep::EvaluateExpression(expression, table, std::span(inputs).subspan(i, 1), alone);
+        const bool caseValid = gep::EvaluateExpression(expression, table, OneColumn(table, {inputs[i]}), alone);
         everyCaseValid = everyCaseValid && caseValid;
         if (valid && caseValid) {
           EXPECT_EQ(together[i], alone[0]) << "case " << i;
@@ -267,7 +272,7 @@ TEST(EvaluateExpressionTest, AFailureInTheLastCaseAloneFailsTheGene) {
       std::vector<double> inputs(count, failure.harmless);
       inputs.back() = failure.failing;
       std::vector<double> nodeValues(expression.size() * count);
-      EXPECT_FALSE(gep::EvaluateExpression(expression, table, inputs, nodeValues))
+      EXPECT_FALSE(gep::EvaluateExpression(expression, table, OneColumn(table, inputs), nodeValues))
           << failure.gene << ", " << count << " cases";
     }
   }
@@ -292,7 +297,7 @@ TEST(GeneValueCacheTest, GenesJustWithinAndJustBeyondTheKeyGiveTheirOwnValues) {
     const gep::DataSet data = gep::OneVariableData("a", {1.5, 2.5, 3.25}, "y", {1, 2, 3});
     const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
     ASSERT_EQ(geneLength, static_cast<std::size_t>(head + 1));
-    const gep::SymbolSet symbols = settings.Symbols();
+    const gep::SymbolSet symbols = gep::SymbolsOf(settings, data);
 
     for (std::size_t used = 15; used <= geneLength; ++used) {
       SCOPED_TRACE("gene of " + std::to_string(geneLength) + " codes, expression of " + std::to_string(used));
@@ -351,6 +356,78 @@ TEST(GeneValueCacheTest, KeysHoldEveryCodeOfUpTo16) {
   EXPECT_TRUE(failing.found);
   EXPECT_EQ(failing.values, nullptr);
   EXPECT_FALSE(cache.Find(gep::NoGeneKey).found);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// A terminal a variable column
+
+namespace {
+
+// Each terminal leaf reads its own column, whichever node it is and whether it is the
+// root: an evaluator that gave every terminal the first column, or mixed two up, fails.
+TEST(SeveralColumnsTest, EachTerminalReadsItsOwnColumn) {
+  const gep::SymbolSet symbols("*+-/", "abc");
+  const gep::CodeTable table(symbols);
+  const std::vector<std::vector<double>> columns = {{1, 2, 3}, {10, 20, 30}, {0.5, 4, -2}};
+  const gep::LeafValues leaves(table, columns);
+  struct ColumnCase {
+    const char* gene;
+    std::function<double(double, double, double)> value;
+  };
+  const std::vector<ColumnCase> genes = {
+      {"+ab", [](double a, double b, double) { return a + b; }},
+      {"-ba", [](double a, double b, double) { return b - a; }},
+      {"*a-cb", [](double a, double b, double c) { return a * (c - b); }},
+      {"/+cabc", [](double a, double b, double c) { return (a + b) / c; }},
+      {"b", [](double, double b, double) { return b; }},
+      {"c", [](double, double, double c) { return c; }},
+  };
+  for (const ColumnCase& gene : genes) {
+    const std::vector<std::int32_t> codes = Codes(symbols, gene.gene);
+    const std::int32_t length = gep::ExpressionLength(codes, table);
+    ASSERT_GT(length, 0) << gene.gene;
+    std::vector<double> nodeValues(static_cast<std::size_t>(length) * 3);
+    ASSERT_TRUE(gep::EvaluateExpression(std::span(codes).first(static_cast<std::size_t>(length)), table, leaves,
+                                        nodeValues))
+        << gene.gene;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(nodeValues[i], gene.value(columns[0][i], columns[1][i], columns[2][i])) << gene.gene << ", case " << i;
+    }
+  }
+}
+
+// The code table holds every code of the largest set: eleven functions and 26 terminals.
+TEST(SeveralColumnsTest, TheTableHoldsTheLargestSet) {
+  const gep::SymbolSet symbols("QFTEL*/%P+-", "abcdefghijklmnopqrstuvwxyz");
+  const gep::CodeTable table(symbols);
+  for (std::int32_t code = 1; code <= symbols.SymbolCount(); ++code) {
+    EXPECT_EQ(table.ArityOf(code), symbols.ArityOfCode(code)) << "code " << code;
+    EXPECT_EQ(table.SymbolOf(code), symbols.SymbolOf(code)) << "code " << code;
+  }
+  EXPECT_EQ(table.ArityOf(symbols.SymbolCount() + 1), -1);
+  std::vector<std::vector<double>> columns(26);
+  for (std::size_t t = 0; t < columns.size(); ++t) columns[t] = {static_cast<double>(t), static_cast<double>(t) + 0.5};
+  const gep::LeafValues leaves(table, columns);
+  for (std::int32_t t = 0; t < 26; ++t) {
+    const double* values = leaves.Of(symbols.FirstTerminalCode() + t);
+    ASSERT_NE(values, nullptr) << "terminal " << t;
+    EXPECT_EQ(values[1], t + 0.5) << "terminal " << t;
+  }
+  EXPECT_EQ(leaves.Of(1), nullptr);
+}
+
+// Genes that differ only in which terminal they read have different keys: a cache keyed
+// by arity alone would hand one the other's values.
+TEST(SeveralColumnsTest, GenesOfOtherTerminalsHaveOtherKeys) {
+  const gep::SymbolSet symbols("QFTEL*/%P+-", "abcdefghijklmnopqrstuvwxyz");
+  const std::vector<std::int32_t> a = Codes(symbols, "+ab");
+  const std::vector<std::int32_t> z = Codes(symbols, "+az");
+  const std::vector<std::int32_t> longer = Codes(symbols, "+abz");
+  EXPECT_NE(gep::KeyOf(a), gep::KeyOf(z));
+  EXPECT_NE(gep::KeyOf(a), gep::KeyOf(longer));
+  EXPECT_EQ(gep::KeyOf(z), gep::KeyOf(Codes(symbols, "+az")));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ std::vector<Listing> ReadListings(const std::string& report) {
 }
 
 std::vector<std::int32_t> CodesOf(const std::vector<std::string>& chromosomes) {
-  const gep::SymbolSet symbols = gep::Settings{}.Symbols();
+  const gep::SymbolSet symbols = gep::SymbolsOf(gep::Settings{}, gep::GepFitnessCases());
   std::vector<std::int32_t> codes;
   for (const std::string& chromosome : chromosomes) {
     for (char s : chromosome) codes.push_back(symbols.CodeOf(s));

@@ -16,6 +16,7 @@
 #include "genome/settings.h"
 #include "genome/symbols.h"
 #include "settings_shapes.h"
+#include "several_variables.h"
 #include "valid_population.h"
 
 namespace {
@@ -39,7 +40,7 @@ struct Generated {
 Generated Generate(const Settings& settings, RandomSource& random) {
   Generated population{std::vector<std::int32_t>(static_cast<std::size_t>(settings.PopulationCodes()), 99),
                        settings.ChromosomeLength(), settings.GeneLength()};
-  gep::GeneratePopulation(settings, random, population.codes);
+  gep::GeneratePopulation(settings, gep::testing::OneVariableSymbols(settings), random, population.codes);
   return population;
 }
 
@@ -51,7 +52,7 @@ Generated GenerateFromSeed(const Settings& settings, std::uint32_t seed) {
 // The draws of one call, replayed: one batch per gene, each of one root over the
 // functions per chromosome, then every further head position over all symbols.
 void ReplayCall(const Settings& settings, RandomSource& random, std::vector<std::int32_t>* draws = nullptr) {
-  const std::int32_t functionCount = settings.SymbolCount() - 1;
+  const std::int32_t functionCount = gep::testing::OneVariableSymbols(settings).FunctionCount();
   for (int batch = 0; batch < settings.geneCount; ++batch) {
     for (int root = 0; root < settings.populationSize; ++root) {
       const std::int32_t draw = random.RandomInt(1, functionCount);
@@ -142,7 +143,7 @@ TEST(PopulationGenerator, FirstGenesFromStateOne) {
   EXPECT_EQ(std::vector<std::int32_t>(population.codes.begin() + geneLength,
                                       population.codes.begin() + 2 * geneLength),
             gene1);
-  EXPECT_EQ(gep::SymbolText(Settings{}.Symbols(), std::span(population.codes).first(2 * geneLength)),
+  EXPECT_EQ(gep::SymbolText(gep::testing::OneVariableSymbols(Settings{}), std::span(population.codes).first(2 * geneLength)),
             "*+-+*aaaaaaaa/a/*+*aaaaaaa");
 }
 
@@ -150,7 +151,7 @@ class PopulationGeneratorShapeTest : public ::testing::TestWithParam<NamedSettin
 
 TEST_P(PopulationGeneratorShapeTest, RootsAreFunctionsHeadsCodesOfTheSetTailsTheTerminal) {
   const Settings& settings = GetParam().settings;
-  const std::int32_t functionCount = settings.SymbolCount() - 1;
+  const std::int32_t functionCount = gep::testing::OneVariableSymbols(settings).FunctionCount();
   for (const std::uint32_t seed : {1u, 15u, 42u, 2024u}) {
     const Generated population = GenerateFromSeed(settings, seed);
     ASSERT_TRUE(gep::testing::FollowsHeadTailRule(settings, population.codes)) << "seed " << seed;
@@ -163,7 +164,7 @@ TEST_P(PopulationGeneratorShapeTest, RootsAreFunctionsHeadsCodesOfTheSetTailsThe
 TEST_P(PopulationGeneratorShapeTest, HeadsUseEveryAllowedSymbol) {
   // Guards the rule test above against a generator that only ever writes one symbol.
   const Settings& settings = GetParam().settings;
-  const std::int32_t symbolCount = settings.SymbolCount();
+  const std::int32_t symbolCount = gep::testing::OneVariableSymbols(settings).SymbolCount();
   const Generated population = GenerateFromSeed(settings, 5);
   std::vector<int> rootCounts(static_cast<std::size_t>(symbolCount) + 1);
   std::vector<int> headCounts(static_cast<std::size_t>(symbolCount) + 1);
@@ -208,6 +209,69 @@ TEST(PopulationGenerator, ConsecutiveCallsContinueTheSequence) {
   ReplayCall(Settings{}, replay);
   EXPECT_EQ(second.Code(0, 0, 0), replay.RandomInt(1, 4));
   EXPECT_EQ(second.Code(0, 1, 0), replay.RandomInt(1, 4));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// A terminal a variable column
+
+namespace {
+
+// With three terminals every root is a function, every head place any symbol and every
+// tail place a terminal, and the tail places draw the three about equally often: a
+// generator that always wrote the first terminal, or never the last, fails the bounds.
+TEST(SeveralTerminalsTest, TailsDrawEveryTerminalAndOnlyTerminals) {
+  const Settings settings;
+  const gep::SymbolSet symbols = gep::SymbolsOf(settings, gep::testing::ProductPlusThird());
+  ASSERT_EQ(symbols.TerminalCount(), 3);
+  std::array<std::int32_t, 3> tailCounts{};
+  std::array<std::int32_t, 3> headCounts{};
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    RandomSource random(seed);
+    std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 99);
+    gep::GeneratePopulation(settings, symbols, random, codes);
+    for (std::size_t p = 0; p < codes.size(); ++p) {
+      const auto place = static_cast<std::int32_t>(p) % settings.GeneLength();
+      const std::int32_t code = codes[p];
+      if (place == 0) {
+        ASSERT_TRUE(code >= 1 && code <= symbols.FunctionCount()) << "root " << p << " holds " << code;
+      } else if (place < settings.headLength) {
+        ASSERT_TRUE(code >= 1 && code <= symbols.SymbolCount()) << "head place " << p << " holds " << code;
+        if (symbols.IsTerminalCode(code)) ++headCounts[static_cast<std::size_t>(symbols.ColumnOf(code))];
+      } else {
+        ASSERT_TRUE(symbols.IsTerminalCode(code)) << "tail place " << p << " holds " << code;
+        ++tailCounts[static_cast<std::size_t>(symbols.ColumnOf(code))];
+      }
+    }
+  }
+  const std::int32_t tails = tailCounts[0] + tailCounts[1] + tailCounts[2];
+  for (std::size_t t = 0; t < 3; ++t) {
+    EXPECT_GT(tailCounts[t], tails * 0.30) << "terminal " << t;
+    EXPECT_LT(tailCounts[t], tails * 0.37) << "terminal " << t;
+    EXPECT_GT(headCounts[t], 0) << "terminal " << t << " never in a head";
+  }
+}
+
+// One terminal: the tails take no draws, so the state after a call is that of the roots
+// and heads alone; with two terminals the tails draw as well.
+TEST(SeveralTerminalsTest, TailsDrawOnlyWhenThereIsAChoice) {
+  const Settings settings;
+  RandomSource oneTerminal(42);
+  RandomSource twoTerminals(42);
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
+  gep::GeneratePopulation(settings, gep::testing::OneVariableSymbols(settings), oneTerminal, codes);
+  gep::GeneratePopulation(settings, gep::SymbolsOf(settings, gep::testing::ProductOfTwo()), twoTerminals, codes);
+
+  RandomSource replay(42);
+  std::vector<std::int32_t> heads(static_cast<std::size_t>(settings.populationSize * (settings.headLength - 1)));
+  std::vector<std::int32_t> roots(static_cast<std::size_t>(settings.populationSize));
+  for (int batch = 0; batch < settings.geneCount; ++batch) {
+    replay.FillRandomInts(1, 4, roots);
+    replay.FillRandomInts(1, 5, heads);
+  }
+  EXPECT_EQ(oneTerminal.State(), replay.State());
+  EXPECT_NE(twoTerminals.State(), replay.State());
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ TEST(Settings, DefaultsHaveTheShapeTheTestsAssume) {
   EXPECT_EQ(defaults.GeneLength(), gep::testing::DefaultGeneLength);
   EXPECT_EQ(defaults.ChromosomeLength(), gep::testing::DefaultChromosomeLength);
   EXPECT_EQ(defaults.PopulationCodes(), gep::testing::DefaultPopulationCodes);
-  EXPECT_EQ(defaults.Symbols().FunctionCount(), gep::testing::DefaultFunctionCount);
-  EXPECT_EQ(defaults.Symbols().TerminalCode(), gep::testing::DefaultTerminalCode);
+  EXPECT_EQ(gep::testing::OneVariableSymbols(defaults).FunctionCount(), gep::testing::DefaultFunctionCount);
+  EXPECT_EQ(gep::testing::OneVariableSymbols(defaults).FirstTerminalCode(), gep::testing::DefaultTerminalCode);
   for (std::int32_t g = 0; g < defaults.geneCount; ++g) {
     EXPECT_EQ(defaults.GeneStart(g), gep::testing::DefaultGeneStart(g));
   }
@@ -85,7 +85,7 @@ TEST_P(SettingsShapeTest, LengthsFollowFromHeadGenesAndLargestArity) {
   EXPECT_EQ(settings.GeneLength(), c.geneLength);
   EXPECT_EQ(settings.ChromosomeLength(), c.chromosomeLength);
   EXPECT_EQ(settings.PopulationCodes(), 20 * c.chromosomeLength);
-  EXPECT_EQ(settings.SymbolCount(), static_cast<std::int32_t>(c.functions.size()) + 1);
+  EXPECT_EQ(gep::testing::OneVariableSymbols(settings).SymbolCount(), static_cast<std::int32_t>(c.functions.size()) + 1);
   EXPECT_EQ(settings.GeneStart(c.genes - 1), (c.genes - 1) * c.geneLength);
 }
 
@@ -209,6 +209,12 @@ std::string LengthsAllowed(int largest) {
 }
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+// gep's fitness cases with `count` copies of the variable column.
+std::function<void(gep::DataSet&)> ColumnsOf(std::size_t count) {
+  return [count](gep::DataSet& d) { d.variables.assign(count, d.variables[0]); };
+}
+const std::function<void(gep::DataSet&)> ThreeColumns = ColumnsOf(3);
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,6 +253,26 @@ INSTANTIATE_TEST_SUITE_P(
                        [](gep::DataSet& d) { d.variables[0][0] = Infinity; }},
         ValidationCase{"TargetNotANumber", [](Settings&) {}, {{"cases", "case 10 (10, nan)", CasesAllowed}},
                        [](gep::DataSet& d) { d.targets[9] = NotANumber; }},
+        ValidationCase{"ColumnsPastZ", [](Settings& s) { s.terminal = 'y'; },
+                       {{"cases", "3 variable columns", "at most 2 with terminal y: one letter a column, y ... z"}},
+                       ThreeColumns},
+        ValidationCase{"TwentySevenColumns", [](Settings&) {},
+                       {{"cases", "27 variable columns", "at most 26 with terminal a: one letter a column, a ... z"}},
+                       ColumnsOf(27)},
+        ValidationCase{"NoVariableColumn", [](Settings&) {},
+                       {{"cases", "no variable column", "at least one variable column"}},
+                       [](gep::DataSet& d) { d.variables.clear(); }},
+        ValidationCase{"ColumnShorterThanTheTargets", [](Settings&) {},
+                       {{"cases", "variable column 2 of 9 values", "one value for each of the 10 targets"}},
+                       [](gep::DataSet& d) {
+                         d.variables.push_back(d.variables[0]);
+                         d.variables[1].pop_back();
+                       }},
+        ValidationCase{"InfiniteSecondColumn", [](Settings&) {}, {{"cases", "case 4 (4, inf, 1593)", CasesAllowed}},
+                       [](gep::DataSet& d) {
+                         d.variables.push_back(d.variables[0]);
+                         d.variables[1][3] = Infinity;
+                       }},
         ValidationCase{"RateAboveOne", [](Settings& s) { s.mutationRate = 1.5; },
                        {{"mutation_rate", "1.5", RateAllowed}}},
         ValidationCase{"RateBelowZero", [](Settings& s) { s.geneRecombinationRate = -0.1; },
@@ -412,7 +438,10 @@ INSTANTIATE_TEST_SUITE_P(
                          s.isElementLengths.assign(1000, 998);
                          s.risElementLengths.assign(1000, 1000);
                        },
-                       {}}),
+                       {}},
+        // A letter a variable column, from the terminal up to z.
+        ValidationCase{"ThreeColumnsLetteredXToZ", [](Settings& s) { s.terminal = 'x'; }, {}, ThreeColumns},
+        ValidationCase{"TwentySixColumnsLetteredAToZ", [](Settings&) {}, {}, ColumnsOf(26)}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

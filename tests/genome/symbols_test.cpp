@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "genome/settings.h"
+
 namespace {
 
 using gep::SymbolSet;
@@ -34,7 +36,7 @@ TEST_P(SymbolSetTest, CodesFollowTheFunctionSetThenTheTerminal) {
   const auto count = static_cast<std::int32_t>(c.table.size());
   EXPECT_EQ(set.SymbolCount(), count);
   EXPECT_EQ(set.FunctionCount(), count - 1);
-  EXPECT_EQ(set.TerminalCode(), count);
+  EXPECT_EQ(set.FirstTerminalCode(), count);
   EXPECT_EQ(set.LargestArity(), c.largestArity);
   for (std::int32_t code = 1; code <= count; ++code) {
     const char symbol = c.table[static_cast<std::size_t>(code - 1)];
@@ -118,6 +120,68 @@ TEST(SymbolConversions, ValuesOutsideTheSetLeaveTheirTargetUnchanged) {
 TEST(SymbolConversions, TextShowsCodesOutsideTheSetAsQuestionMarks) {
   EXPECT_EQ(gep::SymbolText(SymbolSet("*+-/", 'a'), std::vector<std::int32_t>{5, 0, 1, 6}), "a?*?");
   EXPECT_EQ(gep::SymbolText(SymbolSet("*+-/", 'a'), std::vector<std::int32_t>{}), "");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The symbols of a run: a terminal for each variable column
+
+namespace {
+
+struct RunSymbolsCase {
+  const char* name;
+  std::string functions;
+  char terminal;
+  std::size_t variables;
+  std::string table;
+};
+
+void PrintTo(const RunSymbolsCase& c, std::ostream* out) { *out << c.name; }
+
+class RunSymbolsTest : public ::testing::TestWithParam<RunSymbolsCase> {};
+
+// The terminals follow the functions, one a column in column order, lettered on from the
+// terminal; code FirstTerminalCode() + t reads column t.
+TEST_P(RunSymbolsTest, EachColumnHasATerminalAfterTheFunctions) {
+  const RunSymbolsCase& c = GetParam();
+  gep::Settings settings;
+  settings.functions = c.functions;
+  settings.terminal = c.terminal;
+  gep::DataSet data;
+  data.variables.assign(c.variables, std::vector<double>{1.0});
+  data.targets = {1.0};
+  const SymbolSet set = gep::SymbolsOf(settings, data);
+  EXPECT_EQ(set.Table(), c.table);
+  const auto functions = static_cast<std::int32_t>(c.functions.size());
+  const auto terminals = static_cast<std::int32_t>(c.variables);
+  EXPECT_EQ(set.FunctionCount(), functions);
+  EXPECT_EQ(set.TerminalCount(), terminals);
+  EXPECT_EQ(set.FirstTerminalCode(), functions + 1);
+  for (std::int32_t code = 1; code <= functions + terminals; ++code) {
+    EXPECT_EQ(set.IsTerminalCode(code), code > functions) << "code " << code;
+    EXPECT_EQ(set.ArityOfCode(code) == 0, code > functions) << "code " << code;
+    if (code > functions) {
+      EXPECT_EQ(set.ColumnOf(code), code - functions - 1) << "code " << code;
+    }
+  }
+  EXPECT_FALSE(set.IsTerminalCode(functions + terminals + 1));
+  EXPECT_FALSE(set.IsTerminalCode(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, RunSymbolsTest,
+                         ::testing::Values(RunSymbolsCase{"OneColumn", "*+-/", 'a', 1, "*+-/a"},
+                                           RunSymbolsCase{"TwoColumns", "*+-/", 'a', 2, "*+-/ab"},
+                                           RunSymbolsCase{"ThreeColumns", "*+-/", 'a', 3, "*+-/abc"},
+                                           RunSymbolsCase{"ThreeColumnsUpToZ", "Q*", 'x', 3, "Q*xyz"},
+                                           RunSymbolsCase{"EveryLetter", "QFTEL*/%P+-", 'a', 26,
+                                                          "QFTEL*/%P+-abcdefghijklmnopqrstuvwxyz"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One column gives the set of the function set and the terminal alone.
+TEST(RunSymbolsTest, OneColumnGivesTheSetOfTheTerminal) {
+  const gep::Settings settings;
+  EXPECT_EQ(gep::SymbolsOf(settings, gep::GepFitnessCases()).Table(), SymbolSet("*+-/", 'a').Table());
 }
 
 }  // namespace

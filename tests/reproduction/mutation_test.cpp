@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "genome/population_generator.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "reproduction/gene_shape.h"
 #include "settings_shapes.h"
+#include "several_variables.h"
 #include "valid_population.h"
 
 namespace {
@@ -59,7 +62,7 @@ TEST_P(MutatePositionTest, HeadPlacesChangeAndTailPlacesDrawNothing) {
     const std::vector<std::int32_t> before = RandomValidPopulation(seed, c.settings);
     std::vector<std::int32_t> after = before;
     RandomSource random(seed);
-    gep::MutatePosition(c.settings, after, c.v, random);
+    gep::MutatePosition(c.settings, gep::testing::OneVariableSymbols(c.settings), after, c.v, random);
 
     std::vector<std::int32_t> othersBefore = before, othersAfter = after;
     othersBefore.erase(othersBefore.begin() + static_cast<std::ptrdiff_t>(index));
@@ -68,7 +71,7 @@ TEST_P(MutatePositionTest, HeadPlacesChangeAndTailPlacesDrawNothing) {
     if (c.head) {
       EXPECT_NE(after[index], before[index]);
       EXPECT_GE(after[index], 1);
-      EXPECT_LE(after[index], c.settings.SymbolCount());
+      EXPECT_LE(after[index], gep::testing::OneVariableSymbols(c.settings).SymbolCount());
     } else {
       EXPECT_EQ(after[index], before[index]);
       EXPECT_EQ(random.State(), seed) << "a tail position consumed generator values";
@@ -119,7 +122,7 @@ TEST(MutatePosition, RedrawsUntilTheCodeDiffers) {
 
   std::vector<std::int32_t> codes(gep::testing::DefaultPopulationCodes, 3);
   RandomSource random(seed);
-  gep::MutatePosition(Settings{}, codes, 2, random);
+  gep::MutatePosition(Settings{}, gep::testing::OneVariableSymbols(Settings{}), codes, 2, random);
   EXPECT_EQ(codes[1], 1);
   EXPECT_EQ(random.State(), afterThreeDraws.State());
 }
@@ -128,7 +131,7 @@ class MutationShapeTest : public ::testing::TestWithParam<NamedSettings> {};
 
 TEST_P(MutationShapeTest, AlwaysWritesADifferentCodeOfTheSet) {
   const Settings& settings = GetParam().settings;
-  const std::int32_t symbolCount = settings.SymbolCount();
+  const std::int32_t symbolCount = gep::testing::OneVariableSymbols(settings).SymbolCount();
   // The last head place of the last gene of the second chromosome.
   const std::int32_t index = settings.ChromosomeLength() + settings.GeneStart(settings.geneCount - 1) +
                              settings.headLength - 1;
@@ -137,7 +140,7 @@ TEST_P(MutationShapeTest, AlwaysWritesADifferentCodeOfTheSet) {
     for (std::uint32_t seed = 1; seed <= 200; ++seed) {
       std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), code);
       RandomSource random(seed);
-      gep::MutatePosition(settings, codes, index + 1, random);
+      gep::MutatePosition(settings, gep::testing::OneVariableSymbols(settings), codes, index + 1, random);
       const std::int32_t mutated = codes[static_cast<std::size_t>(index)];
       ASSERT_NE(mutated, code) << "seed " << seed;
       ASSERT_TRUE(mutated >= 1 && mutated <= symbolCount) << "seed " << seed << ": " << mutated;
@@ -156,9 +159,9 @@ TEST(MutatePosition, SecondMutationDiffersFromTheFirst) {
     std::vector<std::int32_t> codes = RandomValidPopulation(seed);
     const std::int32_t original = codes[300];
     RandomSource random(seed);
-    gep::MutatePosition(Settings{}, codes, 301, random);
+    gep::MutatePosition(Settings{}, gep::testing::OneVariableSymbols(Settings{}), codes, 301, random);
     const std::int32_t first = codes[300];
-    gep::MutatePosition(Settings{}, codes, 301, random);
+    gep::MutatePosition(Settings{}, gep::testing::OneVariableSymbols(Settings{}), codes, 301, random);
     EXPECT_NE(codes[300], first) << "seed " << seed;
     backToTheStart = backToTheStart || codes[300] == original;
   }
@@ -179,7 +182,7 @@ TEST_P(MutationShapeTest, ChangesOnlyHeadPositionsAmongThoseDrawn) {
     const std::vector<std::int32_t> before = RandomValidPopulation(seed, settings);
     std::vector<std::int32_t> after = before;
     RandomSource random(seed);
-    gep::PointMutation(settings, points, after, random);
+    gep::PointMutation(settings, gep::testing::OneVariableSymbols(settings), points, after, random);
 
     ASSERT_TRUE(gep::testing::FollowsHeadTailRule(settings, after));
     int changed = 0;
@@ -212,6 +215,72 @@ TEST(GeneShapeTest, InHeadHoldsForTheFirstHeadPlacesOfEveryGene) {
       ASSERT_EQ(shape.InHead(index), place < headLength) << "index " << index << ", gene length " << geneLength;
       place = place + 1 == geneLength ? 0 : place + 1;
     }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// A terminal a variable column
+
+namespace {
+
+// With three terminals a drawn tail place takes one of the other two, drawn about equally
+// often, and no place of a tail ever holds a function; head places still change. A
+// mutation that left tails alone, wrote functions there or always chose one terminal
+// fails.
+TEST(SeveralTerminalsMutationTest, TailPlacesTakeAnotherTerminal) {
+  Settings settings;
+  settings.mutationRate = 0.2;
+  const gep::SymbolSet symbols = gep::SymbolsOf(settings, gep::testing::ProductPlusThird());
+  const std::int32_t points = gep::CountsOf(settings).mutationPoints;
+  const gep::GeneShape shape = gep::GeneShape::Of(settings);
+  std::array<std::int32_t, 3> tailTaken{};
+  std::int32_t headsChanged = 0;
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    RandomSource random(seed);
+    std::vector<std::int32_t> before(static_cast<std::size_t>(settings.PopulationCodes()));
+    gep::GeneratePopulation(settings, symbols, random, before);
+    std::vector<std::int32_t> after = before;
+    gep::PointMutation(settings, symbols, points, after, random);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const auto index = static_cast<std::int32_t>(i);
+      if (shape.InHead(index)) {
+        ASSERT_TRUE(after[i] >= 1 && after[i] <= symbols.SymbolCount()) << "head place " << i;
+        headsChanged += after[i] != before[i] ? 1 : 0;
+        continue;
+      }
+      ASSERT_TRUE(symbols.IsTerminalCode(after[i])) << "tail place " << i << " holds " << after[i];
+      if (after[i] != before[i]) ++tailTaken[static_cast<std::size_t>(symbols.ColumnOf(after[i]))];
+    }
+  }
+  EXPECT_GT(headsChanged, 0);
+  const std::int32_t tails = tailTaken[0] + tailTaken[1] + tailTaken[2];
+  EXPECT_GT(tails, 1000);
+  for (std::size_t t = 0; t < 3; ++t) {
+    EXPECT_GT(tailTaken[t], tails * 0.27) << "terminal " << t;
+    EXPECT_LT(tailTaken[t], tails * 0.40) << "terminal " << t;
+  }
+}
+
+// A tail position mutated on its own takes a terminal other than its own; with a single
+// terminal it keeps it and draws nothing.
+TEST(SeveralTerminalsMutationTest, ATailPositionChangesOnlyWhenThereIsAnotherTerminal) {
+  const Settings settings;
+  const std::int32_t tailPlace = settings.headLength;  // index 6: the first tail place of gene 0
+  for (std::uint32_t seed = 1; seed <= 50; ++seed) {
+    const gep::SymbolSet two = gep::SymbolsOf(settings, gep::testing::ProductOfTwo());
+    std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), two.FirstTerminalCode());
+    RandomSource random(seed);
+    gep::MutatePosition(settings, two, codes, tailPlace + 1, random);
+    EXPECT_EQ(codes[static_cast<std::size_t>(tailPlace)], two.FirstTerminalCode() + 1) << "seed " << seed;
+
+    const gep::SymbolSet one = gep::testing::OneVariableSymbols(settings);
+    std::vector<std::int32_t> single(codes.size(), one.FirstTerminalCode());
+    RandomSource untouched(seed);
+    gep::MutatePosition(settings, one, single, tailPlace + 1, untouched);
+    EXPECT_EQ(single[static_cast<std::size_t>(tailPlace)], one.FirstTerminalCode());
+    EXPECT_EQ(untouched.State(), seed);
   }
 }
 

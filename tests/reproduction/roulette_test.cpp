@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "genome/allocation.h"
+#include "genome/population.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "settings_shapes.h"
@@ -57,14 +58,14 @@ std::int32_t SourceOfSlot(const Settings& settings, const std::vector<std::int32
   return marker - 1000;
 }
 
-// RouletteSelect on a population buffer that holds `codes`: the codes of the
-// population it leaves.
+// RouletteSelect on a population that holds `codes`: the codes of the population it
+// leaves.
 std::vector<std::int32_t> SelectFrom(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
                                      double viabilitySum, const std::vector<std::int32_t>& codes, RandomSource& random) {
-  gep::Buffer<std::int32_t> population = gep::Allocate<std::int32_t>(gep::BufferName::pCromossomaNumerico, codes.size());
-  std::copy(codes.begin(), codes.end(), population.begin());
+  gep::Population population(settings);
+  std::copy(codes.begin(), codes.end(), population.Codes().begin());
   gep::RouletteSelect(settings, fitnesses, averageFitness, viabilitySum, population, random);
-  return {population.begin(), population.end()};
+  return {population.Codes().begin(), population.Codes().end()};
 }
 
 TEST(ComputeSliceEnds, EqualFitnessesGiveSlicesOfTen) {
@@ -226,7 +227,7 @@ TEST(RouletteSelect, OnlyChromosomesWithASliceAreSelected) {
 // The elite of a shape: a chromosome whose genes' heads hold, gene g, the code g + 1 of
 // the set, each different from the population's own 3 where the set allows.
 std::vector<std::int32_t> EliteOf(const Settings& settings) {
-  const std::int32_t codes = settings.Symbols().SymbolCount();
+  const std::int32_t codes = gep::testing::OneVariableSymbols(settings).SymbolCount();
   std::vector<std::int32_t> elite(static_cast<std::size_t>(settings.ChromosomeLength()), codes);
   for (std::int32_t g = 0; g < settings.geneCount; ++g) {
     for (std::int32_t i = 0; i < settings.headLength; ++i) {

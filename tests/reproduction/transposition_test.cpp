@@ -202,8 +202,8 @@ TEST(FindRisStart, FirstFunctionFromTheStartUpToTheLastButOneHeadPlace) {
     settings.headLength = c.headLength;
     settings.geneCount = 3;
     const GeneShape shape = GeneShape::Of(settings);
-    const gep::SymbolSet symbols = settings.Symbols();
-    std::vector<std::int32_t> chromosome(static_cast<std::size_t>(shape.chromosomeLength), symbols.TerminalCode());
+    const gep::SymbolSet symbols = gep::testing::OneVariableSymbols(settings);
+    std::vector<std::int32_t> chromosome(static_cast<std::size_t>(shape.chromosomeLength), symbols.FirstTerminalCode());
     for (std::int32_t g = 0; g < settings.geneCount; ++g) {
       std::fill_n(chromosome.begin() + shape.GeneStart(g), c.headLength, 1);
     }
@@ -254,7 +254,7 @@ void CheckRisResult(const Settings& settings, const Chromosome& before, const Ch
   ExpectTailsUnchanged(settings, before, after);
   // The element begins with the function found, so a rewritten head has a function root.
   if (!genes.empty()) {
-    EXPECT_NE(after[static_cast<std::size_t>(settings.GeneStart(genes[0]))], settings.Symbols().TerminalCode());
+    EXPECT_NE(after[static_cast<std::size_t>(settings.GeneStart(genes[0]))], gep::testing::OneVariableSymbols(settings).FirstTerminalCode());
   }
 }
 
@@ -425,8 +425,14 @@ TEST_P(TranspositionOperatorTest, DrawsAndTransformationsTracedWithMarkers) {
   }
 }
 
+// RIS on the one terminal of gep's data.
+void RisOnOneVariable(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                      RandomSource& random) {
+  gep::RisTransposition(settings, gep::testing::OneVariableSymbols(settings), picks, population, random);
+}
+
 const std::vector<OperatorCase> Operators = {
-    OperatorCase{"Ris", gep::RisTransposition, &gep::OperatorCounts::risTransposition, CheckRisResult, TraceRis},
+    OperatorCase{"Ris", RisOnOneVariable, &gep::OperatorCounts::risTransposition, CheckRisResult, TraceRis},
     OperatorCase{"Is", gep::IsTransposition, &gep::OperatorCounts::isTransposition, CheckIsResult, TraceIs},
     OperatorCase{"Gene", gep::GeneTransposition, &gep::OperatorCounts::geneTransposition,
                  CheckGeneTranspositionResult, TraceGeneTransposition},
@@ -445,12 +451,12 @@ TEST_P(RisTranspositionTest, NoFunctionInTheScannedPlacesCarriesEverythingOverAf
   // Every head is a function root followed by terminals, so no scan finds a function.
   const Settings& s = GetParam().settings;
   const std::int32_t picks = gep::CountsOf(s).risTransposition;
-  std::vector<std::int32_t> codes(static_cast<std::size_t>(s.PopulationCodes()), s.SymbolCount());
+  std::vector<std::int32_t> codes(static_cast<std::size_t>(s.PopulationCodes()), gep::testing::OneVariableSymbols(s).SymbolCount());
   for (std::size_t i = 0; i < codes.size(); i += static_cast<std::size_t>(s.GeneLength())) codes[i] = 1;
   for (std::uint32_t seed : {1u, 2u, 15u, 42u, 1000u}) {
     std::vector<std::int32_t> after = codes;
     RandomSource random(seed);
-    gep::RisTransposition(s, picks, after, random);
+    gep::RisTransposition(s, gep::testing::OneVariableSymbols(s), picks, after, random);
     EXPECT_EQ(after, codes) << "seed " << seed;
 
     // Only the pick list and, per entry, the gene and the scan start were drawn.

@@ -146,7 +146,7 @@ inline bool Evaluate(const std::vector<Node>& nodes, int node, char terminal, do
 inline ReferenceStats ReferenceEvaluate(const Settings& settings, const DataSet& data,
                                         std::span<const std::int32_t> codes) {
   using namespace reference;
-  const SymbolSet symbols = settings.Symbols();
+  const SymbolSet symbols = SymbolsOf(settings, data);
   const int population = settings.populationSize;
   const int genes = settings.geneCount;
   const int cases = static_cast<int>(data.RowCount());

@@ -22,6 +22,9 @@ inline constexpr std::int32_t DefaultPopulationCodes = 4550;
 inline constexpr std::int32_t DefaultFunctionCount = 4;  // "*+-/"
 inline constexpr std::int32_t DefaultTerminalCode = 5;   // 'a'
 
+// The symbols of a run of `settings` on data of one variable, gep's own.
+inline SymbolSet OneVariableSymbols(const Settings& settings) { return SymbolsOf(settings, GepFitnessCases()); }
+
 constexpr std::int32_t DefaultGeneStart(std::int32_t g) { return g * DefaultGeneLength; }
 
 struct NamedSettings {

@@ -15,7 +15,7 @@
 namespace gep::testing {
 
 inline std::vector<std::int32_t> RandomValidPopulation(unsigned seed, const Settings& settings = Settings{}) {
-  const std::int32_t symbolCount = settings.SymbolCount();
+  const std::int32_t symbolCount = SymbolsOf(settings, GepFitnessCases()).SymbolCount();
   const std::int32_t geneLength = settings.GeneLength();
   std::mt19937 engine(seed);
   std::uniform_int_distribution<std::int32_t> code(1, symbolCount);
@@ -28,7 +28,7 @@ inline std::vector<std::int32_t> RandomValidPopulation(unsigned seed, const Sett
 
 // Every head position holds a code of the set and every tail position the terminal.
 inline ::testing::AssertionResult FollowsHeadTailRule(const Settings& settings, std::span<const std::int32_t> codes) {
-  const std::int32_t terminal = settings.SymbolCount();
+  const std::int32_t terminal = SymbolsOf(settings, GepFitnessCases()).SymbolCount();
   const std::int32_t geneLength = settings.GeneLength();
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const bool head = static_cast<std::int32_t>(i) % geneLength < settings.headLength;

@@ -26,7 +26,7 @@ constexpr std::uint32_t EdgeStates[] = {0u, 1u, 42u, 0x7FFFFFFFu, 0x80000000u, 0
 std::vector<std::int32_t> PopulationOf(const Settings& settings, std::uint32_t state) {
   RandomSource random(state);
   std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
-  gep::GeneratePopulation(settings, random, codes);
+  gep::GeneratePopulation(settings, gep::lab::ListedRunSymbols(settings), random, codes);
   return codes;
 }
 
@@ -150,7 +150,7 @@ TEST(PopulationStepWindowTest, HoldsTheStepsOfEveryPopulationOfManySeeds) {
     RandomSource random(seed * 2654435761u);
     const std::uint32_t start = random.State();
     std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()));
-    gep::GeneratePopulation(settings, random, codes);
+    gep::GeneratePopulation(settings, gep::lab::ListedRunSymbols(settings), random, codes);
     std::uint64_t steps = 0;
     for (std::uint32_t state = random.State(); state != start; state = gep::lab::PreviousState(state)) ++steps;
     fewest = std::min(fewest, steps);

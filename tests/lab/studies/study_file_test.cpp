@@ -409,6 +409,11 @@ TEST(StudyDescriptionTest, TheSettingsTextHoldsEveryField) {
         r.data.variables[0].pop_back();
         r.data.targets.pop_back();
       },
+      [](gep::RunSetup& r) { r.data.variables.push_back(r.data.variables[0]); },
+      [](gep::RunSetup& r) {
+        r.data.variables.push_back(r.data.variables[0]);
+        r.data.variables[1][3] = 4.25;
+      },
       [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.mutationRate = 0.022; },
       [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.onePointRecombinationRate = 0.2; },
       [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.twoPointRecombinationRate = 0.2; },
