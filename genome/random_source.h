@@ -3,23 +3,50 @@
 // RandomSource owns its state: a run holds one, seeded once, and every random decision
 // of the run is a draw from it, so the whole course of a run is fixed by its seed and
 // runs side by side in one process never disturb each other.
+//
+// Two generators give the raw values, 0 ... 32767, that every draw is made from:
+// gep's own (a 32-bit linear congruential generator, whose period of 2^32 states runs
+// out in runs that redraw their first population many times, so that different seeds
+// merge into the same run), and a long-period one (PCG32 of Debian's pcg-cpp: 64 bits
+// of state, period 2^64) for settings other than gep's. The draws made from raw values
+// are the same for both.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
+
+#include <pcg_random.hpp>
 
 namespace gep {
 
+enum class GeneratorKind {
+  Gep,         // gep's 32-bit linear congruential generator
+  LongPeriod,  // PCG32, period 2^64
+};
+
+// The generator's name in settings and reports: "gep" or "pcg32".
+std::string_view GeneratorName(GeneratorKind kind);
+
 class RandomSource {
  public:
+  // gep's generator, seeded with `seed`.
   explicit RandomSource(std::uint32_t seed) : state_(seed) {}
+  RandomSource(GeneratorKind kind, std::uint32_t seed) : state_(seed), longPeriod_(kind == GeneratorKind::LongPeriod) {
+    if (longPeriod_) pcg_.seed(seed);
+  }
 
-  // The whole state: a source built from it continues the same sequence.
+  GeneratorKind Kind() const { return longPeriod_ ? GeneratorKind::LongPeriod : GeneratorKind::Gep; }
+
+  // The whole state of gep's generator: a source built from it continues the same
+  // sequence.
   std::uint32_t State() const { return state_; }
 
-  // The next raw value, 0 ... 32767: bits 16 ... 30 of the next state.
+  // The next raw value, 0 ... 32767: bits 16 ... 30 of gep's next state, or the top 15
+  // bits of PCG32's next output.
   std::int32_t Rand() {
+    if (longPeriod_) return LongPeriodRaw();
     state_ = state_ * Multiplier + Increment;
     return RawOf(state_);
   }
@@ -129,10 +156,18 @@ class RandomSource {
 
   // A step tests StepStates raw values and keeps the first in the range: one branch per
   // step, where a branch per raw value is mispredicted whenever a value is taken.
+  std::int32_t LongPeriodRaw() { return static_cast<std::int32_t>(pcg_() >> 17); }
+
   template <std::int32_t Modulus>
   std::int32_t Draw(std::int32_t lo, std::int32_t hi) {
     CheckDrawable<Modulus>(lo, hi);
     const ReducedRange<Modulus> range(lo, hi);
+    if (longPeriod_) {
+      for (;;) {
+        const std::int32_t raw = LongPeriodRaw();
+        if (range.Holds(raw)) return Reduced<Modulus>(raw);
+      }
+    }
     std::uint32_t state = state_;
     for (;;) {
       std::uint32_t states[StepStates];
@@ -153,6 +188,10 @@ class RandomSource {
   void FillDraws(std::int32_t lo, std::int32_t hi, std::span<std::int32_t> values) {
     CheckDrawable<Modulus>(lo, hi);
     const ReducedRange<Modulus> range(lo, hi);
+    if (longPeriod_) {
+      for (std::int32_t& value : values) value = Draw<Modulus>(lo, hi);
+      return;
+    }
     std::uint32_t state = state_;
     std::size_t kept = 0;
     // Each raw value is written to the next free place and kept there only when it lies
@@ -180,6 +219,8 @@ class RandomSource {
   [[noreturn]] static void ThrowEmptyRange(std::int32_t lo, std::int32_t hi);
 
   std::uint32_t state_;
+  bool longPeriod_ = false;
+  pcg32 pcg_;
 };
 
 }  // namespace gep

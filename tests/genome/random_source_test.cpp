@@ -275,4 +275,65 @@ TEST(RandomSourceTest, RunsOfDrawsOfImpossibleRangesThrow) {
   }
 }
 
+// PCG32 (XSH RR, 64-bit state) as published, kept apart from the code under test:
+// seeded as pcg-cpp seeds it with its default stream, each output taken from the state
+// before the step.
+class ReplayedPcg32 {
+ public:
+  explicit ReplayedPcg32(std::uint64_t seed) : state_((seed + Increment) * Multiplier + Increment) {}
+  std::uint32_t Next() {
+    const std::uint64_t old = state_;
+    state_ = old * Multiplier + Increment;
+    const auto xorShifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rotation = static_cast<std::uint32_t>(old >> 59u);
+    return (xorShifted >> rotation) | (xorShifted << ((32u - rotation) & 31u));
+  }
+
+ private:
+  static constexpr std::uint64_t Multiplier = 6364136223846793005ull;
+  static constexpr std::uint64_t Increment = 1442695040888963407ull;
+  std::uint64_t state_;
+};
+
+TEST(RandomSourceTest, TheLongPeriodGeneratorGivesTheTopFifteenBitsOfPcg32) {
+  for (const std::uint32_t seed : {0u, 1u, 11u, 4'294'967'295u}) {
+    RandomSource random(gep::GeneratorKind::LongPeriod, seed);
+    ReplayedPcg32 replay(seed);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(random.Rand(), static_cast<std::int32_t>(replay.Next() >> 17)) << seed;
+  }
+  // Neither the seed nor the generator's name is lost on the way.
+  EXPECT_EQ(RandomSource(gep::GeneratorKind::LongPeriod, 5).Kind(), gep::GeneratorKind::LongPeriod);
+  EXPECT_EQ(RandomSource(gep::GeneratorKind::Gep, 5).Rand(), RandomSource(5).Rand());
+  EXPECT_EQ(gep::GeneratorName(gep::GeneratorKind::LongPeriod), "pcg32");
+  EXPECT_EQ(gep::GeneratorName(gep::GeneratorKind::Gep), "gep");
+}
+
+// The draws of the long-period generator follow the same rules as gep's: each band's
+// reduction and rejection, a row of draws the same as the draws one by one.
+TEST(RandomSourceTest, TheLongPeriodGeneratorDrawsByTheSameRules) {
+  struct Range {
+    std::int32_t lo, hi, modulus;
+  };
+  for (const Range range : {Range{1, 4, 10}, Range{0, 9, 10}, Range{3, 57, 100}, Range{1, 400, 1000},
+                            Range{1, 4550, 10000}, Range{0, 32767, 0}}) {
+    RandomSource random(gep::GeneratorKind::LongPeriod, 7);
+    ReplayedPcg32 replay(7);
+    for (int i = 0; i < 50; ++i) {
+      std::int32_t expected = 0;
+      for (;;) {
+        const auto raw = static_cast<std::int32_t>(replay.Next() >> 17);
+        expected = range.modulus == 0 ? raw : raw % range.modulus;
+        if (expected >= range.lo && expected <= range.hi) break;
+      }
+      ASSERT_EQ(random.RandomInt(range.lo, range.hi), expected) << range.hi << " draw " << i;
+    }
+    RandomSource oneByOne(gep::GeneratorKind::LongPeriod, 9), inARow(gep::GeneratorKind::LongPeriod, 9);
+    std::vector<std::int32_t> expected(40), row(40);
+    for (std::int32_t& value : expected) value = oneByOne.RandomInt(range.lo, range.hi);
+    inARow.FillRandomInts(range.lo, range.hi, row);
+    EXPECT_EQ(row, expected) << range.hi;
+    EXPECT_EQ(inARow.Rand(), oneByOne.Rand()) << "the same state after the row";
+  }
+}
+
 }  // namespace
