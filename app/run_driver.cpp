@@ -124,7 +124,7 @@ RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32
 
 RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32_t seed,
                       PopulationEvaluator& evaluator) {
-  RandomSource random(seed);
+  RandomSource random(settings.generator, seed);
   ReportWriter writer(settings, nullptr, nullptr);
   return PerformRun(settings, data, random, writer, evaluator);
 }

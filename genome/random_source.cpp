@@ -5,8 +5,6 @@
 
 namespace gep {
 
-std::string_view GeneratorName(GeneratorKind kind) { return kind == GeneratorKind::LongPeriod ? "pcg32" : "gep"; }
-
 void RandomSource::ThrowEmptyRange(std::int32_t lo, std::int32_t hi) {
   throw std::domain_error("RandomInt: no value can be drawn in the range " + std::to_string(lo) + " ... " +
                           std::to_string(hi));

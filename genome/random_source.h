@@ -15,19 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include <pcg_random.hpp>
 
+#include "genome/generator_kind.h"
+
 namespace gep {
-
-enum class GeneratorKind {
-  Gep,         // gep's 32-bit linear congruential generator
-  LongPeriod,  // PCG32, period 2^64
-};
-
-// The generator's name in settings and reports: "gep" or "pcg32".
-std::string_view GeneratorName(GeneratorKind kind);
 
 class RandomSource {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <type_traits>
 
 namespace gep {
 
@@ -72,6 +73,8 @@ const SettingEntry Table[] = {
     Lengths("is_element_lengths", &Settings::isElementLengths, "Lengths of IS elements: "),
     Rate("ris_transposition_rate", &Settings::risTranspositionRate, "RIS transposition rate: "),
     Lengths("ris_element_lengths", &Settings::risElementLengths, "Lengths of RIS elements: "),
+    {"generator", SettingKind::Generator, &Settings::generator, SettingRule::OnlyWithOthers, 0, 0,
+     "Random generator: ", {}, false},
 };
 
 // A number as a problem names it: six significant digits, as a stream writes it.
@@ -208,6 +211,20 @@ const SettingEntry* FindSetting(std::string_view key) {
   return found == std::end(Table) ? nullptr : found;
 }
 
+bool IsWritten(const SettingEntry& entry, const Settings& settings) {
+  if (entry.writtenAtGepsValue) return true;
+  static const Settings gep;
+  return std::visit(
+      [&](auto field) {
+        if constexpr (std::is_same_v<decltype(field), std::monostate>) {
+          return true;
+        } else {
+          return !(settings.*field == gep.*field);
+        }
+      },
+      entry.field);
+}
+
 std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const DataSet& data) {
   switch (entry.kind) {
     case SettingKind::WholeNumber:
@@ -223,6 +240,8 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
       return Text(FieldOf<std::vector<std::int32_t>>(s, entry));
     case SettingKind::Data:
       return std::to_string(data.RowCount()) + " fitness cases";
+    case SettingKind::Generator:
+      return "\"" + std::string(GeneratorName(FieldOf<GeneratorKind>(s, entry))) + "\"";
   }
   return {};
 }

@@ -25,6 +25,7 @@ enum class SettingKind {
   FunctionSymbols,  // std::string of function symbols
   Letter,           // char
   Lengths,          // std::vector<std::int32_t>
+  Generator,        // GeneratorKind, by its name
   Data,             // the run's DataSet, held apart from Settings; read from a CSV file
 };
 
@@ -47,7 +48,7 @@ enum class SettingRule {
 // The field in Settings; none for the data, which a run gets beside its settings.
 using SettingField =
     std::variant<std::monostate, std::int32_t Settings::*, double Settings::*, std::string Settings::*,
-                 char Settings::*, std::vector<std::int32_t> Settings::*>;
+                 char Settings::*, std::vector<std::int32_t> Settings::*, GeneratorKind Settings::*>;
 
 struct SettingEntry {
   std::string_view key;  // in a settings file, and the setting of a SettingsProblem
@@ -63,6 +64,10 @@ struct SettingEntry {
   // fitness cases, the function and terminal set).
   std::string_view headerLabel;
   std::string_view headerUnit;
+  // False for a setting that came after reports and studies were first stored: at gep's
+  // value it is left out of the settings text and the report header, so that what was
+  // stored before it existed reads, and identifies its study, as before.
+  bool writtenAtGepsValue = true;
 };
 
 // The settings in the order of Settings.
@@ -80,6 +85,10 @@ template <typename T>
 const T& FieldOf(const Settings& settings, const SettingEntry& entry) {
   return settings.*std::get<T Settings::*>(entry.field);
 }
+
+// Whether the settings text and the report header show `entry` for `settings`: always,
+// or, for a setting not written at gep's value, when its value is another.
+bool IsWritten(const SettingEntry& entry, const Settings& settings);
 
 // The value of `entry` as a problem names it: 0.5, "*+-/", [1, 2, 3]; a long list of
 // lengths by its first ones and its count.

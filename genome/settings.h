@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "genome/data_set.h"
+#include "genome/generator_kind.h"
 #include "genome/symbols.h"
 
 namespace gep {
@@ -33,6 +34,7 @@ struct Settings {
   std::vector<std::int32_t> isElementLengths = {1, 2, 3};
   double risTranspositionRate = 0.1;
   std::vector<std::int32_t> risElementLengths = {1, 2, 3};
+  GeneratorKind generator = GeneratorKind::Gep;
 
   bool operator==(const Settings&) const = default;
 

@@ -78,6 +78,7 @@ const HeaderLine Layout[] = {
     Setting("selection_range"),
     Setting("precision"),
     Derived(MaximumFitness),
+    Setting("generator"),
     Blank,
 };
 

@@ -53,6 +53,9 @@ void WriteSettingValue(std::ostream& out, const SettingEntry& entry, const Setti
     case SettingKind::Rate:
       out << FieldOf<double>(s, entry);
       break;
+    case SettingKind::Generator:
+      out << GeneratorName(FieldOf<GeneratorKind>(s, entry));
+      break;
     case SettingKind::Lengths: {
       const std::vector<std::int32_t>& values = FieldOf<std::vector<std::int32_t>>(s, entry);
       for (std::size_t i = 0; i < values.size(); ++i) out << (i == 0 ? "" : ", ") << values[i];
@@ -83,6 +86,7 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
         break;
       case HeaderLineKind::Setting: {
         const SettingEntry& entry = *FindSetting(line.text);
+        if (!IsWritten(entry, s)) continue;
         out << entry.headerLabel;
         WriteSettingValue(out, entry, s);
         out << entry.headerUnit;

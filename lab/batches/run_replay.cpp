@@ -15,7 +15,7 @@ ReplayedReport ReplayReport(const RunSetup& setup, std::uint32_t seed) {
   ReplayedReport replayed;
   replayed.header = report.str();
   report.str("");
-  RandomSource random(seed);
+  RandomSource random(setup.settings.generator, seed);
   PerformRun(setup.settings, setup.data, random, writer);
   replayed.run = report.str();
   return replayed;

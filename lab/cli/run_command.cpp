@@ -44,7 +44,7 @@ std::string NothingScoredMessage(std::int64_t draws) {
 
 int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& reportFile, const RunConsole& shown,
             std::ostream& console, std::ostream& errors) {
-  RandomSource random(seed);
+  RandomSource random(setup.settings.generator, seed);
   ProgressLineFilter filter(console, RunProgress{.show = !shown.quiet,
                                                  .generations = setup.settings.generationLimit,
                                                  .timeLeft = shown.terminal});

@@ -22,7 +22,9 @@ void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out)
       << (s.geneCount == 1 ? " gene" : " genes") << " of head " << s.headLength << " (gene length " << s.GeneLength()
       << "), functions " << s.functions << ", " << data.RowCount() << " fitness cases, selection range "
       << HeaderFigure(s.selectionRange) << "%, precision " << HeaderFigure(s.precision) << "%, maximum fitness "
-      << HeaderFigure(s.MaximumFitness(data.RowCount())) << '\n';
+      << HeaderFigure(s.MaximumFitness(data.RowCount()));
+  if (s.generator != GeneratorKind::Gep) out << ", generator " << GeneratorName(s.generator);
+  out << '\n';
 }
 
 // The fitness cases of the report's header, each beside the program's value there.

@@ -1,5 +1,7 @@
 #include "lab/inputs/settings_file.h"
 
+#include <algorithm>
+
 #include "lab/inputs/settings_keys.h"
 #include "lab/inputs/toml_file.h"
 
@@ -26,14 +28,29 @@ std::vector<SettingsFileProblem> ProblemsOfValue(const RunSetup& setup, const Se
 
 }  // namespace
 
-RunSetup ReadSettingsFile(const std::filesystem::path& path) {
+WrittenSettings ReadWrittenSettingsFile(const std::filesystem::path& path) {
   const toml::table table = ReadTomlFile(path);
-  RunSetup setup;
-  const SettingsKeysReading reading = ReadSettingsKeys(table, path.parent_path(), setup);
+  WrittenSettings written;
+  const SettingsKeysReading reading = ReadSettingsKeys(table, path.parent_path(), written.setup);
   std::vector<SettingsFileProblem> problems = reading.problems;
-  for (SettingsFileProblem& problem : ProblemsOfValue(setup, reading)) problems.push_back(std::move(problem));
-  if (problems.empty()) return setup;
-  throw SettingsFileError(path.string(), InLineOrder(std::move(problems)));
+  for (SettingsFileProblem& problem : ProblemsOfValue(written.setup, reading)) problems.push_back(std::move(problem));
+  if (!problems.empty()) throw SettingsFileError(path.string(), InLineOrder(std::move(problems)));
+  written.statesGenerator = reading.lineOfKey.contains("generator");
+  return written;
+}
+
+RunSetup ReadSettingsFile(const std::filesystem::path& path) {
+  WrittenSettings written = ReadWrittenSettingsFile(path);
+  if (!written.statesGenerator) written.setup.settings.generator = GeneratorWhenUnstated({&written.setup, 1});
+  return written.setup;
+}
+
+GeneratorKind GeneratorWhenUnstated(std::span<const RunSetup> setups) {
+  const auto isGeps = [](RunSetup setup) {
+    setup.settings.generator = GeneratorKind::Gep;
+    return setup == RunSetup{};
+  };
+  return std::all_of(setups.begin(), setups.end(), isGeps) ? GeneratorKind::Gep : GeneratorKind::LongPeriod;
 }
 
 }  // namespace gep::lab

@@ -2,8 +2,13 @@
 // A settings file in TOML: every key optional, one a setting, named as the setting table
 // (genome/setting_table.cpp) names them; a key left out keeps gep's value. `cases` names
 // a CSV file of fitness cases, relative to the settings file's folder.
+//
+// `generator` left out: gep's generator when every other setting and the data are gep's,
+// so that gep's settings still give gep's runs byte for byte, and the long-period one
+// otherwise, whose seeds never merge into one run.
 
 #include <filesystem>
+#include <span>
 
 #include "genome/run_setup.h"
 #include "lab/inputs/settings_problems.h"
@@ -15,5 +20,18 @@ namespace gep::lab {
 // value of the wrong type, a CSV file of cases that cannot be used, or settings that
 // ValidateSettings rejects.
 RunSetup ReadSettingsFile(const std::filesystem::path& path);
+
+// The settings of the file as written, with whether it states the generator (gep's
+// generator, unless stated otherwise), for a reader that completes the settings (a
+// study) before it chooses the generator. Throws as ReadSettingsFile.
+struct WrittenSettings {
+  RunSetup setup;
+  bool statesGenerator = false;
+};
+WrittenSettings ReadWrittenSettingsFile(const std::filesystem::path& path);
+
+// The generator of settings that do not state one: gep's when every setup, its generator
+// aside, is gep's settings and data; the long-period one otherwise.
+GeneratorKind GeneratorWhenUnstated(std::span<const RunSetup> setups);
 
 }  // namespace gep::lab

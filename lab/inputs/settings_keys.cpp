@@ -83,6 +83,14 @@ Allowed ReadLengths(const toml::node& node, std::vector<std::int32_t>& field) {
   return std::nullopt;
 }
 
+Allowed ReadGenerator(const toml::node& node, GeneratorKind& field) {
+  const auto* text = node.as_string();
+  const auto kind = text == nullptr ? std::nullopt : GeneratorOfName(text->get());
+  if (!kind) return "\"gep\" (gep's own, a period of 2^32) or \"pcg32\" (a period of 2^64)";
+  field = *kind;
+  return std::nullopt;
+}
+
 // `cases` names a CSV file, relative to the folder of the file that names it.
 Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, DataSet& data) {
   const auto* text = node.as_string();
@@ -113,6 +121,8 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
       return ReadLengths(node, FieldOf<std::vector<std::int32_t>>(settings, entry));
     case SettingKind::Data:
       return ReadCases(node, folder, setup.data);
+    case SettingKind::Generator:
+      return ReadGenerator(node, FieldOf<GeneratorKind>(settings, entry));
   }
   return std::nullopt;
 }

@@ -61,6 +61,8 @@ std::string ValueText(const SettingEntry& entry, const RunSetup& setup) {
       return Lengths(FieldOf<std::vector<std::int32_t>>(s, entry));
     case SettingKind::Data:
       return Cases(setup.data);
+    case SettingKind::Generator:
+      return Quoted(std::string(GeneratorName(FieldOf<GeneratorKind>(s, entry))));
   }
   return {};
 }
@@ -70,6 +72,7 @@ std::string ValueText(const SettingEntry& entry, const RunSetup& setup) {
 std::string SettingsText(const RunSetup& setup) {
   std::string text;
   for (const SettingEntry& entry : SettingTable()) {
+    if (!IsWritten(entry, setup.settings)) continue;
     text.append(entry.key).append(" = ").append(ValueText(entry, setup)) += '\n';
   }
   return text;

@@ -84,6 +84,12 @@ void ReportHeaderReader::ReadSetting(const SettingEntry& entry, std::string_view
     case SettingKind::Lengths:
       FieldOf<std::vector<std::int32_t>>(settings_, entry) = ParseLengths(value, number, what);
       break;
+    case SettingKind::Generator: {
+      const auto kind = GeneratorOfName(value);
+      if (!kind) Fail(number, "the " + what + " " + Excerpt(value) + " is not a generator's name: \"gep\" or \"pcg32\"");
+      FieldOf<GeneratorKind>(settings_, entry) = *kind;
+      break;
+    }
     case SettingKind::FunctionSymbols:
     case SettingKind::Letter:
     case SettingKind::Data:
@@ -175,9 +181,17 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
     case HeaderLineKind::Text:
       Expect(line, expected.text, number);
       break;
-    case HeaderLineKind::Setting:
-      ReadSetting(*FindSetting(expected.text), line, number);
+    case HeaderLineKind::Setting: {
+      const SettingEntry& entry = *FindSetting(expected.text);
+      // A setting left out at gep's value: a line without its label is the layout's
+      // next line, and the setting keeps gep's value.
+      if (!entry.writtenAtGepsValue && !line.starts_with(entry.headerLabel)) {
+        ++next_;
+        return Read(line, number);
+      }
+      ReadSetting(entry, line, number);
       break;
+    }
     case HeaderLineKind::Derived:
       ReadDerived(*expected.derived, line, number);
       break;

@@ -117,7 +117,16 @@ class StudyFileReader {
     study.file = path_;
     study.seeds = seeds;
     for (const VariedSetting& setting : varied) study.variedKeys.push_back(setting.key);
+    // The generator left out everywhere: one for the whole study, so that its
+    // configurations differ only in what the study varies.
+    const bool statesGenerator = baseStatesGenerator_ || inline_.lineOfKey.contains("generator") ||
+                                 std::any_of(varied.begin(), varied.end(),
+                                             [](const VariedSetting& setting) { return setting.key == "generator"; });
+    std::vector<RunSetup> setups;
+    for (const Combination& combination : combinations) setups.push_back(*combination.settings);
+    const GeneratorKind unstated = GeneratorWhenUnstated(setups);
     for (Combination& combination : combinations) {
+      if (!statesGenerator) combination.settings->settings.generator = unstated;
       StudyConfiguration configuration;
       configuration.index = static_cast<std::uint32_t>(study.configurations.size());
       for (std::size_t k = 0; k < varied.size(); ++k) {
@@ -172,7 +181,9 @@ class StudyFileReader {
     }
     const std::filesystem::path file = folder_ / text->get();
     try {
-      base_ = ReadSettingsFile(file);
+      WrittenSettings written = ReadWrittenSettingsFile(file);
+      base_ = std::move(written.setup);
+      baseStatesGenerator_ = written.statesGenerator;
       return true;
     } catch (const SettingsFileError& error) {
       for (const SettingsFileProblem& problem : error.Problems()) {
@@ -419,6 +430,7 @@ class StudyFileReader {
   std::filesystem::path path_;
   std::filesystem::path folder_;
   RunSetup base_;                // the settings file's, then the study file's own settings keys
+  bool baseStatesGenerator_ = false;  // whether the settings file states the generator
   SettingsKeysReading inline_;  // the study file's own settings keys
   std::int64_t seedsLine_ = 0;
   std::int64_t varyLine_ = 0;

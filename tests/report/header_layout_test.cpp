@@ -20,10 +20,11 @@ using gep::HeaderLineKind;
 using gep::SettingEntry;
 using gep::SettingKind;
 
-// The kinds a labelled line writes and reads: whole numbers, numbers and lengths.
+// The kinds a labelled line writes and reads: whole numbers, numbers, lengths and the
+// generator's name.
 bool OnALabelledLine(SettingKind kind) {
   return kind == SettingKind::WholeNumber || kind == SettingKind::Number || kind == SettingKind::Rate ||
-         kind == SettingKind::Lengths;
+         kind == SettingKind::Lengths || kind == SettingKind::Generator;
 }
 
 TEST(HeaderLayoutTest, EverySettingHasExactlyOnePlace) {

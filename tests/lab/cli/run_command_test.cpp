@@ -271,8 +271,9 @@ TEST(RunSettingsTest, RunsTheSettingsOfTheFile) {
   const auto result = RunLab({"run", "--seed", "7", "--report", "lab.txt", "--settings", kepler, "--quiet"}, dir);
 
   std::ostringstream console, errors;
-  gep::RandomSource random(7);
   const gep::RunSetup setup = gep::lab::ReadSettingsFile(kepler);
+  ASSERT_EQ(setup.settings.generator, gep::GeneratorKind::LongPeriod) << "settings other than gep's";
+  gep::RandomSource random(gep::GeneratorKind::LongPeriod, 7);
   const int status =
       gep::RunIntoReportFile(setup.settings, setup.data, random, (dir / "library.txt").string(), console, errors);
 

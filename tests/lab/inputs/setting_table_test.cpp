@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -55,6 +56,9 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
     case SettingKind::Lengths:
       FieldOf<std::vector<std::int32_t>>(s, entry).push_back(2);
       break;
+    case SettingKind::Generator:
+      FieldOf<gep::GeneratorKind>(s, entry) = gep::GeneratorKind::LongPeriod;
+      break;
     case SettingKind::Data:
       setup.data.variables[0].push_back(0.1);
       setup.data.targets.push_back(1.0 / 3.0);
@@ -92,28 +96,50 @@ std::string AsSettingsFile(const std::string& text, const gep::RunSetup& setup, 
   return file;
 }
 
-TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
-  const std::vector<std::string> lines = Lines(gep::lab::SettingsText(gep::RunSetup{}));
-  const auto table = gep::SettingTable();
-  ASSERT_EQ(lines.size(), table.size());
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    EXPECT_TRUE(lines[i].starts_with(std::string(table[i].key) + " = ")) << lines[i];
-  }
+// The settings of the text, one a line, in table order.
+std::vector<std::string> KeysOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> keys;
+  for (const std::string& line : lines) keys.push_back(line.substr(0, line.find(" = ")));
+  return keys;
 }
 
+// Every setting has its line, in table order; a setting that came after studies were
+// first stored is left out at gep's value, so a stored study keeps its identity.
+TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
+  std::vector<std::string> all, written;
+  gep::RunSetup away;
+  for (const SettingEntry& entry : gep::SettingTable()) {
+    all.emplace_back(entry.key);
+    if (entry.writtenAtGepsValue) written.emplace_back(entry.key);
+    if (!entry.writtenAtGepsValue) away = WithOtherValue(entry);
+  }
+  EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(gep::RunSetup{}))), written);
+  EXPECT_NE(written.size(), all.size()) << "the generator is left out at gep's value";
+  away.settings.generator = gep::GeneratorKind::LongPeriod;
+  EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(away))), all);
+}
+
+// A changed setting changes its own line only (or adds it, when it is left out at gep's
+// value).
 TEST(SettingTableTest, EachSettingIsWrittenOnItsOwnLineOnly) {
   const std::vector<std::string> defaults = Lines(gep::lab::SettingsText(gep::RunSetup{}));
-  const auto table = gep::SettingTable();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    const gep::RunSetup changed = WithOtherValue(table[i]);
-    ASSERT_NE(changed, gep::RunSetup{}) << table[i].key;
+  for (const SettingEntry& entry : gep::SettingTable()) {
+    const gep::RunSetup changed = WithOtherValue(entry);
+    ASSERT_NE(changed, gep::RunSetup{}) << entry.key;
+    const std::string own = std::string(entry.key) + " = ";
+    const auto others = [&](const std::vector<std::string>& lines) {
+      std::vector<std::string> kept;
+      for (const std::string& line : lines) {
+        if (!line.starts_with(own)) kept.push_back(line);
+      }
+      return kept;
+    };
     const std::vector<std::string> lines = Lines(gep::lab::SettingsText(changed));
-    ASSERT_EQ(lines.size(), defaults.size()) << table[i].key;
-    for (std::size_t j = 0; j < lines.size(); ++j) {
-      if (j == i) {
-        EXPECT_NE(lines[j], defaults[j]) << table[i].key;
-      } else {
-        EXPECT_EQ(lines[j], defaults[j]) << table[i].key;
+    EXPECT_EQ(others(lines), others(defaults)) << entry.key;
+    EXPECT_EQ(lines.size() - others(lines).size(), 1u) << entry.key;
+    for (const std::string& line : lines) {
+      if (line.starts_with(own)) {
+        EXPECT_EQ(std::count(defaults.begin(), defaults.end(), line), 0) << line;
       }
     }
   }
@@ -129,7 +155,7 @@ TEST(SettingTableTest, EachSettingReadsBackFromTheSettingsTextAsTheSameValue) {
     const gep::lab::SettingsKeysReading reading = gep::lab::ReadSettingsKeys(table, folder.path(), read);
     for (const auto& problem : reading.problems) ADD_FAILURE() << entry.key << ": " << problem.text;
     EXPECT_EQ(read, changed) << entry.key << "\n" << file;
-    EXPECT_EQ(reading.lineOfKey.size(), gep::SettingTable().size()) << entry.key;
+    EXPECT_EQ(reading.lineOfKey.size(), Lines(gep::lab::SettingsText(changed)).size()) << entry.key;
   }
 }
 

@@ -55,6 +55,11 @@ TEST_P(GoodFileTest, SetsItsKeysAndLeavesTheRestAtTheDefaults) {
   const SettingsFolder folder(GetParam().toml);
   gep::RunSetup expected;
   GetParam().expected(expected);
+  // A file that leaves the generator out and sets anything other than gep's values runs
+  // on the long-period generator.
+  if (expected != gep::RunSetup{} && GetParam().toml.find("generator") == std::string::npos) {
+    expected.settings.generator = gep::GeneratorKind::LongPeriod;
+  }
   try {
     EXPECT_EQ(ReadSettingsFile(folder.File()), expected) << GetParam().toml;
   } catch (const SettingsFileError& error) {
@@ -161,7 +166,7 @@ const std::string AllKeys =
     "population, generations, genes, head, functions, terminal, selection_range, precision, cases, "
     "mutation_rate, one_point_recombination_rate, two_point_recombination_rate, gene_recombination_rate, "
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
-    "ris_element_lengths";
+    "ris_element_lengths, generator";
 
 INSTANTIATE_TEST_SUITE_P(
     Problems, BadFileTest,
@@ -331,10 +336,41 @@ TEST(SettingsFileExamplesTest, TheCommentedExampleHoldsEveryKeyAtItsDefault) {
        {"population", "generations", "genes", "head", "functions", "terminal", "selection_range", "precision",
         "cases", "mutation_rate", "one_point_recombination_rate", "two_point_recombination_rate",
         "gene_recombination_rate", "gene_transposition_rate", "is_transposition_rate", "is_element_lengths",
-        "ris_transposition_rate", "ris_element_lengths"}) {
+        "ris_transposition_rate", "ris_element_lengths", "generator"}) {
     EXPECT_NE(example.find(std::string("\n").append(key).append(" = ")), std::string::npos) << key;
   }
   EXPECT_EQ(ReadSettingsFile(ExamplesDir / "settings.toml"), gep::RunSetup{});
+}
+
+// The generator a file gets: the one it states; left out, gep's for gep's settings and
+// data (whether or not the file writes them), the long-period one for any other value.
+TEST(SettingsFileGeneratorTest, StatedOrChosenByWhetherEverythingElseIsGeps) {
+  struct Case {
+    const char* toml;
+    gep::GeneratorKind generator;
+  };
+  const Case cases[] = {
+      {"", gep::GeneratorKind::Gep},
+      {"population = 50\nhead = 6\n", gep::GeneratorKind::Gep},
+      {"population = 60\n", gep::GeneratorKind::LongPeriod},
+      {"generator = \"gep\"\npopulation = 60\n", gep::GeneratorKind::Gep},
+      {"generator = \"pcg32\"\n", gep::GeneratorKind::LongPeriod},
+      {"precision = 0.5\n", gep::GeneratorKind::LongPeriod},
+  };
+  for (const Case& c : cases) {
+    const SettingsFolder folder(c.toml);
+    EXPECT_EQ(ReadSettingsFile(folder.File()).settings.generator, c.generator) << c.toml;
+  }
+  const SettingsFolder bad("generator = \"mt19937\"\n");
+  try {
+    ReadSettingsFile(bad.File());
+    ADD_FAILURE() << "an unknown generator was accepted";
+  } catch (const SettingsFileError& error) {
+    EXPECT_NE(std::string(error.what()).find(":1: generator = \"mt19937\": \"gep\" (gep's own, a period of 2^32) or "
+                                             "\"pcg32\" (a period of 2^64)"),
+              std::string::npos)
+        << error.what();
+  }
 }
 
 TEST(SettingsFileExamplesTest, TheKeplerExampleRunsThePlanetsWithASquareRoot) {

@@ -61,6 +61,9 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
     case SettingKind::Lengths:
       FieldOf<std::vector<std::int32_t>>(s, entry).push_back(2);
       break;
+    case SettingKind::Generator:
+      FieldOf<gep::GeneratorKind>(s, entry) = gep::GeneratorKind::LongPeriod;
+      break;
     case SettingKind::Data:
       setup.data.variables[0].push_back(0.5);
       setup.data.targets.push_back(2.5);
@@ -122,7 +125,10 @@ std::size_t LineOfLabel(const std::vector<std::string>& lines, std::string_view 
 // Each labelled setting's line, damaged three ways: damage at its own line that names
 // the damaged value as the label names it, or the label the line lacks.
 TEST(ReportHeaderReadTest, ADamagedSettingLineIsDamageAtItsLine) {
-  const std::vector<std::string> good = Lines(Header(GepSetup()));
+  // Settings left out at gep's value are given another, so that every one has its line.
+  gep::RunSetup everyLine = GepSetup();
+  everyLine.settings.generator = gep::GeneratorKind::LongPeriod;
+  const std::vector<std::string> good = Lines(Header(everyLine));
   for (const gep::HeaderLine& layoutLine : gep::ReportHeaderLayout()) {
     if (layoutLine.kind != gep::HeaderLineKind::Setting) continue;
     const SettingEntry& entry = *gep::FindSetting(layoutLine.text);
@@ -138,7 +144,10 @@ TEST(ReportHeaderReadTest, ADamagedSettingLineIsDamageAtItsLine) {
     const Damage damages[] = {
         {label + "x1" + unit, "the " + name + " \"x1\" is not a"},
         {label + "1 2" + unit, "the " + name + " \"1 2\" is not a"},
-        {"Nothing: 1", "expected \"" + label + "\" in the report header, found \"Nothing: 1\""},
+        // A setting that may be left out takes an unlabelled line for the next one.
+        {"Nothing: 1", entry.writtenAtGepsValue
+                           ? "expected \"" + label + "\" in the report header, found \"Nothing: 1\""
+                           : "found \"Nothing: 1\""},
     };
     for (const Damage& damage : damages) {
       std::vector<std::string> lines = good;

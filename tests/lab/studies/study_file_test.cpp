@@ -43,7 +43,7 @@ const std::string AllSettings =
     "population, generations, genes, head, functions, terminal, selection_range, precision, cases, "
     "mutation_rate, one_point_recombination_rate, two_point_recombination_rate, gene_recombination_rate, "
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
-    "ris_element_lengths";
+    "ris_element_lengths, generator";
 
 // A folder with a study file study.toml beside the settings and CSV files it may name.
 class StudyFolder {
@@ -85,13 +85,17 @@ struct Expected {
   std::function<void(gep::RunSetup&)> change;
 };
 
-std::vector<StudyConfiguration> Configurations(const gep::RunSetup& base, const std::vector<Expected>& expected) {
+// The configurations of a study that varies settings away from gep's, all on the
+// long-period generator when none states another.
+std::vector<StudyConfiguration> Configurations(const gep::RunSetup& base, const std::vector<Expected>& expected,
+                                               gep::GeneratorKind generator = gep::GeneratorKind::LongPeriod) {
   std::vector<StudyConfiguration> configurations;
   for (const Expected& e : expected) {
     StudyConfiguration configuration;
     configuration.index = static_cast<std::uint32_t>(configurations.size());
     configuration.variedValues = e.values;
     configuration.setup = base;
+    configuration.setup.settings.generator = generator;
     e.change(configuration.setup);
     configurations.push_back(configuration);
   }
@@ -180,7 +184,8 @@ TEST(StudyFileTest, TheExampleVariesTheHeadOnGepsOwnProblem) {
   for (const std::int32_t head : {5, 6, 7, 8, 10, 12, 16, 20}) {
     expected.push_back({{std::to_string(head)}, [head](gep::RunSetup& r) { r.settings.headLength = head; }});
   }
-  EXPECT_EQ(study.configurations, Configurations(gep::RunSetup{}, expected));
+  EXPECT_EQ(study.configurations, Configurations(gep::RunSetup{}, expected, gep::GeneratorKind::Gep))
+      << "the example states gep's generator, as its results in the README were found with it";
 }
 
 struct BadStudy {
