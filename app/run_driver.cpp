@@ -114,6 +114,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   population.Release();
   symbolic.reset();
   fixedBuffers.ReleaseRecords();
+  outcome.endState = random.StateFingerprint();
   return outcome;
 }
 

@@ -32,6 +32,10 @@ class RandomSource {
 
   GeneratorKind Kind() const { return longPeriod_ ? GeneratorKind::LongPeriod : GeneratorKind::Gep; }
 
+  // The generator's whole state as one number: two runs that end in the same state have
+  // met on the generator's cycle and made the same draws since.
+  std::uint64_t StateFingerprint() const { return longPeriod_ ? pcg_.State() : state_; }
+
   // The whole state of gep's generator: a source built from it continues the same
   // sequence.
   std::uint32_t State() const { return state_; }
@@ -211,9 +215,15 @@ class RandomSource {
 
   [[noreturn]] static void ThrowEmptyRange(std::int32_t lo, std::int32_t hi);
 
+  // PCG32 of the default stream: its 64-bit state is all there is to it.
+  class Pcg32 : public pcg32 {
+   public:
+    std::uint64_t State() const { return state_; }
+  };
+
   std::uint32_t state_;
   bool longPeriod_ = false;
-  pcg32 pcg_;
+  Pcg32 pcg_;
 };
 
 }  // namespace gep

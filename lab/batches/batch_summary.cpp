@@ -41,12 +41,14 @@ double Median(std::vector<double> values) {
 void BatchTally::Add(const SeedResult& result) {
   bestFitnesses_.push_back(result.outcome.bestFitness);
   successGenerations_.push_back(result.outcome.SuccessGeneration());
+  fingerprints_.emplace_back(RunFingerprint(result.outcome), result.seed);
 }
 
 void BatchTally::KeepFirst(std::uint64_t runs) {
   if (runs >= bestFitnesses_.size()) return;
   bestFitnesses_.resize(runs);
   successGenerations_.resize(runs);
+  fingerprints_.resize(runs);
 }
 
 BatchSummary BatchTally::Summary() const {
@@ -67,6 +69,7 @@ BatchSummary BatchTally::Summary() const {
                               static_cast<double>(bestFitnesses_.size());
     summary.medianBestFitness = Median(bestFitnesses_);
   }
+  summary.repeated = FindRepeatedRuns(fingerprints_);
   return summary;
 }
 
@@ -95,6 +98,7 @@ void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostre
   }
   out << std::setprecision(3) << "Final best fitness: mean " << summary.meanBestFitness << ", median "
       << summary.medianBestFitness << '\n';
+  out << RepeatedRunsText(summary.repeated);
   out << std::defaultfloat << std::setprecision(6);
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "lab/batches/repeated_runs.h"
 #include "lab/batches/seed_result.h"
 
 namespace gep::lab {
@@ -32,9 +33,11 @@ struct BatchSummary {
   std::optional<double> successGenerationMedian;
   double meanBestFitness = 0.0;
   double medianBestFitness = 0.0;
+  RepeatedRuns repeated;
 };
 
-// The figures of the runs added so far; keeps two numbers per run, for the medians.
+// The figures of the runs added so far; keeps four numbers per run, for the medians and
+// the repeated runs.
 class BatchTally {
  public:
   // The results in the order of their seeds.
@@ -46,6 +49,7 @@ class BatchTally {
  private:
   std::vector<double> bestFitnesses_;
   std::vector<std::optional<std::int32_t>> successGenerations_;  // one per run
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> fingerprints_;  // (fingerprint, seed), one per run
 };
 
 BatchSummary Summarize(std::span<const SeedResult> results);
