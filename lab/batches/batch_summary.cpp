@@ -41,7 +41,11 @@ double Median(std::vector<double> values) {
 void BatchTally::Add(const SeedResult& result) {
   bestFitnesses_.push_back(result.outcome.bestFitness);
   successGenerations_.push_back(result.outcome.SuccessGeneration());
-  fingerprints_.emplace_back(RunFingerprint(result.outcome), result.seed);
+  // A run stored before end states were kept (0) cannot be matched with another: it is
+  // given a fingerprint of its seed alone, which no other run has.
+  const std::uint64_t fingerprint = result.outcome.endState != 0 ? RunFingerprint(result.outcome)
+                                                                  : RunFingerprint(RunOutcome{}) ^ (result.seed + 1);
+  fingerprints_.emplace_back(fingerprint, result.seed);
 }
 
 void BatchTally::KeepFirst(std::uint64_t runs) {

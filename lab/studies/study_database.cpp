@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -19,7 +20,10 @@ namespace {
 
 // Marks a study database among SQLite files ("GEPS"), and the layout of its tables.
 constexpr std::int64_t ApplicationId = 0x47455053;
-constexpr std::int64_t LayoutVersion = 1;
+// Layout 2 adds the generator's state at a run's end; a database of layout 1 is given
+// the column when it is opened for writing, its earlier rows without a state.
+constexpr std::int64_t LayoutVersion = 2;
+constexpr std::int64_t LayoutWithoutEndStates = 1;
 
 constexpr const char* Schema = R"sql(
 CREATE TABLE study (
@@ -43,13 +47,15 @@ CREATE TABLE runs (
   success_generation INTEGER CHECK ((success_generation IS NOT NULL) = (ending = 'maximum fitness')),
   best_program TEXT NOT NULL,
   seconds REAL NOT NULL,
+  end_state INTEGER,  -- the generator's state at the run's end, as a signed 64-bit number; NULL: not kept
   PRIMARY KEY (configuration, seed)
 ) WITHOUT ROWID;
 )sql";
 
 constexpr const char* InsertRun =
     "INSERT INTO runs (configuration, seed, generations_listed, best_fitness, ending, success_generation, "
-    "best_program, seconds) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (configuration, seed) DO NOTHING";
+    "best_program, seconds, end_state) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+    "ON CONFLICT (configuration, seed) DO NOTHING";
 
 const char* EndingText(RunEnding ending) {
   switch (ending) {
@@ -104,7 +110,8 @@ Contents ReadContents(SqliteConnection& connection) {
   const std::string tables = connection.QueryText("SELECT count(*) FROM sqlite_schema");
   const std::string application = connection.QueryText("PRAGMA application_id");
   const std::string version = connection.QueryText("PRAGMA user_version");
-  if (application == std::to_string(ApplicationId) && version == std::to_string(LayoutVersion)) return Contents::Study;
+  const bool known = version == std::to_string(LayoutVersion) || version == std::to_string(LayoutWithoutEndStates);
+  if (application == std::to_string(ApplicationId) && known) return Contents::Study;
   return tables == "0" && application == "0" ? Contents::Empty : Contents::Other;
 }
 
@@ -162,6 +169,20 @@ void PrepareTables(SqliteConnection& connection, const std::string& path, const 
     CreateIfEmpty(connection, study, identity);
     contents = ReadContents(connection);
     if (contents != Contents::Study) throw DamagedError(path, "tables of another program");
+  }
+  if (connection.QueryText("PRAGMA user_version") == std::to_string(LayoutWithoutEndStates)) {
+    connection.Execute("BEGIN IMMEDIATE");
+    try {
+      // Another connection may have given it the column meanwhile.
+      if (connection.QueryText("PRAGMA user_version") == std::to_string(LayoutWithoutEndStates)) {
+        connection.Execute("ALTER TABLE runs ADD COLUMN end_state INTEGER; PRAGMA user_version = " +
+                           std::to_string(LayoutVersion));
+      }
+      connection.Execute("COMMIT");
+    } catch (const SqliteError&) {
+      RollBack(connection);
+      throw;
+    }
   }
 }
 
@@ -325,6 +346,7 @@ void StudyDatabase::Commit() {
         insert.Bind(6, success ? std::optional<std::int64_t>(*success) : std::nullopt);
         insert.Bind(7, run.outcome.bestProgram);
         insert.Bind(8, run.seconds);
+        insert.Bind(9, std::bit_cast<std::int64_t>(run.outcome.endState));
         insert.Step();
         insert.Reset();
       }
@@ -349,12 +371,20 @@ std::vector<StudyRun> StudyDatabase::Runs() const {
   return runs;
 }
 
+bool StudyDatabase::StoresEndStates() const {
+  // A database on read-only media keeps the layout it was stored with.
+  SqliteStatement version(connection_.Handle(), "PRAGMA user_version");
+  return !version.Step() || version.Integer(0) != LayoutWithoutEndStates;
+}
+
 std::vector<StudyRun> StudyDatabase::StoredRuns() const {
   std::vector<StudyRun> runs;
   try {
     SqliteStatement query(connection_.Handle(),
-                          "SELECT configuration, seed, generations_listed, best_fitness, ending, best_program, seconds "
-                          "FROM runs ORDER BY configuration, seed");
+                          StoresEndStates() ? "SELECT configuration, seed, generations_listed, best_fitness, ending, "
+                                              "best_program, seconds, end_state FROM runs ORDER BY configuration, seed"
+                                            : "SELECT configuration, seed, generations_listed, best_fitness, ending, "
+                                              "best_program, seconds, NULL FROM runs ORDER BY configuration, seed");
     while (query.Step()) {
       StudyRun run;
       run.configuration = static_cast<std::uint32_t>(query.Integer(0));
@@ -364,6 +394,7 @@ std::vector<StudyRun> StudyDatabase::StoredRuns() const {
       run.outcome.ending = EndingFromText(query.Text(4), path_);
       run.outcome.bestProgram = query.Text(5);
       run.seconds = query.Real(6);
+      run.outcome.endState = std::bit_cast<std::uint64_t>(query.Integer(7));  // NULL reads as 0: not kept
       runs.push_back(std::move(run));
     }
   } catch (const SqliteError& error) {

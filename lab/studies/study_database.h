@@ -67,6 +67,7 @@ class StudyDatabase {
 
  private:
   std::vector<StudyRun> StoredRuns() const;
+  bool StoresEndStates() const;
   std::vector<StudyTask> StoredTasks() const;
 
   std::string path_;

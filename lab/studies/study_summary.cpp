@@ -24,6 +24,7 @@ ConfigurationSummary Summary(std::uint32_t configuration, const ConfigurationTal
   const BatchSummary batch = tally.batch.Summary();
   summary.runs = batch.runs;
   summary.successes = batch.successes;
+  summary.repeated = batch.repeated;
   if (batch.runs == 0) return summary;
   const double runs = static_cast<double>(batch.runs);
   summary.successRate = static_cast<double>(batch.successes) / runs;
@@ -171,6 +172,18 @@ void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> s
     columns.push_back(std::move(*column));
   }
   WriteAligned(columns, summaries.size(), out);
+  for (const ConfigurationSummary& summary : summaries) {
+    if (!summary.repeated.first) continue;
+    std::string configuration;
+    for (std::size_t k = 0; k < study.variedKeys.size(); ++k) {
+      configuration += (k == 0 ? "" : ", ") + study.variedKeys[k] + " " +
+                       study.configurations.at(summary.configuration).variedValues.at(k);
+    }
+    out << "Warning: " << configuration << ": " << summary.repeated.distinct << " distinct runs of "
+        << summary.repeated.runs << "; seed " << summary.repeated.first->first << " gave the same run as seed "
+        << summary.repeated.first->second << ", and the success interval counts such repeats as runs of their own "
+        << "(the generator \"pcg32\" gives every seed a run of its own)\n";
+  }
 }
 
 void WriteStudyCsv(const Study& study, std::span<const ConfigurationSummary> summaries, std::ostream& out) {

@@ -26,6 +26,7 @@ struct ConfigurationSummary {
   std::optional<double> successGenerationMedian;
   std::optional<double> meanBestFitness, medianBestFitness;  // final best fitness
   std::optional<double> meanSeconds;                          // wall time of a run
+  RepeatedRuns repeated;                                      // seeds that gave the same run
 };
 
 // The number a varied value stands for, when the whole text is one finite number
@@ -38,7 +39,8 @@ std::vector<ConfigurationSummary> SummarizeStudy(const Study& study, std::span<c
 
 // The summaries as a table aligned in columns: the varied values, runs, success rate with
 // its interval, generation of success (min/median/max), mean and median final best
-// fitness, mean run time in milliseconds. "-" marks an absent figure.
+// fitness, mean run time in milliseconds. "-" marks an absent figure. Below the table, a
+// warning for each configuration some of whose seeds gave the same run.
 void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> summaries, std::ostream& out);
 
 // The summaries as CSV: a header line, then one row per configuration: its index, the

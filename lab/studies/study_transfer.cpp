@@ -87,6 +87,7 @@ std::string PackRuns(std::span<const StudyRun> runs) {
     Put(bytes, run.outcome.generationsListed);
     Put(bytes, run.outcome.bestFitness);
     Put(bytes, run.seconds);
+    Put(bytes, run.outcome.endState);
     Put(bytes, static_cast<std::uint32_t>(run.outcome.bestProgram.size()));
     bytes += run.outcome.bestProgram;
   }
@@ -104,6 +105,7 @@ std::vector<StudyRun> UnpackRuns(std::string_view bytes) {
     run.outcome.generationsListed = reader.Take<std::int32_t>();
     run.outcome.bestFitness = reader.Take<double>();
     run.seconds = reader.Take<double>();
+    run.outcome.endState = reader.Take<std::uint64_t>();
     run.outcome.bestProgram = std::string(reader.TakeBytes(reader.Take<std::uint32_t>()));
     runs.push_back(std::move(run));
   }

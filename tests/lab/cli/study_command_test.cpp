@@ -347,4 +347,29 @@ TEST(StudyTransferTest, RunsAndTasksComeOutAsTheyWentIn) {
   EXPECT_THROW(gep::lab::UnpackRuns(std::string_view(packed).substr(0, packed.size() - 1)), gep::lab::TransferError);
 }
 
+// A study of gep's generator against PCG32 on data whose first population is drawn again
+// thousands of times per run: the summary warns of gep's seeds that gave the same run,
+// whose rows store the same end state, and not of PCG32's.
+TEST(StudyCommandTest, TheSummaryWarnsOfSeedsThatGaveTheSameRun) {
+  const TempDir dir;
+  std::ofstream(dir / "eight.csv") << "a,y\n1,8\n";
+  Write(dir / "study.toml",
+        "seeds = \"1..1000\"\ncases = \"eight.csv\"\nselection_range = 0.01\ngenerations = 1\npopulation = 2\n"
+        "genes = 2\nhead = 3\nis_element_lengths = [1]\nris_element_lengths = [1]\n"
+        "[vary]\ngenerator = [\"gep\", \"pcg32\"]\n");
+  const auto result = RunLab({"study", "study.toml"}, dir);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Warning: generator \"gep\": 994 distinct runs of 1000; seed 362 gave the same run as "
+                            "seed 303"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.out.find("Warning: generator \"pcg32\""), std::string::npos) << result.out;
+  const Study study = ReadStudyFile(dir / "study.toml");
+  const auto runs = StoredRuns(dir / "study.sqlite", study);
+  ASSERT_EQ(runs.size(), 2000u);
+  EXPECT_EQ(runs[302].seed, 303u);
+  EXPECT_EQ(runs[302].outcome.endState, runs[361].outcome.endState);
+  EXPECT_NE(runs[302].outcome.endState, 0u);
+}
+
 }  // namespace

@@ -266,7 +266,7 @@ TEST(StudyDatabaseTest, RefusesARowOfAConfigurationOrSeedTheStudyDoesNotHave) {
     StudyDatabase(path, study, Identity).Add(MakeRun(0, 1));
     SqliteConnection(path, 1000).Execute(
         "INSERT INTO runs SELECT " + std::to_string(configuration) + ", " + std::to_string(seed) +
-        ", generations_listed, best_fitness, ending, success_generation, best_program, seconds FROM runs");
+        ", generations_listed, best_fitness, ending, success_generation, best_program, seconds, end_state FROM runs");
     try {
       StudyDatabase database(path, study, Identity);
       ADD_FAILURE() << "a row of configuration " << configuration << ", seed " << seed << " was accepted";
@@ -507,6 +507,30 @@ TEST(StudyDatabaseTest, WaitsForAnotherWriterOfANewFile) {
   }
   release.join();
   ExpectRows(StudyDatabase(path, study, Identity).Runs(), {{0, 2}});
+}
+
+// A database stored before runs kept the generator's end state (layout 1) gets the
+// column when it is opened for writing: its rows stay as they were, without a state,
+// and rows added from then on keep theirs.
+TEST(StudyDatabaseTest, ADatabaseOfTheFirstLayoutIsGivenEndStatesAndKeepsItsRows) {
+  const TempDir dir;
+  const auto path = dir / "results.sqlite";
+  const Study study = MakeStudy(1, {1, 3});
+  {
+    StudyDatabase database(path, study, Identity);
+    database.Add(MakeRun(0, 1));
+    database.Add(MakeRun(1, 2));
+  }
+  SqliteConnection(path, 1000).Execute("ALTER TABLE runs DROP COLUMN end_state; PRAGMA user_version = 1");
+  StudyRun later = MakeRun(0, 3);
+  later.outcome.endState = 0xFEDCBA9876543210ull;  // above the largest signed 64-bit number
+  StudyDatabase(path, study, Identity).Add(later);
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "2");
+  const auto runs = StudyDatabase(path, study, Identity).Runs();
+  ASSERT_EQ(runs.size(), 3u);
+  ExpectSameRow(runs[0], MakeRun(0, 1));
+  EXPECT_EQ(runs[1].outcome.endState, later.outcome.endState) << "kept to the last bit";
+  ExpectSameRow(runs[2], MakeRun(1, 2));
 }
 
 }  // namespace
