@@ -17,7 +17,7 @@ std::vector<SettingsFileProblem> ProblemsOfValue(const RunSetup& setup, const Se
     if (reading.unreadKeys.contains(problem.setting)) continue;
     const auto line = reading.lineOfKey.find(problem.setting);
     if (line != reading.lineOfKey.end()) {
-      problems.push_back({line->second, problem.Message()});
+      problems.push_back({line->second, ShortMessage(problem)});
     } else {
       problems.push_back(
           {0, problem.setting + " = " + problem.value + " (the default; not in the file): " + problem.allowed});

@@ -7,6 +7,7 @@
 
 #include "genome/setting_table.h"
 #include "lab/inputs/fitness_cases_csv.h"
+#include "lab/text/line_excerpt.h"
 #include "lab/text/number_text.h"
 
 namespace gep::lab {
@@ -190,7 +191,7 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
   for (const auto& [name, node] : table) {
     if (std::find(ownKeys.begin(), ownKeys.end(), name.str()) != ownKeys.end()) continue;
     const std::int64_t line = name.source().begin.line;
-    const std::string assignment = std::string(name.str()) + " = " + TomlValueText(node);
+    const std::string assignment = Shortened(name.str()) + " = " + Shortened(TomlValueText(node));
     const SettingEntry* entry = FindSetting(name.str());
     if (entry == nullptr) {
       reading.problems.push_back({line, assignment + ": " + UnknownKeyText(ownKeys)});

@@ -1,9 +1,15 @@
 #include "lab/inputs/settings_problems.h"
 
+#include "lab/text/line_excerpt.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace gep::lab {
+
+std::string ShortMessage(const SettingsProblem& problem) {
+  return problem.setting + " = " + Shortened(problem.value) + ": " + problem.allowed;
+}
 namespace {
 
 std::string JoinedMessages(const std::string& file, const std::vector<SettingsFileProblem>& problems) {

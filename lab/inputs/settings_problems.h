@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "genome/settings.h"
+
 namespace gep::lab {
 
 // One problem of a settings file: its line (0 for a problem of the file as a whole,
@@ -30,6 +32,10 @@ class SettingsFileError : public std::runtime_error {
  private:
   std::vector<SettingsFileProblem> problems_;
 };
+
+// "setting = value: allowed", a long value quoted by its start, so that a message stays
+// short whatever a file gave.
+std::string ShortMessage(const SettingsProblem& problem);
 
 // "file:line: text", or "file: text" for a problem of line 0.
 std::string ProblemMessage(const std::string& file, const SettingsFileProblem& problem);

@@ -409,7 +409,7 @@ class StudyFileReader {
   void AddBaseProblem(const SettingsProblem& problem) {
     const auto line = inline_.lineOfKey.find(problem.setting);
     if (line != inline_.lineOfKey.end()) {
-      Add(line->second, problem.Message());
+      Add(line->second, ShortMessage(problem));
     } else {
       Add(0, problem.setting + " = " + problem.value + " (not in the study file): " + problem.allowed);
     }
@@ -424,7 +424,7 @@ class StudyFileReader {
       values.append(values.empty() ? "" : ", ").append(varied[k].key).append(" = ").append(value.text);
       line = std::max(line, value.line);
     }
-    Add(line, "configuration " + values + ": " + problem.Message());
+    Add(line, "configuration " + values + ": " + ShortMessage(problem));
   }
 
   std::filesystem::path path_;

@@ -37,6 +37,7 @@ void WriteFiles(const TempDir& dir) {
     write(std::string(cases) + ".toml", "cases = \"" + std::string(cases) + ".csv\"\n");
   }
   write("long-seeds.toml", "seeds = \"" + std::string(1 << 20, 'x') + "\"\n[vary]\nhead = [5, 6]\n");
+  write("long-functions.toml", "functions = \"" + std::string(1 << 20, '+') + "\"\n");
   ::mkfifo((dir / "fifo").c_str(), 0600);
 }
 
@@ -63,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "long-seeds.toml:1: seeds = \"" + std::string(39, 'x') + "... (1048578 characters): invalid seed "
                         "range '" + std::string(40, 'x') + "... (1048576 characters)': expected A..B, for example "
                         "1..1000\n"},
+        MessageCase{"a setting's value of a megabyte quoted by its start",
+                    {"batch", "--seeds", "1..2", "--settings", "long-functions.toml"},
+                    "long-functions.toml:1: functions = \"" + std::string(39, '+') + "... (1048578 characters): one or "
+                        "more different symbols of \"QFTEL*/%P+-\"\n"},
         MessageCase{"a NUL byte in the cases",
                     {"batch", "--seeds", "1..2", "--settings", "nul.toml"},
                     "nul.toml:1: cases = \"nul.csv\": nul.csv:3: \"3,\\x004\": a NUL byte at column 3; a CSV file of "
