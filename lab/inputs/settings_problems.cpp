@@ -8,7 +8,11 @@
 namespace gep::lab {
 
 std::string ShortMessage(const SettingsProblem& problem) {
-  return problem.setting + " = " + Shortened(problem.value) + ": " + problem.allowed;
+  // A list of lengths is named by its first ones and its count already, in at most some
+  // 150 characters; only a value longer than any such is cut here.
+  constexpr std::size_t LongestWhole = 200;
+  const std::string value = problem.value.size() <= LongestWhole ? problem.value : Shortened(problem.value);
+  return problem.setting + " = " + value + ": " + problem.allowed;
 }
 namespace {
 

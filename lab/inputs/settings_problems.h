@@ -33,8 +33,8 @@ class SettingsFileError : public std::runtime_error {
   std::vector<SettingsFileProblem> problems_;
 };
 
-// "setting = value: allowed", a long value quoted by its start, so that a message stays
-// short whatever a file gave.
+// "setting = value: allowed", a value of more than 200 characters quoted by its start, so
+// that a message stays short whatever a file gave.
 std::string ShortMessage(const SettingsProblem& problem);
 
 // "file:line: text", or "file: text" for a problem of line 0.
