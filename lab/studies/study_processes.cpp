@@ -122,10 +122,15 @@ int CoordinateStudy(StudyPeers& peers, PreparedStudy& prepared, const std::vecto
     prepared.database->Commit();
   } catch (const StudyDatabaseError& error) {
     progress.Finish();  // the message that follows starts on a line of its own
-    // Across processes the others still send rows: the study ends for all of them, as on a failure.
-    if (processes > 1) throw;
     // An output that cannot be written: the rows not stored are dropped, what is stored is summed up.
     errors << "gep-lab: " << error.what() << '\n';
+    // The other processes stop after the run each has in hand; what they still send is
+    // dropped, and they end with the study's status.
+    if (!stopSent) peers.AskToStop();
+    while (processesDone < processes - 1) {
+      while (std::optional<StudyPeers::Arrival> arrival = peers.TryReceive()) processesDone += arrival->finished ? 1 : 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     prepared.database->DropGathered();
     return ConcludeStudy(prepared, options, end, signals.Received(), out, errors, true);
   } catch (...) {

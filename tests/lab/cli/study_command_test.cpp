@@ -274,6 +274,28 @@ TEST(StudyCommandTest, ADatabaseThatFillsUpStopsTheStudyWithItsSummary) {
   EXPECT_EQ(StoredRuns(dir / "study.sqlite", study).size(), 4000u);
 }
 
+// Across MPI processes the same: the first process alone meets the limit (the MPI library
+// itself needs files of its own beyond it), asks the others to stop, drops what they still
+// send, and every process ends with status 2 after the summary of what is stored.
+TEST(StudyCommandTest, ADatabaseThatFillsUpStopsEveryMpiProcessWithStatusTwo) {
+  const TempDir dir;
+  Write(dir / "study.toml", "seeds = \"1..2000\"\ngenerations = 3\n[vary]\nhead = [5, 6]\n");
+  const Study study = ReadStudyFile(dir / "study.toml");
+  const std::string asRoot = geteuid() == 0 ? " --allow-run-as-root" : "";
+  const std::string limitFirst =
+      " sh -c 'if [ \"$OMPI_COMM_WORLD_RANK\" = 0 ]; then ulimit -f 100; fi; exec \"$0\" \"$@\"'";
+  const auto full = RunLab({"study", "study.toml", "--jobs", "1"}, dir, "export ASAN_OPTIONS=detect_leaks=0",
+                           "timeout 300 mpirun -np 3 --oversubscribe" + asRoot + limitFirst);
+  EXPECT_EQ(full.status, 2) << full.out << full.err;
+  EXPECT_NE(full.err.find("gep-lab: cannot write the study database study.sqlite: "), std::string::npos) << full.err;
+  const std::size_t kept = StoredCount(dir / "study.sqlite", study);
+  EXPECT_LT(kept, 4000u);
+  const std::string stopped = "Stopped as the study database could not be written: " + std::to_string(kept) +
+                              " of 4000 runs are stored in study.sqlite";
+  ASSERT_NE(full.out.find(stopped), std::string::npos) << full.out;
+  EXPECT_EQ(full.out.find(stopped), full.out.rfind(stopped)) << "one summary, from the first process:\n" << full.out;
+}
+
 // A device is written, not cut back: /dev/null takes the summary and the chart and the
 // study ends well.
 TEST(StudyCommandTest, OutputsToADeviceAreWritten) {
