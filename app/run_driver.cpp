@@ -28,19 +28,6 @@ void ReopenReportFile(const std::string& fileName, ReportWriter& writer) {
   if (!report.is_open()) writer.WriteOpenFailure(fileName);
 }
 
-// The text form of the population, as far as it is needed: every chromosome for a
-// listing, else the best one alone for the run's outcome.
-void UpdateSymbols(const SymbolSet& symbols, const Population& population, std::int32_t bestIndex, bool all,
-                   std::span<char> symbolic) {
-  if (all) {
-    CodesToSymbols(symbols, population.Codes(), symbolic);
-    return;
-  }
-  const std::size_t length = static_cast<std::size_t>(population.ChromosomeLength());
-  CodesToSymbols(symbols, population.Chromosome(bestIndex), symbolic.subspan(bestIndex * length, length));
-}
-
-
 }  // namespace
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
@@ -90,16 +77,17 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
       break;
     }
 
-    UpdateSymbols(symbols, population, stats.bestIndex, writer.WritesReport(), symbolic);
-    writer.WriteGenerationListing(k, symbolic, stats.fitnesses);
+    const bool reachedMaximum = stats.bestFitness == maximumFitness;
+    // Only a report reads the text form; a quiet run's best program is written out once, at its end.
+    if (writer.WritesReport()) {
+      CodesToSymbols(symbols, population.Codes(), symbolic);
+      writer.WriteGenerationListing(k, symbolic, stats.fitnesses);
+      if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
+    }
     const auto best = population.Chromosome(stats.bestIndex);
     std::copy(best.begin(), best.end(), elite.begin());
     outcome.generationsListed = k + 1;
     outcome.bestFitness = stats.bestFitness;
-    outcome.bestProgram.assign(symbolic.data() + std::size_t{1} * stats.bestIndex * chromosomeLength,
-                               static_cast<std::size_t>(chromosomeLength));
-    const bool reachedMaximum = stats.bestFitness == maximumFitness;
-    if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
 
     // The last generation is still reproduced; its offspring are discarded with the run.
     Reproduce(settings, symbols, counts, stats, population, random);
@@ -110,6 +98,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     }
   }
 
+  if (outcome.generationsListed > 0) outcome.bestProgram = SymbolText(symbols, elite);
   fixedBuffers.ReleaseLevelGrid();
   population.Release();
   symbolic.reset();
