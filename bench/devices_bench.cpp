@@ -118,71 +118,6 @@ BENCHMARK(BM_CacheKeysInATableOfTheirOwn)->ArgName("run_after_run")->Arg(0)->Arg
 
 // ---- A node's function ----
 
-// The evaluator's node loop as in the engine, each node's function applied by `Apply`.
-template <std::size_t Cases, bool (*Apply)(char, const double*, const double*, double*, std::size_t)>
-bool EvaluateBySymbol(std::span<const std::int32_t> expression, const CodeTable& table, const double* inputs,
-                      std::size_t cases, double* nodeValues) {
-  const std::int32_t* codes = expression.data();
-  const std::size_t n = CaseCountOf<Cases>(cases);
-  const auto valuesOf = [&](std::size_t node) { return codes[node] == table.firstTerminalCode ? inputs : nodeValues + node * n; };
-  std::size_t childrenEnd = expression.size();
-  for (std::size_t node = expression.size(); node-- > 0;) {
-    const std::int32_t code = codes[node];
-    const auto arity = static_cast<std::size_t>(table.arity[static_cast<std::size_t>(code)]);
-    if (arity == 0) continue;
-    const std::size_t firstChild = childrenEnd - arity;
-    assert(arity <= 2 && firstChild > node);
-    if (!Apply(table.SymbolOf(code), valuesOf(firstChild), valuesOf(childrenEnd - 1),
-                                   nodeValues + node * n, n)) {
-      return false;
-    }
-    childrenEnd = firstChild;
-  }
-  if (codes[0] == table.firstTerminalCode) std::copy(inputs, inputs + n, nodeValues);
-  return true;
-}
-
-// The functions other than the four arithmetic ones, as detail::ApplyCaseByCase but
-// free to be inlined: the plain form of its [[gnu::noinline]].
-inline bool InlinedCaseByCase(char symbol, const double* x, const double* y, double* r, std::size_t n) {
-  using namespace detail;
-  const auto second = [&](std::size_t i) { return y[i]; };
-  switch (symbol) {
-    case '%':
-      return EachCase(x, r, n, [&](std::size_t i, double a, double& v) { return Remainder(a, second(i), v); });
-    case 'P':
-      return EachCase(x, r, n, [&](std::size_t i, double a, double& v) { return Power(a, second(i), v); });
-    case 'Q':
-      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return SquareRoot(a, v); });
-    case 'F':
-      for (std::size_t i = 0; i < n; ++i) r[i] = std::floor(x[i]);
-      return true;
-    case 'T':
-      for (std::size_t i = 0; i < n; ++i) r[i] = std::ceil(x[i]);
-      return true;
-    case 'E':
-      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return Exponential(a, v); });
-    case 'L':
-      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return Logarithm(a, v); });
-    default:
-      return false;
-  }
-}
-
-// detail::ApplyCases with InlinedCaseByCase.
-template <std::size_t Cases>
-bool ApplyCasesInlined(char symbol, const double* x, const double* y, double* r, std::size_t n) {
-  switch (symbol) {
-    case '+':
-    case '-':
-    case '*':
-    case '/':
-      return detail::ApplyCases<Cases>(symbol, x, y, r, n);
-    default:
-      return InlinedCaseByCase(symbol, x, y, r, n);
-  }
-}
-
 // A node's function through a table of function pointers, one per code: each is
 // detail::ApplyCases for its symbol fixed when compiling.
 template <std::size_t Cases, char Symbol>
@@ -234,10 +169,9 @@ bool EvaluateByTable(std::span<const std::int32_t> expression, const CodeTable& 
   return true;
 }
 
-// The engine's evaluator (EvaluateExpression), whose ApplyCaseByCase is kept out of
-// line, against the same node loop with the case-by-case functions inlined.
-// A table of function pointers per code in place of the engine's switch on the symbol.
-enum class NodeCall { Engine, CaseByCaseInlined, CodeTable };
+// The engine's evaluator (EvaluateExpression), which finds a node's function by a switch
+// on its symbol, against a table of function pointers per code.
+enum class NodeCall { Engine, CodeTable };
 
 // Every reference gene's values over gep's ten cases, its expression measured
 // beforehand, with each node's function reached as `call` says.
@@ -265,9 +199,6 @@ void BM_NodeCalls(benchmark::State& state, NodeCall call) {
       bool valid = false;
       if (call == NodeCall::Engine) {
         valid = EvaluateExpression(expression, table, leaves, nodeValues);
-      } else if (call == NodeCall::CaseByCaseInlined) {
-        valid = EvaluateBySymbol<UnrolledCaseCount, ApplyCasesInlined<UnrolledCaseCount>>(
-            expression, table, inputs.data(), inputs.size(), nodeValues.data());
       } else {
         valid = EvaluateByTable<UnrolledCaseCount>(expression, table, applyOf, inputs.data(), inputs.size(),
                                                    nodeValues.data());
@@ -279,8 +210,7 @@ void BM_NodeCalls(benchmark::State& state, NodeCall call) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(expressions.size()));
 }
 
-BENCHMARK_CAPTURE(BM_NodeCalls, case_by_case_out_of_line, NodeCall::Engine)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_NodeCalls, case_by_case_inlined, NodeCall::CaseByCaseInlined)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_NodeCalls, switch_on_symbol, NodeCall::Engine)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_NodeCalls, code_table, NodeCall::CodeTable)->Unit(benchmark::kMicrosecond);
 
 // ---- Point mutation ----

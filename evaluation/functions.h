@@ -95,10 +95,8 @@ bool EachCase(const double* x, double* r, std::size_t n, Function function) {
   return true;
 }
 
-// The functions other than the four arithmetic ones, case by case. Kept out of line:
-// inlined into the evaluator's node loop, their code crowds the instruction cache and
-// the loop's registers (BM_NodeCalls, the benchmark of its plain form).
-[[gnu::noinline]] inline bool ApplyCaseByCase(char symbol, const double* x, const double* y, double* r, std::size_t n) {
+// The functions other than the four arithmetic ones, case by case.
+inline bool ApplyCaseByCase(char symbol, const double* x, const double* y, double* r, std::size_t n) {
   const auto second = [&](std::size_t i) { return y[i]; };
   switch (symbol) {
     case '%':
