@@ -50,6 +50,7 @@ constexpr HeaderLine Derived(const DerivedLine& line) { return {HeaderLineKind::
 const HeaderLine Layout[] = {
     {HeaderLineKind::Text, HeaderFirstLine},
     {HeaderLineKind::Terminal, "terminal"},
+    {HeaderLineKind::Columns, "cases"},
     {HeaderLineKind::Cases, "cases"},
     Blank,
     {HeaderLineKind::Text, "Function and terminal set: "},

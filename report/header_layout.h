@@ -17,8 +17,12 @@ enum class HeaderLineKind {
   Text,       // the line `text`; an empty text is a blank line
   Setting,    // the setting whose key is `text`: its header label, value and unit
   Derived,    // `derived`: a value that follows from the settings and the data
-  Terminal,   // "terminal a     f(a)": the terminal names the variable, f(a) the target
-  Cases,      // a line a fitness case: the input right-aligned in 7 columns, a tab, two blanks, the target
+  Terminal,   // "terminal a     f(a)": the terminal names the variable, f(a) the target; for data of
+              // several variables "terminals a b c     f(a,b,c)"
+  Columns,    // for several variables only: "column a: NAME" a terminal, then "target: NAME", the
+              // columns of the data the terminals and f stand for
+  Cases,      // a line a fitness case: each input right-aligned in 7 columns and followed by a
+              // tab, two blanks, the target
   SymbolSet,  // each function and then the terminal, each followed by two blanks
 };
 
@@ -33,7 +37,7 @@ struct DerivedLine {
 
 struct HeaderLine {
   HeaderLineKind kind;
-  std::string_view text;  // Text: the line; Setting, Terminal, Cases, SymbolSet: the key of the setting shown
+  std::string_view text;  // Text: the line; Setting, Terminal, Columns, Cases, SymbolSet: the key of the setting shown
   const DerivedLine* derived = nullptr;
 };
 
@@ -42,5 +46,10 @@ std::span<const HeaderLine> ReportHeaderLayout();
 // A label as a message names its value: "Population size: " -> "population size",
 // "IS transposition rate: " -> "IS transposition rate".
 std::string NameOfLabel(std::string_view label);
+
+// The texts of the lines that name the columns of data of several variables.
+inline constexpr std::string_view TerminalsPrefix = "terminals ";
+inline constexpr std::string_view ColumnPrefix = "column ";
+inline constexpr std::string_view TargetColumnPrefix = "target: ";
 
 }  // namespace gep

@@ -68,6 +68,16 @@ void WriteSettingValue(std::ostream& out, const SettingEntry& entry, const Setti
   }
 }
 
+// The terminals of the data's variables, in column order, joined by `separator`.
+std::string TerminalList(const Settings& s, const DataSet& data, std::string_view separator) {
+  std::string list;
+  for (std::size_t v = 0; v < data.VariableCount(); ++v) {
+    if (v > 0) list += separator;
+    list += static_cast<char>(s.terminal + v);
+  }
+  return list;
+}
+
 }  // namespace
 
 ReportWriter::ReportWriter(const Settings& settings, std::ostream* report, std::ostream* console)
@@ -103,12 +113,26 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
         break;
       }
       case HeaderLineKind::Terminal:
-        out << "terminal " << s.terminal << "     " << "f(" << s.terminal << ")";
+        if (data.VariableCount() == 1) {
+          out << "terminal " << s.terminal << "     " << "f(" << s.terminal << ")";
+        } else {
+          out << TerminalsPrefix << TerminalList(s, data, " ") << "     f(" << TerminalList(s, data, ",") << ")";
+        }
+        break;
+      case HeaderLineKind::Columns:
+        // Only data of several variables names its columns: one variable keeps gep's header.
+        if (data.VariableCount() == 1) continue;
+        for (std::size_t v = 0; v < data.VariableCount(); ++v) {
+          out << ColumnPrefix << static_cast<char>(s.terminal + v) << ": " << data.variableNames[v];
+          EndReportLine();
+        }
+        out << TargetColumnPrefix << data.targetName;
         break;
       case HeaderLineKind::Cases:
         // A line a case; the blank line after them is the layout's next line.
         for (std::size_t row = 0; row < data.RowCount(); ++row) {
-          out << std::setw(7) << data.variables.front()[row] << "\t" << "  " << data.targets[row];
+          for (const std::vector<double>& column : data.variables) out << std::setw(7) << column[row] << "\t";
+          out << "  " << data.targets[row];
           EndReportLine();
         }
         continue;

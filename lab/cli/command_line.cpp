@@ -15,6 +15,7 @@
 #include "app/output_signals.h"
 #include "lab/batches/batch_runner.h"
 #include "lab/cli/batch_command.h"
+#include "lab/cli/predict_command.h"
 #include "lab/cli/run_command.h"
 #include "lab/cli/seed_command.h"
 #include "lab/cli/show_command.h"
@@ -30,7 +31,7 @@ namespace gep::lab {
 namespace {
 
 constexpr int UsageStatus = 2;
-constexpr std::array<std::string_view, 5> Subcommands = {"run", "batch", "show", "seed", "study"};
+constexpr std::array<std::string_view, 6> Subcommands = {"run", "batch", "show", "seed", "study", "predict"};
 
 constexpr const char* ExitStatuses =
     "Exit statuses:\n"
@@ -40,6 +41,7 @@ constexpr const char* ExitStatuses =
     "     or study database that must not or cannot be written;\n"
     "     run: the report could not be completely written (as gep);\n"
     "     show, seed: a report that cannot be read or has a damaged run, or no such run;\n"
+    "     predict: a report, run or data file that cannot be used, a column missing;\n"
     "  1  seed: the run has no complete generation 0, or no seed produces it\n"
     "130, 143  batch, study: stopped by SIGINT or SIGTERM (a study goes on where it stopped)";
 
@@ -60,6 +62,9 @@ struct Arguments {
   // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
   Given seedRun, seedJobs, near, seedRange;
   std::string seedFile;
+  // gep-lab predict
+  std::string predictFile;
+  Given predictRun, predictData, predictOut;
   bool quiet = false;
 };
 
@@ -158,6 +163,15 @@ int StudyCommand(const Arguments& arguments, std::ostream& out, std::ostream& er
   return RunStudyCommand(options, out, errors);
 }
 
+int Predict(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
+  PredictOptions options;
+  options.reportFile = arguments.predictFile;
+  if (arguments.predictRun.present()) options.run = ParseRunNumber(arguments.predictRun.value);
+  options.dataFile = arguments.predictData.value;
+  if (arguments.predictOut.present()) options.outFile = arguments.predictOut.value;
+  return PredictCommand(options, out, errors);
+}
+
 // The first word when it is meant as a subcommand and is none: CLI11 would only say
 // that a subcommand is required.
 std::optional<std::string_view> UnknownSubcommand(int argc, const char* const* argv) {
@@ -214,10 +228,21 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(study, "--csv", arguments.studyCsv, "FILE", "Write the summary per configuration to this CSV file");
   AddOption(study, "--plot", arguments.studyPlot, "FILE", "Write the success rates as an SVG chart");
 
-  for (CLI::App* command : {run, batch, show, seed, study}) command->footer(ExitStatuses);
+  CLI::App* predict = app.add_subcommand(
+      "predict", "The values of a run's best program on the rows of a CSV file, one a row, as CSV.");
+  predict->add_option("REPORT", arguments.predictFile, "Report file written by gep or gep-lab")
+      ->required()
+      ->type_name("FILE");
+  AddOption(predict, "--data", arguments.predictData, "FILE.csv",
+            "CSV file whose header names its columns: the run's variables, in any order")
+      ->required();
+  AddOption(predict, "--run", arguments.predictRun, "N", "Run N of the report (counted from 1; default: the last)");
+  AddOption(predict, "--out", arguments.predictOut, "FILE", "Write the predictions to this file (default: standard output)");
+
+  for (CLI::App* command : {run, batch, show, seed, study, predict}) command->footer(ExitStatuses);
 
   if (const auto unknown = UnknownSubcommand(argc, argv)) {
-    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show, seed or study (see gep-lab --help)\n";
+    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show, seed, study or predict (see gep-lab --help)\n";
     return UsageStatus;
   }
   try {
@@ -232,6 +257,7 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (batch->parsed()) return WithOutputChecked(Batch(arguments, out, errors), out, errors);
     if (seed->parsed()) return WithOutputChecked(Seed(arguments, out, errors), out, errors);
     if (study->parsed()) return WithOutputChecked(StudyCommand(arguments, out, errors), out, errors);
+    if (predict->parsed()) return WithOutputChecked(Predict(arguments, out, errors), out, errors);
     return WithOutputChecked(Show(arguments, out, errors), out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';

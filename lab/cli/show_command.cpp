@@ -1,7 +1,6 @@
 #include "lab/cli/show_command.h"
 
 #include <algorithm>
-#include <array>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -27,39 +26,58 @@ void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out)
   out << '\n';
 }
 
-// The fitness cases of the report's header, each beside the program's value there.
+// The fitness cases of the report's header, each beside the program's value there: a
+// column a variable (named by its column, or by its terminal for one variable), the target
+// and the program.
 void DescribeValues(const Settings& settings, const DataSet& data, const std::string& program, std::ostream& out) {
   const auto values = EvaluateProgram(settings, data, program);
-  std::vector<std::array<std::string, 3>> rows = {{std::string(1, settings.terminal), "target", "program"}};
+  const std::size_t variables = data.VariableCount();
+  std::vector<std::vector<std::string>> rows(1);
+  for (const std::string& name : data.variableNames) rows.front().push_back(name);
+  rows.front().insert(rows.front().end(), {"target", "program"});
   for (std::size_t i = 0; i < data.RowCount(); ++i) {
-    rows.push_back({HeaderFigure(data.variables.front()[i]), HeaderFigure(data.targets[i]),
-                    values ? ListingFigure((*values)[i]) : std::string("invalid")});
+    std::vector<std::string>& row = rows.emplace_back();
+    for (const std::vector<double>& column : data.variables) row.push_back(HeaderFigure(column[i]));
+    row.push_back(HeaderFigure(data.targets[i]));
+    row.push_back(values ? ListingFigure((*values)[i]) : std::string("invalid"));
   }
-  std::array<std::size_t, 3> widths{4, 10, 18};
+  std::vector<std::size_t> widths(variables, 4);
+  widths.insert(widths.end(), {10, 18});
   for (const auto& row : rows) {
-    widths[0] = std::max(widths[0], row[0].size() + 2);
-    widths[1] = std::max(widths[1], row[1].size() + 2);
-    widths[2] = std::max(widths[2], row[2].size() + 2);
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size() + 2);
   }
   out << "  Fitness cases:\n";
   for (const auto& row : rows) {
-    out << "    " << std::setw(static_cast<int>(widths[0])) << row[0] << std::setw(static_cast<int>(widths[1])) << row[1]
-        << std::setw(static_cast<int>(widths[2])) << row[2] << '\n';
+    out << "    ";
+    for (std::size_t c = 0; c < row.size(); ++c) out << std::setw(static_cast<int>(widths[c])) << row[c];
+    out << '\n';
   }
+}
+
+// The names formulas give the terminals: their columns' names for data of several
+// variables, whose report names them; a single variable is written as its terminal.
+TerminalNames NamesOfColumns(const Settings& settings, const DataSet& data) {
+  TerminalNames names;
+  if (data.VariableCount() < 2) return names;
+  for (std::size_t v = 0; v < data.VariableCount(); ++v) {
+    names[static_cast<char>(settings.terminal + v)] = data.variableNames[v];
+  }
+  return names;
 }
 
 void DescribeProgram(const ReportRun& run, std::ostream& out) {
   const Settings& settings = run.settings;
   std::vector<ExpressionTree> genes;
+  const TerminalNames names = NamesOfColumns(settings, run.data);
   out << "  Genes (K-expression: formula):\n";
   for (std::int32_t g = 0; g < settings.geneCount; ++g) {
     const std::string_view gene = std::string_view(run.bestProgram).substr(
         static_cast<std::size_t>(settings.GeneStart(g)), static_cast<std::size_t>(settings.GeneLength()));
     genes.push_back(ReadKExpression(gene));
     out << "    " << g + 1 << ". " << std::left << std::setw(settings.GeneLength()) << CodingRegion(gene) << std::right
-        << "  " << InfixFormula(genes.back()) << '\n';
+        << "  " << InfixFormula(genes.back(), names) << '\n';
   }
-  const SimplifiedFormula formula = SimplifySum(genes);
+  const SimplifiedFormula formula = SimplifySum(genes, names);
   out << "  Sum of the genes: " << formula.unsimplified << '\n';
   if (formula.simplified) {
     out << "  Simplified (GiNaC): " << *formula.simplified << '\n';

@@ -49,41 +49,73 @@ NumberKind ParseNumber(std::string_view field, double& value) {
   return NumberKind::Number;
 }
 
-// Two column names: two fields, neither a number (a line "1;2" is a bad row, not a header).
+// The first line is a header when it names the columns: two fields, neither a number (a
+// line "1;2" is a bad row, not a header), or more fields, any of them not a number.
 bool IsHeader(const std::vector<std::string_view>& fields) {
   double ignored = 0.0;
-  return fields.size() == 2 && std::none_of(fields.begin(), fields.end(),
-                      [&](std::string_view field) { return ParseNumber(field, ignored) != NumberKind::NotANumber; });
+  const auto isNumber = [&](std::string_view field) { return ParseNumber(field, ignored) != NumberKind::NotANumber; };
+  if (fields.size() == 2) return std::none_of(fields.begin(), fields.end(), isNumber);
+  return fields.size() > 2 && !std::all_of(fields.begin(), fields.end(), isNumber);
 }
 
-// One row of the file: the value of the variable and the target there.
-struct FitnessCase {
+std::string ColumnList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list.append(list.empty() ? "" : ", ").append(name);
+  return list;
+}
+
+// Every column a name of its own; with `asFormulas`, named as formulas use them.
+std::string HeaderProblem(const std::vector<std::string_view>& fields, bool asFormulas) {
+  for (std::size_t column = 0; column < fields.size(); ++column) {
+    const std::string number = std::to_string(column + 1);
+    if (fields[column].empty()) return "column " + number + " has no name: a header names every column";
+    const auto first = std::find(fields.begin(), fields.end(), fields[column]);
+    if (first != fields.begin() + static_cast<std::ptrdiff_t>(column)) {
+      return "column " + number + " repeats the name " + std::string(fields[column]) + " of column " +
+             std::to_string(first - fields.begin() + 1) + ": every column a name of its own";
+    }
+    if (asFormulas && !IsColumnName(fields[column])) {
+      return "column " + number + " is named " + Excerpt(fields[column]) +
+             ": a name of letters, digits and _ that starts with a letter or _";
+    }
+  }
+  return {};
+}
+
+// What is wrong with a row of a file of two columns, told as it always was; empty for none.
+std::string TwoColumnRowProblem(const std::vector<std::string_view>& fields) {
   double input = 0.0;
   double target = 0.0;
-};
+  const NumberKind inputKind = fields.size() == 2 ? ParseNumber(fields[0], input) : NumberKind::NotANumber;
+  const NumberKind targetKind = fields.size() == 2 ? ParseNumber(fields[1], target) : NumberKind::NotANumber;
+  if (inputKind == NumberKind::NotANumber || targetKind == NumberKind::NotANumber) {
+    return "two numbers a,y separated by a comma";
+  }
+  if (inputKind == NumberKind::OutOfRange || targetKind == NumberKind::OutOfRange || !std::isfinite(input) ||
+      !std::isfinite(target)) {
+    return "finite numbers within the range of a double";
+  }
+  return {};
+}
 
-// The case of a data line, or the reason it is none.
-struct LineResult {
-  std::optional<FitnessCase> fitnessCase;
-  std::string problem;
-};
-
-LineResult ParseCaseLine(std::string_view line, const std::vector<std::string_view>& fields) {
-  const std::string quoted = Excerpt(line) + ": ";
-  FitnessCase fitnessCase;
-  const NumberKind input = fields.size() == 2 ? ParseNumber(fields[0], fitnessCase.input) : NumberKind::NotANumber;
-  const NumberKind target = fields.size() == 2 ? ParseNumber(fields[1], fitnessCase.target) : NumberKind::NotANumber;
-  if (input == NumberKind::NotANumber || target == NumberKind::NotANumber) {
-    return {std::nullopt, quoted + "two numbers a,y separated by a comma"};
+// What is wrong with row `row` of a file of more columns, by row and column; empty for none.
+std::string RowProblem(const std::vector<std::string_view>& fields, const std::vector<std::string>& names,
+                       std::size_t row) {
+  const std::string rowText = "row " + std::to_string(row);
+  if (fields.size() != names.size()) {
+    return rowText + " has " + std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+           ": one number for each of the " + std::to_string(names.size()) + " columns " + ColumnList(names);
   }
-  if (input == NumberKind::OutOfRange || target == NumberKind::OutOfRange || !std::isfinite(fitnessCase.input) ||
-      !std::isfinite(fitnessCase.target)) {
-    return {std::nullopt, quoted + "finite numbers within the range of a double"};
+  for (std::size_t column = 0; column < fields.size(); ++column) {
+    double value = 0.0;
+    const NumberKind kind = ParseNumber(fields[column], value);
+    const std::string where = rowText + ", column " + names[column] + ": " + Excerpt(fields[column]);
+    if (kind == NumberKind::NotANumber) return where + " is not a number: a plain decimal such as 0.387, -2 or 1e-3";
+    if (kind == NumberKind::OutOfRange || !std::isfinite(value)) {
+      return where + ": a finite number within the range of a double";
+    }
   }
-  if (fitnessCase.target == 0.0) {
-    return {std::nullopt, quoted + "a target other than 0 (a relative error does not exist there)"};
-  }
-  return {fitnessCase, ""};
+  return {};
 }
 
 }  // namespace
@@ -94,8 +126,21 @@ FitnessCasesError::FitnessCasesError(std::string file, std::int64_t line, std::s
       line_(line),
       text_(std::move(text)) {}
 
-DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name) {
-  DataSet cases = OneVariableData("a", {}, "y", {});
+UnknownTargetError::UnknownTargetError(std::string target, std::vector<std::string> columns)
+    : std::runtime_error("no column is named " + target), columns_(std::move(columns)) {}
+
+bool IsColumnName(std::string_view name) {
+  const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  return !name.empty() && isLetter(name.front()) &&
+         std::all_of(name.begin(), name.end(), [&](char c) { return isLetter(c) || (c >= '0' && c <= '9'); });
+}
+
+namespace {
+
+// The columns of `csv`: with `headerAlways`, its first line that is neither blank nor a
+// comment names them, whatever it holds; otherwise as a file of fitness cases.
+CsvColumns ParseColumns(std::istream& csv, const std::string& name, bool headerAlways) {
+  CsvColumns table{name, {"a", "y"}, {{}, {}}, 0, {}, {}};
   bool headerAllowed = true;
   std::string line;
   for (std::int64_t number = 1; std::getline(csv, line); ++number) {
@@ -106,28 +151,87 @@ DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name) {
     const std::string_view content = Trimmed(line);
     if (content.empty() || content.front() == '#') continue;
     const std::vector<std::string_view> fields = TrimmedFields(content);
-    const bool header = headerAllowed && IsHeader(fields);
+    const bool header = headerAllowed && (headerAlways || IsHeader(fields));
     headerAllowed = false;
     if (header) {
-      cases.variableNames.front() = std::string(fields[0]);
-      cases.targetName = std::string(fields[1]);
+      if (const std::string problem = HeaderProblem(fields, !headerAlways && fields.size() > 2); !problem.empty()) {
+        throw FitnessCasesError(name, number, Excerpt(content) + ": " + problem);
+      }
+      table.names.assign(fields.begin(), fields.end());
+      table.values.assign(fields.size(), {});
+      table.headerLine = number;
       continue;
     }
-    LineResult result = ParseCaseLine(content, fields);
-    if (!result.fitnessCase) throw FitnessCasesError(name, number, result.problem);
-    cases.variables.front().push_back(result.fitnessCase->input);
-    cases.targets.push_back(result.fitnessCase->target);
+    const std::string problem = table.names.size() == 2 && !headerAlways
+                                    ? TwoColumnRowProblem(fields)
+                                    : RowProblem(fields, table.names, table.rowLines.size() + 1);
+    if (!problem.empty()) throw FitnessCasesError(name, number, Excerpt(content) + ": " + problem);
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+      double value = 0.0;
+      ParseNumber(fields[column], value);
+      table.values[column].push_back(value);
+    }
+    table.rowLines.push_back(number);
+    table.rowTexts.emplace_back(content);
   }
-  if (cases.RowCount() == 0) throw FitnessCasesError(name, 0, "no fitness case: at least one line a,y");
-  return cases;
+  if (headerAlways && table.headerLine == 0) throw FitnessCasesError(name, 0, "no header: a first line of column names");
+  if (!headerAlways && table.rowLines.empty()) {
+    throw FitnessCasesError(name, 0, table.names.size() == 2 ? "no fitness case: at least one line a,y"
+                                                             : "no fitness case: at least one row under the header");
+  }
+  return table;
 }
 
-DataSet ReadFitnessCasesCsv(const std::filesystem::path& path) {
+}  // namespace
+
+CsvColumns ParseCsvColumns(std::istream& csv, const std::string& name) { return ParseColumns(csv, name, false); }
+
+CsvColumns ParseNamedColumns(std::istream& csv, const std::string& name) { return ParseColumns(csv, name, true); }
+
+CsvColumns ReadNamedColumns(const std::filesystem::path& path) {
   std::ifstream csv;
   if (const std::string problem = OpenInputFile(path, csv); !problem.empty()) {
     throw FitnessCasesError(path.string(), 0, problem);
   }
-  return ParseFitnessCasesCsv(csv, path.string());
+  return ParseNamedColumns(csv, path.string());
+}
+
+DataSet DataOfColumns(const CsvColumns& columns, std::string_view target) {
+  std::size_t targetColumn = columns.names.size() - 1;
+  if (!target.empty()) {
+    const auto found = std::find(columns.names.begin(), columns.names.end(), target);
+    if (found == columns.names.end()) throw UnknownTargetError(std::string(target), columns.names);
+    targetColumn = static_cast<std::size_t>(found - columns.names.begin());
+  }
+  DataSet data;
+  for (std::size_t column = 0; column < columns.names.size(); ++column) {
+    if (column == targetColumn) continue;
+    data.variableNames.push_back(columns.names[column]);
+    data.variables.push_back(columns.values[column]);
+  }
+  data.targetName = columns.names[targetColumn];
+  data.targets = columns.values[targetColumn];
+  for (std::size_t row = 0; row < data.RowCount(); ++row) {
+    if (data.targets[row] != 0.0) continue;
+    const std::string where = columns.names.size() == 2 ? std::string()
+                                                        : "row " + std::to_string(row + 1) + ", column " + data.targetName + ": ";
+    throw FitnessCasesError(columns.file, columns.rowLines[row],
+                            Excerpt(columns.rowTexts[row]) + ": " + where +
+                                "a target other than 0 (a relative error does not exist there)");
+  }
+  return data;
+}
+
+DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::string_view target) {
+  return DataOfColumns(ParseCsvColumns(csv, name), target);
+}
+
+DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target) {
+  std::ifstream csv;
+  if (const std::string problem = OpenInputFile(path, csv); !problem.empty()) {
+    throw FitnessCasesError(path.string(), 0, problem);
+  }
+  return ParseFitnessCasesCsv(csv, path.string(), target);
 }
 
 }  // namespace gep::lab

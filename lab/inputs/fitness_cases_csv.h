@@ -1,14 +1,19 @@
 #pragma once
-// Fitness cases from a CSV file of two numeric columns a,y: the value of the terminal
-// and the target there. A header line is allowed (the first line that is neither blank
-// nor a comment, when it has two fields and neither is a number); blank lines and lines
-// starting with '#' are skipped; blanks around a field are allowed.
+// Fitness cases from a CSV file: one column a variable and one the target, one case a
+// row. A file of two columns may leave out its header (the columns are then a and y): a
+// header line is the first line that is neither blank nor a comment, when it has two
+// fields and neither is a number. A file of more columns names them all in a header (its
+// first line that is neither blank nor a comment, when any field is not a number), each
+// name of letters, digits and _ starting with a letter or _, as formulas and predictions
+// use them. The target is the last column, or the one a settings file names. Blank lines
+// and lines starting with '#' are skipped; blanks around a field are allowed.
 
 #include <cstdint>
 #include <filesystem>
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "genome/data_set.h"
@@ -31,12 +36,54 @@ class FitnessCasesError : public std::runtime_error {
   std::string text_;
 };
 
-// The cases of `csv`, in file order, as data of one variable: its column and the
-// target's are named by the header, "a" and "y" without one; `name` is the file name that errors give.
-// Throws FitnessCasesError for a bad line (the first one) or no case at all.
-DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name);
+// A target name that names no column of the file: the columns it has, for the message
+// of whatever named the target.
+class UnknownTargetError : public std::runtime_error {
+ public:
+  UnknownTargetError(std::string target, std::vector<std::string> columns);
+  const std::vector<std::string>& Columns() const { return columns_; }
+
+ private:
+  std::vector<std::string> columns_;
+};
+
+// The columns of a CSV file as read: every column's name and values, in file order, with
+// the line and text of each row, before a target is chosen.
+struct CsvColumns {
+  std::string file;
+  std::vector<std::string> names;
+  std::vector<std::vector<double>> values;  // values[column][row]
+  std::int64_t headerLine = 0;              // 0 without a header
+  std::vector<std::int64_t> rowLines;
+  std::vector<std::string> rowTexts;
+};
+
+// The columns of `csv`; `name` is the file name that errors give. Throws
+// FitnessCasesError for a bad line (the first one) or no row at all.
+CsvColumns ParseCsvColumns(std::istream& csv, const std::string& name);
+
+// The columns of rows to compute values for: the first line that is neither blank nor a
+// comment names the columns (any names, each once), every later one is a row of numbers,
+// one a column. No row at all is fine. Throws FitnessCasesError as ParseCsvColumns does,
+// and for a file without a header.
+CsvColumns ParseNamedColumns(std::istream& csv, const std::string& name);
 
 // The same for a file; one that cannot be opened is an error of line 0.
-DataSet ReadFitnessCasesCsv(const std::filesystem::path& path);
+CsvColumns ReadNamedColumns(const std::filesystem::path& path);
+
+// The data of the columns with `target` (empty: the last column) as the target and every
+// other column a variable, in file order. Throws UnknownTargetError for a target that
+// names no column, FitnessCasesError for a row whose target is 0.
+DataSet DataOfColumns(const CsvColumns& columns, std::string_view target = {});
+
+// The cases of `csv`, in file order (ParseCsvColumns, then DataOfColumns).
+DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::string_view target = {});
+
+// The same for a file; one that cannot be opened is an error of line 0.
+DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target = {});
+
+// Whether `name` may name a column of a file of more than two columns: letters, digits
+// and _, starting with a letter or _.
+bool IsColumnName(std::string_view name);
 
 }  // namespace gep::lab

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "genome/setting_table.h"
 #include "lab/inputs/fitness_cases_csv.h"
+#include "lab/inputs/input_files.h"
 #include "lab/text/line_excerpt.h"
 #include "lab/text/number_text.h"
 
@@ -92,21 +94,70 @@ Allowed ReadGenerator(const toml::node& node, GeneratorKind& field) {
   return std::nullopt;
 }
 
-// `cases` names a CSV file, relative to the folder of the file that names it.
-Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, DataSet& data) {
+// `cases` names a CSV file, relative to the folder of the file that names it; its target
+// column is the last one, or the one `target` names.
+Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, const std::string& target,
+                  DataSet& data) {
   const auto* text = node.as_string();
   if (text == nullptr) return "the path of a CSV file a,y, relative to the settings file";
   try {
-    data = ReadFitnessCasesCsv(folder / text->get());
+    data = ReadFitnessCasesCsv(folder / text->get(), target);
   } catch (const FitnessCasesError& error) {
     return error.what();
+  } catch (const UnknownTargetError&) {
+    // Told at the `target` key, which names the column.
   }
   return std::nullopt;
 }
 
+// The columns of gep's own cases, which `target` may name when no `cases` key is given.
+std::vector<std::string> ColumnsOf(const DataSet& data) {
+  std::vector<std::string> columns = data.variableNames;
+  columns.push_back(data.targetName);
+  return columns;
+}
+
+std::string ColumnList(const std::vector<std::string>& columns) {
+  std::string list;
+  for (const std::string& column : columns) list.append(list.empty() ? "" : ", ").append(column);
+  return list;
+}
+
+// gep's own cases with `target`, one of their columns, as the target.
+DataSet DataOfGepColumns(const std::string& target) {
+  const DataSet gep = GepFitnessCases();
+  const CsvColumns columns{"gep's own cases", ColumnsOf(gep), {gep.variables.front(), gep.targets}, 0, {}, {}};
+  return DataOfColumns(columns, target);
+}
+
+// The problem of `target`, whose value names a column of the cases: the text of what it
+// must be, or nothing.
+Allowed TargetProblem(const toml::node& node, const toml::node* cases, const std::filesystem::path& folder) {
+  const auto* text = node.as_string();
+  if (text == nullptr || text->get().empty()) return "the name of a column of the cases file, e.g. \"y\"";
+  std::vector<std::string> columns;
+  std::string file = "gep's own cases";
+  if (cases == nullptr) {
+    columns = ColumnsOf(GepFitnessCases());
+  } else if (const auto* path = cases->as_string()) {
+    file = path->get();
+    std::ifstream csv;
+    if (!OpenInputFile(folder / path->get(), csv).empty()) return std::nullopt;  // told at `cases`
+    try {
+      columns = ParseCsvColumns(csv, file).names;
+    } catch (const FitnessCasesError&) {
+      return std::nullopt;  // told at `cases`
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (std::find(columns.begin(), columns.end(), text->get()) != columns.end()) return std::nullopt;
+  return "a column of " + file + ": " + ColumnList(columns);
+}
+
 // Writes the value onto the field of `entry`, read as its kind reads.
 Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::filesystem::path& folder,
-                  RunSetup& setup) {
+                  const std::string& target, RunSetup& setup) {
   Settings& settings = setup.settings;
   switch (entry.kind) {
     case SettingKind::WholeNumber:
@@ -121,7 +172,7 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
     case SettingKind::Lengths:
       return ReadLengths(node, FieldOf<std::vector<std::int32_t>>(settings, entry));
     case SettingKind::Data:
-      return ReadCases(node, folder, setup.data);
+      return ReadCases(node, folder, target, setup.data);
     case SettingKind::Generator:
       return ReadGenerator(node, FieldOf<GeneratorKind>(settings, entry));
   }
@@ -152,7 +203,10 @@ bool IsSettingsKey(std::string_view name) { return FindSetting(name) != nullptr;
 
 std::string SettingsKeyList() {
   std::string list;
-  for (const SettingEntry& entry : SettingTable()) list.append(list.empty() ? "" : ", ").append(entry.key);
+  for (const SettingEntry& entry : SettingTable()) {
+    list.append(list.empty() ? "" : ", ").append(entry.key);
+    if (entry.kind == SettingKind::Data) list.append(", ").append(TargetKey);
+  }
   return list;
 }
 
@@ -160,7 +214,7 @@ std::optional<std::string> ReadSettingsValue(std::string_view key, const toml::n
                                              const std::filesystem::path& folder, RunSetup& setup) {
   const SettingEntry* found = FindSetting(key);
   if (found == nullptr) return "not a setting; the settings are " + SettingsKeyList();
-  return ReadEntry(*found, value, folder, setup);
+  return ReadEntry(*found, value, folder, {}, setup);
 }
 
 std::string TomlValueText(const toml::node& node) {
@@ -188,8 +242,22 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
     std::string assignment;
   };
   std::vector<BeyondRange> beyondRange;
+  // The target names a column of the cases: read before them, whatever the key order.
+  std::string target;
+  if (const toml::node* targetNode = table.get(TargetKey)) {
+    const std::int64_t line = targetNode->source().begin.line;
+    reading.lineOfKey.emplace(TargetKey, line);
+    if (const Allowed allowed = TargetProblem(*targetNode, table.get("cases"), folder)) {
+      reading.problems.push_back({line, std::string(TargetKey) + " = " + Shortened(TomlValueText(*targetNode)) + ": " + *allowed});
+      reading.unreadKeys.emplace(TargetKey);
+    } else {
+      target = targetNode->as_string()->get();
+      if (table.get("cases") == nullptr) setup.data = DataOfGepColumns(target);
+    }
+  }
   for (const auto& [name, node] : table) {
     if (std::find(ownKeys.begin(), ownKeys.end(), name.str()) != ownKeys.end()) continue;
+    if (name.str() == TargetKey) continue;
     const std::int64_t line = name.source().begin.line;
     const std::string assignment = Shortened(name.str()) + " = " + Shortened(TomlValueText(node));
     const SettingEntry* entry = FindSetting(name.str());
@@ -198,7 +266,7 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
       continue;
     }
     reading.lineOfKey.emplace(name.str(), line);
-    if (const Allowed allowed = ReadEntry(*entry, node, folder, setup)) {
+    if (const Allowed allowed = ReadEntry(*entry, node, folder, target, setup)) {
       if (BeyondWholeNumbers(node)) beyondRange.push_back({reading.problems.size(), entry, assignment});
       reading.problems.push_back({line, assignment + ": " + *allowed});
       reading.unreadKeys.emplace(name.str());

@@ -19,6 +19,10 @@
 
 namespace gep::lab {
 
+// The key that names the target column of the cases (by default their last column). It
+// belongs to the data, as `cases` does, so it is no entry of the setting table.
+inline constexpr std::string_view TargetKey = "target";
+
 // Whether `name` is a key of a settings file (named as ValidateSettings names the setting).
 bool IsSettingsKey(std::string_view name);
 

@@ -57,19 +57,23 @@ REGISTER_FUNCTION(ceil, eval_func(CeilEval).evalf_func(CeilEvalf))
 REGISTER_FUNCTION(rem, eval_func(RemEval).evalf_func(RemEvalf))
 }  // namespace kept
 
-// One symbol per terminal letter, named by it.
-const GiNaC::symbol& Variable(char terminal) {
-  static std::map<char, GiNaC::symbol> symbols;
-  const auto found = symbols.find(terminal);
+// One symbol per terminal name: its column's name, or its letter.
+const GiNaC::symbol& Variable(const std::string& name) {
+  static std::map<std::string, GiNaC::symbol> symbols;
+  const auto found = symbols.find(name);
   if (found != symbols.end()) return found->second;
-  return symbols.emplace(terminal, GiNaC::symbol(std::string(1, terminal))).first->second;
+  return symbols.emplace(name, GiNaC::symbol(name)).first->second;
 }
 
-GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index) {
+const GiNaC::symbol& Variable(char terminal, const TerminalNames& names) {
+  return Variable(NameOfTerminal(names, terminal));
+}
+
+GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index, const TerminalNames& names) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
-  if (node.children.empty()) return Variable(node.symbol);
-  const GiNaC::ex x = ToExpression(tree, node.children[0]);
-  const auto y = [&] { return ToExpression(tree, node.children[1]); };
+  if (node.children.empty()) return Variable(node.symbol, names);
+  const GiNaC::ex x = ToExpression(tree, node.children[0], names);
+  const auto y = [&] { return ToExpression(tree, node.children[1], names); };
   switch (node.symbol) {
     case 'Q': return GiNaC::sqrt(x);
     case 'F': return kept::floor(x);
@@ -98,9 +102,9 @@ GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index) {
 // non-numeric exponent, exp, log, the kept functions) takes part as a symbol of its
 // own: GiNaC's normal form of a nested power itself gives a wrong result,
 // (a^a)^a -> a^a.
-GiNaC::ex CanonicalSum(const std::vector<ExpressionTree>& genes) {
+GiNaC::ex CanonicalSum(const std::vector<ExpressionTree>& genes, const TerminalNames& names) {
   GiNaC::ex sum = 0;
-  for (const ExpressionTree& gene : genes) sum += ToExpression(gene, 0);
+  for (const ExpressionTree& gene : genes) sum += ToExpression(gene, 0, names);
   GiNaC::exmap replaced;
   const GiNaC::ex rational = sum.to_rational(replaced);
   return GiNaC::normal(rational).subs(replaced);
@@ -171,9 +175,9 @@ std::string SumText(const GiNaC::ex& sum) {
 // The canonical form as text: by falling degree where it is a polynomial or a quotient
 // of polynomials in its one terminal, otherwise as GiNaC writes it, a sum's terms in a
 // fixed order.
-std::string CanonicalText(const GiNaC::ex& canonical, const std::vector<char>& terminals) {
+std::string CanonicalText(const GiNaC::ex& canonical, const std::vector<char>& terminals, const TerminalNames& names) {
   if (terminals.size() != 1) return SumText(canonical);
-  const GiNaC::symbol& x = Variable(terminals.front());
+  const GiNaC::symbol& x = Variable(terminals.front(), names);
   const GiNaC::ex numerator = canonical.numer();
   const GiNaC::ex denominator = canonical.denom();
   if (!numerator.is_polynomial(x) || !denominator.is_polynomial(x)) return SumText(canonical);
@@ -194,22 +198,22 @@ std::string KeptFunctions(const std::string& text) {
   return list;
 }
 
-std::string UnsimplifiedText(const std::vector<ExpressionTree>& genes) {
+std::string UnsimplifiedText(const std::vector<ExpressionTree>& genes, const TerminalNames& names) {
   std::string text;
   for (const ExpressionTree& gene : genes) {
     if (!text.empty()) text += "+";
-    text += InfixFormula(gene);  // as a right operand of + no gene needs brackets
+    text += InfixFormula(gene, names);  // as a right operand of + no gene needs brackets
   }
   return text;
 }
 
 }  // namespace
 
-SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes) {
+SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes, const TerminalNames& names) {
   SimplifiedFormula result;
-  result.unsimplified = UnsimplifiedText(genes);
+  result.unsimplified = UnsimplifiedText(genes, names);
   try {
-    result.simplified = CanonicalText(CanonicalSum(genes), Terminals(genes));
+    result.simplified = CanonicalText(CanonicalSum(genes, names), Terminals(genes), names);
     const std::string kept = KeptFunctions(*result.simplified);
     if (!kept.empty()) {
       result.note = kept + (kept.find(' ') == std::string::npos ? " stays a function" : " stay functions") +
@@ -227,8 +231,8 @@ std::optional<double> EvaluateSimplified(const std::vector<ExpressionTree>& gene
                             ? GiNaC::numeric(static_cast<long>(input))
                             : GiNaC::numeric(input);
     GiNaC::exmap values;
-    for (char terminal : Terminals(genes)) values[Variable(terminal)] = x;
-    const GiNaC::ex value = CanonicalSum(genes).subs(values).evalf();
+    for (char terminal : Terminals(genes)) values[Variable(terminal, {})] = x;
+    const GiNaC::ex value = CanonicalSum(genes, {}).subs(values).evalf();
     if (!GiNaC::is_a<GiNaC::numeric>(value) || !GiNaC::ex_to<GiNaC::numeric>(value).is_real()) return std::nullopt;
     return GiNaC::ex_to<GiNaC::numeric>(value).to_double();
   } catch (const std::exception&) {

@@ -24,7 +24,8 @@ struct SimplifiedFormula {
   std::string unsimplified;
 };
 
-SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes);
+// Terminals are symbols named by their names in `names`.
+SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes, const TerminalNames& names = {});
 
 // The value of the simplified form with every terminal at `input` (exact for a whole
 // number), as a double; nothing without one or where it is undefined.

@@ -41,12 +41,13 @@ int Precedence(char symbol) {
 }
 
 // The node's formula; `parentPrecedence` and `rightOperand` decide whether it needs brackets.
-std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPrecedence, bool rightOperand) {
+std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPrecedence, bool rightOperand,
+                   const TerminalNames& names) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
-  if (node.children.empty()) return std::string(1, node.symbol);
+  if (node.children.empty()) return NameOfTerminal(names, node.symbol);
   if (const char* name = CallName(node.symbol)) {
-    std::string text = std::string(name).append("(").append(Format(tree, node.children[0], 0, false));
-    if (node.children.size() > 1) text.append(",").append(Format(tree, node.children[1], 0, false));
+    std::string text = std::string(name).append("(").append(Format(tree, node.children[0], 0, false, names));
+    if (node.children.size() > 1) text.append(",").append(Format(tree, node.children[1], 0, false, names));
     return text.append(")");
   }
   const int own = Precedence(node.symbol);
@@ -54,8 +55,8 @@ std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPre
   // The right operand of - and / needs brackets at equal precedence: a-(a+a), a/(a*a);
   // a power in a power is bracketed on either side: (a^a)^a, a^(a^a).
   const bool bracketsRight = node.symbol == '-' || node.symbol == '/' || node.symbol == 'P';
-  std::string text = Format(tree, node.children[0], own, node.symbol == 'P') + operation +
-                     Format(tree, node.children[1], own, bracketsRight);
+  std::string text = Format(tree, node.children[0], own, node.symbol == 'P', names) + operation +
+                     Format(tree, node.children[1], own, bracketsRight, names);
   const bool brackets = own < parentPrecedence || (rightOperand && own == parentPrecedence);
   if (!brackets) return text;
   return std::string("(").append(text).append(")");
@@ -87,6 +88,13 @@ ExpressionTree ReadKExpression(std::string_view gene) {
 
 std::string_view CodingRegion(std::string_view gene) { return gene.substr(0, ReadKExpression(gene).nodes.size()); }
 
-std::string InfixFormula(const ExpressionTree& tree) { return Format(tree, 0, 0, false); }
+std::string InfixFormula(const ExpressionTree& tree, const TerminalNames& names) {
+  return Format(tree, 0, 0, false, names);
+}
+
+std::string NameOfTerminal(const TerminalNames& names, char terminal) {
+  const auto found = names.find(terminal);
+  return found == names.end() ? std::string(1, terminal) : found->second;
+}
 
 }  // namespace gep::lab

@@ -3,6 +3,7 @@
 // and that tree written the usual way, as an infix formula.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,13 @@ struct ExpressionNode {
   char symbol = 'a';
   std::vector<std::int32_t> children;  // indices into ExpressionTree::nodes, left to right
 };
+
+// The names formulas give terminals, by letter: the columns of the data they stand for.
+// A terminal without one is written as its letter.
+using TerminalNames = std::map<char, std::string>;
+
+// The name of `terminal` in `names`, or its letter.
+std::string NameOfTerminal(const TerminalNames& names, char terminal);
 
 // The nodes in reading order; node 0 is the root.
 struct ExpressionTree {
@@ -33,6 +41,7 @@ std::string_view CodingRegion(std::string_view gene);
 // precedence; a power operand of ^ is bracketed); the one-argument functions as
 // sqrt(x), floor(x), ceil(x), exp(x), log(x) (natural), and % as rem(x,y), the
 // remainder of the truncating division of whole numbers.
-std::string InfixFormula(const ExpressionTree& tree);
+// Terminals are written by their names in `names`.
+std::string InfixFormula(const ExpressionTree& tree, const TerminalNames& names = {});
 
 }  // namespace gep::lab

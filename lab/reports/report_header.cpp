@@ -1,5 +1,6 @@
 #include "lab/reports/report_header.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -118,6 +119,10 @@ void ReportHeaderReader::ReadDerived(const DerivedLine& derived, std::string_vie
 }
 
 void ReportHeaderReader::ReadTerminal(std::string_view line, std::size_t number) {
+  if (line.starts_with(TerminalsPrefix)) {
+    ReadTerminals(line, number);
+    return;
+  }
   const std::string_view rest = After(line, "terminal ", number);
   if (rest.size() != 10 || rest.substr(1, 7) != "     f(" || rest[8] != rest[0] || rest[9] != ')') {
     Fail(number, "expected \"terminal x     f(x)\" for the terminal x, found " + Excerpt(line));
@@ -126,26 +131,89 @@ void ReportHeaderReader::ReadTerminal(std::string_view line, std::size_t number)
   data_.variableNames.front() = std::string(1, settings_.terminal);
 }
 
+// "terminals a b c     f(a,b,c)": two or more letters in a row, a terminal a variable.
+void ReportHeaderReader::ReadTerminals(std::string_view line, std::size_t number) {
+  const std::string_view rest = line.substr(TerminalsPrefix.size());
+  const auto fail = [&] {
+    Fail(number, "expected \"terminals x y ...     f(x,y,...)\" for two or more terminals in letter order, found " +
+                     Excerpt(line));
+  };
+  const auto gap = rest.find("     f(");
+  if (gap == std::string_view::npos || gap % 2 == 0) fail();
+  const std::size_t count = (gap + 1) / 2;
+  const char first = rest[0];
+  if (count < 2 || first < 'a' || first > 'z' || static_cast<std::int64_t>(count) > MostVariablesFrom(first)) fail();
+  std::string spaced;
+  std::string joined;
+  for (std::size_t v = 0; v < count; ++v) {
+    spaced.append(v == 0 ? "" : " ") += static_cast<char>(first + v);
+    joined.append(v == 0 ? "" : ",") += static_cast<char>(first + v);
+  }
+  if (rest != spaced + "     f(" + joined + ")") fail();
+  settings_.terminal = first;
+  data_ = DataSet{};
+  for (std::size_t v = 0; v < count; ++v) {
+    data_.variableNames.emplace_back(1, static_cast<char>(first + v));
+    data_.variables.emplace_back();
+  }
+  columnsNamed_ = 0;
+}
+
+// "column a: NAME" for each terminal in turn, then "target: NAME"; true after the target's.
+bool ReportHeaderReader::ReadColumn(std::string_view line, std::size_t number) {
+  const auto named = [&](std::string_view name, std::size_t before, const std::string& what) {
+    if (name.empty()) Fail(number, "the " + what + " has no name");
+    const auto end = data_.variableNames.begin() + static_cast<std::ptrdiff_t>(before);
+    if (std::find(data_.variableNames.begin(), end, name) != end) {
+      Fail(number, "the " + what + " repeats the name " + Excerpt(name) + " of another column");
+    }
+    return std::string(name);
+  };
+  if (columnsNamed_ < data_.VariableCount()) {
+    const std::string terminal(1, static_cast<char>(settings_.terminal + columnsNamed_));
+    const std::string expected = std::string(ColumnPrefix) + terminal + ": ";
+    if (!line.starts_with(expected)) {
+      Fail(number, "expected " + Excerpt(expected + "NAME") + ", the column of terminal " + terminal + ", found " +
+                       Excerpt(line));
+    }
+    data_.variableNames[columnsNamed_] = named(line.substr(expected.size()), columnsNamed_, "column of terminal " + terminal);
+    ++columnsNamed_;
+    return false;
+  }
+  data_.targetName = named(After(line, TargetColumnPrefix, number), data_.VariableCount(), "target column");
+  return true;
+}
+
 void ReportHeaderReader::ReadCase(std::string_view line, std::size_t number) {
-  // The input right-aligned in 7 columns, a tab, two blanks, the target.
-  const auto tab = line.find('\t');
-  if (tab == std::string_view::npos || !line.substr(tab + 1).starts_with("  ")) {
-    Fail(number, "expected a fitness case (input, a tab, two blanks, target) or an empty line, found " + Excerpt(line));
+  // Each input right-aligned in 7 columns and followed by a tab, then two blanks, the target.
+  const std::size_t inputs = data_.VariableCount();
+  const std::string shape = inputs == 1 ? "input, a tab, two blanks, target" : "each input and a tab, two blanks, target";
+  std::vector<double> values;
+  std::string_view rest = line;
+  for (std::size_t v = 0; v < inputs; ++v) {
+    const auto tab = rest.find('\t');
+    if (tab == std::string_view::npos) {
+      Fail(number, "expected a fitness case (" + shape + ") or an empty line, found " + Excerpt(line));
+    }
+    std::string_view input = rest.substr(0, tab);
+    const std::size_t padding = input.find_first_not_of(' ');
+    if (padding == std::string_view::npos || (input.size() > 7 && padding > 0) || (input.size() < 7)) {
+      Fail(number, "the input " + Excerpt(input) + " of a fitness case is not right-aligned in 7 columns");
+    }
+    input.remove_prefix(padding);
+    values.push_back(ParseNumber(input, number, "input", 0.0));
+    rest = rest.substr(tab + 1);
   }
-  std::string_view input = line.substr(0, tab);
-  const std::size_t padding = input.find_first_not_of(' ');
-  if (padding == std::string_view::npos || (input.size() > 7 && padding > 0) ||
-      (input.size() < 7)) {
-    Fail(number, "the input " + Excerpt(input) + " of a fitness case is not right-aligned in 7 columns");
+  if (!rest.starts_with("  ")) {
+    Fail(number, "expected a fitness case (" + shape + ") or an empty line, found " + Excerpt(line));
   }
-  input.remove_prefix(padding);
-  const double a = ParseNumber(input, number, "input", 0.0);
-  const double target = ParseNumber(line.substr(tab + 3), number, "target", 0.0);
-  if (!std::isfinite(a) || !std::isfinite(target) || target == 0.0) {
+  const double target = ParseNumber(rest.substr(2), number, "target", 0.0);
+  const bool finite = std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
+  if (!finite || !std::isfinite(target) || target == 0.0) {
     Fail(number, "fitness case " + std::to_string(data_.RowCount() + 1) +
                      " is not one a run can have: finite numbers and a target other than 0");
   }
-  data_.variables.front().push_back(a);
+  for (std::size_t v = 0; v < inputs; ++v) data_.variables[v].push_back(values[v]);
   data_.targets.push_back(target);
 }
 
@@ -161,10 +229,13 @@ void ReportHeaderReader::ReadSet(std::string_view line, std::size_t number) {
     }
     symbols += line[at];
   }
-  if (symbols.back() != settings_.terminal) {
-    Fail(number, "the set " + Excerpt(symbols) + " does not end in the terminal " + std::string(1, settings_.terminal));
+  std::string terminals;
+  for (std::size_t v = 0; v < data_.VariableCount(); ++v) terminals += static_cast<char>(settings_.terminal + v);
+  if (!symbols.ends_with(terminals)) {
+    Fail(number, "the set " + Excerpt(symbols) + " does not end in the " +
+                     (terminals.size() == 1 ? "terminal " : "terminals ") + terminals);
   }
-  symbols.pop_back();
+  symbols.resize(symbols.size() - terminals.size());
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     if (ArityOfFunction(symbols[i]) == 0 || symbols.find(symbols[i], i + 1) != std::string::npos) {
       Fail(number, "the function set " + Excerpt(symbols) + " is not one or more different symbols of \"" +
@@ -197,6 +268,14 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
       break;
     case HeaderLineKind::Terminal:
       ReadTerminal(line, number);
+      break;
+    case HeaderLineKind::Columns:
+      // One variable: no column lines, the line is the layout's next one.
+      if (data_.VariableCount() == 1) {
+        ++next_;
+        return Read(line, number);
+      }
+      if (!ReadColumn(line, number)) return false;
       break;
     case HeaderLineKind::Cases:
       if (!line.empty()) {

@@ -42,18 +42,22 @@ class ReportHeaderReader {
 
   // The settings read so far; complete once Read returned true.
   const Settings& settings() const { return settings_; }
-  // The data the header lists: the terminal's values and the targets.
+  // The data the header lists: each terminal's values, named by its column (by the
+  // terminal's letter for one variable, whose report names no column), and the targets.
   const DataSet& data() const { return data_; }
 
  private:
   void ReadSetting(const SettingEntry& entry, std::string_view line, std::size_t number);
   void ReadDerived(const DerivedLine& derived, std::string_view line, std::size_t number);
   void ReadTerminal(std::string_view line, std::size_t number);
+  void ReadTerminals(std::string_view line, std::size_t number);
+  bool ReadColumn(std::string_view line, std::size_t number);
   void ReadCase(std::string_view line, std::size_t number);
   void ReadSet(std::string_view line, std::size_t number);
   void CheckRunnable(std::size_t closingLine) const;
 
   std::size_t next_ = 0;  // the line of the header layout read next
+  std::size_t columnsNamed_ = 0;  // the "column" lines read, for data of several variables
   Settings settings_;
   DataSet data_ = OneVariableData("a", {}, "y", {});
   // The line each setting was read from, by the name a settings problem gives it.

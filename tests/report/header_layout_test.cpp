@@ -34,6 +34,11 @@ TEST(HeaderLayoutTest, EverySettingHasExactlyOnePlace) {
       case HeaderLineKind::Text:
       case HeaderLineKind::Derived:
         break;
+      case HeaderLineKind::Columns:
+        // The names of the data's columns: lines of the fitness cases, whose place is their list.
+        ASSERT_NE(gep::FindSetting(line.text), nullptr) << line.text;
+        EXPECT_EQ(gep::FindSetting(line.text)->kind, SettingKind::Data);
+        break;
       case HeaderLineKind::Setting:
       case HeaderLineKind::Terminal:
       case HeaderLineKind::Cases:

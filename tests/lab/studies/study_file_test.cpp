@@ -40,7 +40,7 @@ using gep::testing::TempDir;
 const std::filesystem::path ExamplesDir = GEP_EXAMPLES_DIR;
 
 const std::string AllSettings =
-    "population, generations, genes, head, functions, terminal, selection_range, precision, cases, "
+    "population, generations, genes, head, functions, terminal, selection_range, precision, cases, target, "
     "mutation_rate, one_point_recombination_rate, two_point_recombination_rate, gene_recombination_rate, "
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
     "ris_element_lengths, generator";
