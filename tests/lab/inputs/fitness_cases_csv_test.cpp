@@ -148,4 +148,107 @@ TEST(FitnessCasesCsvFileTest, ReadsAFileAndNamesOneThatCannotBeOpened) {
   }
 }
 
+// A file of more columns: every column but the target is a variable, in file order,
+// named by the header; the target is the last column or the one named.
+TEST(FitnessCasesCsvTest, AHeaderOfMoreColumnsNamesEveryVariable) {
+  const std::string text = "# two rows\nmass, speed ,radius,force\n1,2,3,4\n\n5,6.5,-7,8\n";
+  std::istringstream last(text);
+  const gep::DataSet byLast = ParseFitnessCasesCsv(last, "cases.csv");
+  EXPECT_EQ(byLast.variableNames, (std::vector<std::string>{"mass", "speed", "radius"}));
+  EXPECT_EQ(byLast.variables, (std::vector<std::vector<double>>{{1, 5}, {2, 6.5}, {3, -7}}));
+  EXPECT_EQ(byLast.targetName, "force");
+  EXPECT_EQ(byLast.targets, (std::vector<double>{4, 8}));
+
+  std::istringstream named(text);
+  const gep::DataSet bySpeed = ParseFitnessCasesCsv(named, "cases.csv", "speed");
+  EXPECT_EQ(bySpeed.variableNames, (std::vector<std::string>{"mass", "radius", "force"}));
+  EXPECT_EQ(bySpeed.variables, (std::vector<std::vector<double>>{{1, 5}, {3, -7}, {4, 8}}));
+  EXPECT_EQ(bySpeed.targetName, "speed");
+  EXPECT_EQ(bySpeed.targets, (std::vector<double>{2, 6.5}));
+
+  // Two columns: the target may be the first one.
+  std::istringstream two("a,y\n1,3\n2,5\n");
+  const gep::DataSet swapped = ParseFitnessCasesCsv(two, "cases.csv", "a");
+  EXPECT_EQ(swapped.variableNames, std::vector<std::string>{"y"});
+  EXPECT_EQ(swapped.variables, (std::vector<std::vector<double>>{{3, 5}}));
+  EXPECT_EQ(swapped.targets, (std::vector<double>{1, 2}));
+}
+
+// The file reader takes as many variables as a header names; how many letters a run
+// has for them is a matter of the settings (terminal ... z).
+TEST(FitnessCasesCsvTest, TakesTwentySevenVariables) {
+  std::string header, row;
+  for (int v = 0; v < 27; ++v) {
+    header.append("x").append(std::to_string(v)).append(",");
+    row.append(std::to_string(v)).append(",");
+  }
+  std::istringstream csv(header + "y\n" + row + "100\n");
+  const gep::DataSet data = ParseFitnessCasesCsv(csv, "wide.csv");
+  ASSERT_EQ(data.VariableCount(), 27u);
+  EXPECT_EQ(data.variableNames[26], "x26");
+  EXPECT_EQ(data.variables[26], std::vector<double>{26});
+  EXPECT_EQ(data.targets, std::vector<double>{100});
+}
+
+TEST(FitnessCasesCsvTest, ATargetThatNamesNoColumnIsToldWithTheColumns) {
+  std::istringstream csv("mass,speed,force\n1,2,3\n");
+  try {
+    ParseFitnessCasesCsv(csv, "cases.csv", "Force");
+    FAIL() << "no error";
+  } catch (const gep::lab::UnknownTargetError& error) {
+    EXPECT_EQ(error.Columns(), (std::vector<std::string>{"mass", "speed", "force"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ManyColumns, BadCsvTest,
+    ::testing::Values(
+        BadCsv{"a header with an empty name", "mass,,force\n1,2,3\n", 1,
+               "cases.csv:1: \"mass,,force\": column 2 has no name: a header names every column"},
+        BadCsv{"a repeated name", "# data\nmass,speed,mass\n1,2,3\n", 2,
+               "cases.csv:2: \"mass,speed,mass\": column 3 repeats the name mass of column 1: every column a name "
+               "of its own"},
+        BadCsv{"a repeated name in two columns", "y,y\n1,2\n", 1,
+               "cases.csv:1: \"y,y\": column 2 repeats the name y of column 1: every column a name of its own"},
+        BadCsv{"an empty name in two columns", " ,y\n1,2\n", 1,
+               "cases.csv:1: \",y\": column 1 has no name: a header names every column"},
+        BadCsv{"a name that starts with a digit", "mass,2speed,force\n1,2,3\n", 1,
+               "cases.csv:1: \"mass,2speed,force\": column 2 is named \"2speed\": a name of letters, digits and _ "
+               "that starts with a letter or _"},
+        BadCsv{"a name with a blank", "mass,top speed,force\n1,2,3\n", 1,
+               "cases.csv:1: \"mass,top speed,force\": column 2 is named \"top speed\": a name of letters, digits "
+               "and _ that starts with a letter or _"},
+        BadCsv{"a number as a name", "mass,1,force\n1,2,3\n", 1,
+               "cases.csv:1: \"mass,1,force\": column 2 is named \"1\": a name of letters, digits and _ that starts "
+               "with a letter or _"},
+        BadCsv{"a row of too few fields", "mass,speed,force\n1,2,3\n4,5\n", 3,
+               "cases.csv:3: \"4,5\": row 2 has 2 fields: one number for each of the 3 columns mass, speed, force"},
+        BadCsv{"a row of too many fields", "mass,speed,force\n1,2,3,4\n", 2,
+               "cases.csv:2: \"1,2,3,4\": row 1 has 4 fields: one number for each of the 3 columns mass, speed, force"},
+        BadCsv{"a row of one field", "mass,speed,force\n7\n", 2,
+               "cases.csv:2: \"7\": row 1 has 1 field: one number for each of the 3 columns mass, speed, force"},
+        BadCsv{"a word for a number", "mass,speed,force\n1,2,3\n# x\n4,fast,6\n", 4,
+               "cases.csv:4: \"4,fast,6\": row 2, column speed: \"fast\" is not a number: a plain decimal such as "
+               "0.387, -2 or 1e-3"},
+        BadCsv{"an empty field", "mass,speed,force\n1,,3\n", 2,
+               "cases.csv:2: \"1,,3\": row 1, column speed: \"\" is not a number: a plain decimal such as 0.387, -2 "
+               "or 1e-3"},
+        BadCsv{"infinity", "mass,speed,force\n1,2,3\ninf,2,3\n", 3,
+               "cases.csv:3: \"inf,2,3\": row 2, column mass: \"inf\": a finite number within the range of a double"},
+        BadCsv{"NaN", "mass,speed,force\n1,2,nan\n", 2,
+               "cases.csv:2: \"1,2,nan\": row 1, column force: \"nan\": a finite number within the range of a double"},
+        BadCsv{"beyond a double", "mass,speed,force\n1,-1e999,3\n", 2,
+               "cases.csv:2: \"1,-1e999,3\": row 1, column speed: \"-1e999\": a finite number within the range of a "
+               "double"},
+        BadCsv{"a target of 0", "mass,speed,force\n1,2,3\n1,2,0\n", 3,
+               "cases.csv:3: \"1,2,0\": row 2, column force: a target other than 0 (a relative error does not exist "
+               "there)"},
+        BadCsv{"a header and no row", "mass,speed,force\n# none\n", 0,
+               "cases.csv: no fitness case: at least one row under the header"},
+        // Without a header a file has the two columns a,y, as it always had.
+        BadCsv{"three numbers without a header", "1,2,3\n", 1,
+               "cases.csv:1: \"1,2,3\": two numbers a,y separated by a comma"}),
+    [](const auto& info) { return gep::testing::CaseName(info.param.what); });
+
+
 }  // namespace

@@ -34,6 +34,13 @@ class SettingsFolder {
     std::ofstream(dir_ / "bad.csv", std::ios::binary) << "a,y\n1,3\n2;4\n";
     std::filesystem::create_directories(dir_ / "data");
     std::ofstream(dir_ / "data" / "one.csv", std::ios::binary) << "0.5,0.25\n";
+    std::ofstream(dir_ / "three.csv", std::ios::binary) << "x1,x2,x3,f\n1,2,3,4\n5,6,7,8\n";
+    // 27 variables: one more than the letters a ... z.
+    std::ofstream wide(dir_ / "wide.csv", std::ios::binary);
+    for (int v = 0; v < 27; ++v) wide << 'v' << v << ',';
+    wide << "y\n";
+    for (int v = 0; v < 27; ++v) wide << v << ',';
+    wide << "1\n";
   }
   std::filesystem::path File() const { return dir_ / "s.toml"; }
   std::string Folder() const { return dir_.path().string(); }
@@ -115,6 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         GoodFile{"precision = 0.125", [](gep::RunSetup& r) { r.settings.precision = 0.125; }},
         GoodFile{"cases = \"two.csv\"", [](gep::RunSetup& r) { r.data = gep::OneVariableData("a", {1, 2}, "y", {3, -5.5}); }},
         GoodFile{"cases = \"data/one.csv\"", [](gep::RunSetup& r) { r.data = gep::OneVariableData("a", {0.5}, "y", {0.25}); }},
+        GoodFile{"cases = \"three.csv\"",
+                 [](gep::RunSetup& r) {
+                   r.data = {{"x1", "x2", "x3"}, {{1, 5}, {2, 6}, {3, 7}}, "f", {4, 8}};
+                 }},
+        // The target is found whichever key comes first.
+        GoodFile{"target = \"x2\"\ncases = \"three.csv\"",
+                 [](gep::RunSetup& r) {
+                   r.data = {{"x1", "x3", "f"}, {{1, 5}, {3, 7}, {4, 8}}, "x2", {2, 6}};
+                 }},
+        GoodFile{"cases = \"two.csv\"\ntarget = \"a\"",
+                 [](gep::RunSetup& r) { r.data = gep::OneVariableData("y", {3, -5.5}, "a", {1, 2}); }},
+        // gep's own cases named by their columns: y is their target already.
+        GoodFile{"target = \"y\"", [](gep::RunSetup&) {}},
         GoodFile{"mutation_rate = 0.05", [](gep::RunSetup& r) { r.settings.mutationRate = 0.05; }},
         GoodFile{"one_point_recombination_rate = 0.5", [](gep::RunSetup& r) { r.settings.onePointRecombinationRate = 0.5; }},
         GoodFile{"two_point_recombination_rate = 0", [](gep::RunSetup& r) { r.settings.twoPointRecombinationRate = 0; }},
@@ -196,6 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"lengths as a number",
                 "ris_element_lengths = 3",
                 {{1, "ris_element_lengths = 3: an array of whole numbers, e.g. [1, 2, 3]"}}},
+        BadFile{"a target that names no column",
+                "cases = \"three.csv\"\ntarget = \"F\"",
+                {{2, "target = \"F\": a column of three.csv: x1, x2, x3, f"}}},
+        BadFile{"a target that names no column of gep's cases",
+                "target = \"force\"",
+                {{1, "target = \"force\": a column of gep's own cases: a, y"}}},
+        BadFile{"a target that is no name",
+                "target = 3",
+                {{1, "target = 3: the name of a column of the cases file, e.g. \"y\""}}},
+        BadFile{"more variables than letters",
+                "cases = \"wide.csv\"",
+                {{1, "cases = 27 variable columns: at most 26 with terminal a: one letter a column, a ... z"}}},
+        BadFile{"more variables than letters from the terminal on",
+                "terminal = \"y\"\ncases = \"three.csv\"",
+                {{2, "cases = 3 variable columns: at most 2 with terminal y: one letter a column, y ... z"}}},
         BadFile{"cases as a number",
                 "cases = 3",
                 {{1, "cases = 3: the path of a CSV file a,y, relative to the settings file"}}},
