@@ -213,11 +213,15 @@ DataSet DataOfColumns(const CsvColumns& columns, std::string_view target) {
   data.targets = columns.values[targetColumn];
   for (std::size_t row = 0; row < data.RowCount(); ++row) {
     if (data.targets[row] != 0.0) continue;
-    const std::string where = columns.names.size() == 2 ? std::string()
-                                                        : "row " + std::to_string(row + 1) + ", column " + data.targetName + ": ";
-    throw FitnessCasesError(columns.file, columns.rowLines[row],
-                            Excerpt(columns.rowTexts[row]) + ": " + where +
-                                "a target other than 0 (a relative error does not exist there)");
+    // A row of a file is quoted (a file of two columns by its text alone, as always); one
+    // of data at hand is named by its number.
+    const bool fromFile = row < columns.rowLines.size();
+    std::string where = fromFile ? Excerpt(columns.rowTexts[row]) + ": " : std::string();
+    if (columns.names.size() != 2 || !fromFile) {
+      where += "row " + std::to_string(row + 1) + ", column " + data.targetName + ": ";
+    }
+    throw FitnessCasesError(columns.file, fromFile ? columns.rowLines[row] : 0,
+                            where + "a target other than 0 (a relative error does not exist there)");
   }
   return data;
 }

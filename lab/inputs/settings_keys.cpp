@@ -110,7 +110,8 @@ Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, c
   return std::nullopt;
 }
 
-// The columns of gep's own cases, which `target` may name when no `cases` key is given.
+// The columns of data, its variables and then its target: the ones `target` may name when
+// the table gives no `cases` (gep's own cases, or those of a study's settings file).
 std::vector<std::string> ColumnsOf(const DataSet& data) {
   std::vector<std::string> columns = data.variableNames;
   columns.push_back(data.targetName);
@@ -123,22 +124,25 @@ std::string ColumnList(const std::vector<std::string>& columns) {
   return list;
 }
 
-// gep's own cases with `target`, one of their columns, as the target.
-DataSet DataOfGepColumns(const std::string& target) {
-  const DataSet gep = GepFitnessCases();
-  const CsvColumns columns{"gep's own cases", ColumnsOf(gep), {gep.variables.front(), gep.targets}, 0, {}, {}};
+// The cases at hand with `target`, one of their columns, as the target: the variables
+// in their order, then the target so far, are the columns.
+DataSet Retargeted(const DataSet& data, const std::string& target) {
+  std::vector<std::vector<double>> values = data.variables;
+  values.push_back(data.targets);
+  const CsvColumns columns{"the cases", ColumnsOf(data), std::move(values), 0, {}, {}};
   return DataOfColumns(columns, target);
 }
 
 // The problem of `target`, whose value names a column of the cases: the text of what it
 // must be, or nothing.
-Allowed TargetProblem(const toml::node& node, const toml::node* cases, const std::filesystem::path& folder) {
+Allowed TargetProblem(const toml::node& node, const toml::node* cases, const std::filesystem::path& folder,
+                      const DataSet& data) {
   const auto* text = node.as_string();
   if (text == nullptr || text->get().empty()) return "the name of a column of the cases file, e.g. \"y\"";
   std::vector<std::string> columns;
-  std::string file = "gep's own cases";
+  std::string file = data == GepFitnessCases() ? "gep's own cases" : "the cases";
   if (cases == nullptr) {
-    columns = ColumnsOf(GepFitnessCases());
+    columns = ColumnsOf(data);
   } else if (const auto* path = cases->as_string()) {
     file = path->get();
     std::ifstream csv;
@@ -247,12 +251,18 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
   if (const toml::node* targetNode = table.get(TargetKey)) {
     const std::int64_t line = targetNode->source().begin.line;
     reading.lineOfKey.emplace(TargetKey, line);
-    if (const Allowed allowed = TargetProblem(*targetNode, table.get("cases"), folder)) {
+    if (const Allowed allowed = TargetProblem(*targetNode, table.get("cases"), folder, setup.data)) {
       reading.problems.push_back({line, std::string(TargetKey) + " = " + Shortened(TomlValueText(*targetNode)) + ": " + *allowed});
       reading.unreadKeys.emplace(TargetKey);
     } else {
       target = targetNode->as_string()->get();
-      if (table.get("cases") == nullptr) setup.data = DataOfGepColumns(target);
+      try {
+        if (table.get("cases") == nullptr) setup.data = Retargeted(setup.data, target);
+      } catch (const FitnessCasesError& error) {
+        // A column of the cases at hand with a 0 in it.
+        reading.problems.push_back({line, std::string(TargetKey) + " = " + Shortened(TomlValueText(*targetNode)) + ": " + error.Text()});
+        reading.unreadKeys.emplace(TargetKey);
+      }
     }
   }
   for (const auto& [name, node] : table) {

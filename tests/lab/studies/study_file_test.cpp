@@ -138,6 +138,18 @@ TEST(StudyFileTest, TwoVariedSettingsOnASettingsFileWithAnOverride) {
   EXPECT_EQ(study.RunCount(), 30u);
 }
 
+// A study's `target` names a column of the cases of its settings file: the target so far
+// becomes a variable again, after the others.
+TEST(StudyFileTest, ATargetOfItsOwnRetargetsTheSettingsFilesCases) {
+  const StudyFolder folder("seeds = \"1..2\"\nsettings = \"base/three.toml\"\ntarget = \"x2\"\n[vary]\nhead = [5]\n",
+                           {{"base/three.toml", "cases = \"three.csv\"\n"},
+                            {"base/three.csv", "x1,x2,x3,f\n1,2,3,4\n5,6,7,8\n"}});
+  const Study study = Read(folder);
+  ASSERT_EQ(study.configurations.size(), 1u);
+  const gep::DataSet expected{{"x1", "x3", "f"}, {{1, 5}, {3, 7}, {4, 8}}, "x2", {2, 6}};
+  EXPECT_EQ(study.configurations.front().setup.data, expected);
+}
+
 // The forms TOML has for the same table, and values of every kind, kept as the file writes them.
 TEST(StudyFileTest, ReadsEveryFormOfTheVariedTableInTheFilesOrder) {
   struct Case {
@@ -219,6 +231,11 @@ const std::string Seeds = "seeds = \"1..10\"\n";
 INSTANTIATE_TEST_SUITE_P(
     Problems, BadStudyTest,
     ::testing::Values(
+        BadStudy{"a target that names no column of gep's cases", Seeds + "target = \"f\"\n" + VaryHead,
+                 {{2, "target = \"f\": a column of gep's own cases: a, y"}}},
+        BadStudy{"a target that names no column of the settings file's cases",
+                 Seeds + "settings = \"base/base.toml\"\ntarget = \"f\"\n" + VaryHead,
+                 {{3, "target = \"f\": a column of the cases: a, y"}}},
         BadStudy{"no seeds", VaryHead, {{0, "seeds: missing; the seeds each configuration runs, e.g. seeds = \"1..500\""}}},
         BadStudy{"seeds as a number",
                  "seeds = 500\n" + VaryHead,
