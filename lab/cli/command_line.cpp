@@ -168,6 +168,7 @@ int Predict(const Arguments& arguments, std::ostream& out, std::ostream& errors)
   options.reportFile = arguments.predictFile;
   if (arguments.predictRun.present()) options.run = ParseRunNumber(arguments.predictRun.value);
   options.dataFile = arguments.predictData.value;
+  if (options.dataFile.empty()) throw ArgumentError("invalid --data file '': the name is empty");
   if (arguments.predictOut.present()) options.outFile = arguments.predictOut.value;
   return PredictCommand(options, out, errors);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// gep-lab's command line: the subcommands run, batch, show and seed with their options.
+// gep-lab's command line: the subcommands run, batch, show, seed, study and predict with their options.
 
 #include <iostream>
 

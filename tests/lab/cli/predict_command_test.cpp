@@ -140,6 +140,12 @@ TEST(PredictCommandTest, BadInputIsToldWithStatus2AndNothingWritten) {
       {"an output that is the report", good, {"--out", "r.txt"},
        "gep-lab: cannot write --out file 'r.txt': it is the file being read ('r.txt'), which it would overwrite\n"},
   };
+  {
+    const PredictFolder folder;
+    const auto result = RunLab({"predict", "r.txt", "--data", ""}, folder.Dir());
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "gep-lab: invalid --data file '': the name is empty\n");
+  }
   for (const BadPrediction& bad : cases) {
     const PredictFolder folder;
     folder.Write("rows.csv", bad.rows);
