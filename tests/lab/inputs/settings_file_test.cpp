@@ -422,4 +422,21 @@ TEST(SettingsFileExamplesTest, TheKeplerExampleRunsThePlanetsWithASquareRoot) {
   }
 }
 
+TEST(SettingsFileExamplesTest, TheCentripetalExampleRunsThreeVariables) {
+  const gep::RunSetup circle = ReadSettingsFile(ExamplesDir / "centripetal" / "circle.toml");
+  EXPECT_EQ(circle.data.variableNames, (std::vector<std::string>{"m", "v", "r"}));
+  EXPECT_EQ(circle.data.targetName, "F");
+  ASSERT_EQ(circle.data.RowCount(), 12u);
+  EXPECT_EQ(circle.data.variables[1][6], 6.0);  // the seventh row: 1.5 kg at 6 m/s on 4 m: 13.5 N
+  EXPECT_EQ(circle.data.targets[6], 13.5);
+  // m v^2 / r hits every force within the precision.
+  for (std::size_t row = 0; row < circle.data.RowCount(); ++row) {
+    const double m = circle.data.variables[0][row];
+    const double v = circle.data.variables[1][row];
+    const double r = circle.data.variables[2][row];
+    const double force = circle.data.targets[row];
+    EXPECT_LE(std::abs((m * v * v / r - force) / force) * 100, circle.settings.precision) << row;
+  }
+}
+
 }  // namespace
