@@ -238,12 +238,14 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
             "CSV file whose header names its columns: the run's variables, in any order")
       ->required();
   AddOption(predict, "--run", arguments.predictRun, "N", "Run N of the report (counted from 1; default: the last)");
-  AddOption(predict, "--out", arguments.predictOut, "FILE", "Write the predictions to this file (default: standard output)");
+  AddOption(predict, "--out", arguments.predictOut, "FILE",
+            "Write the predictions to this file (default: standard output)");
 
   for (CLI::App* command : {run, batch, show, seed, study, predict}) command->footer(ExitStatuses);
 
   if (const auto unknown = UnknownSubcommand(argc, argv)) {
-    errors << "gep-lab: unknown subcommand '" << *unknown << "': expected run, batch, show, seed, study or predict (see gep-lab --help)\n";
+    errors << "gep-lab: unknown subcommand '" << *unknown
+           << "': expected run, batch, show, seed, study or predict (see gep-lab --help)\n";
     return UsageStatus;
   }
   try {

@@ -174,7 +174,9 @@ CsvColumns ParseColumns(std::istream& csv, const std::string& name, bool headerA
     table.rowLines.push_back(number);
     table.rowTexts.emplace_back(content);
   }
-  if (headerAlways && table.headerLine == 0) throw FitnessCasesError(name, 0, "no header: a first line of column names");
+  if (headerAlways && table.headerLine == 0) {
+    throw FitnessCasesError(name, 0, "no header: a first line of column names");
+  }
   if (!headerAlways && table.rowLines.empty()) {
     throw FitnessCasesError(name, 0, table.names.size() == 2 ? "no fitness case: at least one line a,y"
                                                              : "no fitness case: at least one row under the header");

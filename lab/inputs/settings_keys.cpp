@@ -250,9 +250,10 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
   std::string target;
   if (const toml::node* targetNode = table.get(TargetKey)) {
     const std::int64_t line = targetNode->source().begin.line;
+    const std::string assignment = std::string(TargetKey) + " = " + Shortened(TomlValueText(*targetNode));
     reading.lineOfKey.emplace(TargetKey, line);
     if (const Allowed allowed = TargetProblem(*targetNode, table.get("cases"), folder, setup.data)) {
-      reading.problems.push_back({line, std::string(TargetKey) + " = " + Shortened(TomlValueText(*targetNode)) + ": " + *allowed});
+      reading.problems.push_back({line, assignment + ": " + *allowed});
       reading.unreadKeys.emplace(TargetKey);
     } else {
       target = targetNode->as_string()->get();
@@ -260,7 +261,7 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
         if (table.get("cases") == nullptr) setup.data = Retargeted(setup.data, target);
       } catch (const FitnessCasesError& error) {
         // A column of the cases at hand with a 0 in it.
-        reading.problems.push_back({line, std::string(TargetKey) + " = " + Shortened(TomlValueText(*targetNode)) + ": " + error.Text()});
+        reading.problems.push_back({line, assignment + ": " + error.Text()});
         reading.unreadKeys.emplace(TargetKey);
       }
     }

@@ -176,7 +176,8 @@ bool ReportHeaderReader::ReadColumn(std::string_view line, std::size_t number) {
       Fail(number, "expected " + Excerpt(expected + "NAME") + ", the column of terminal " + terminal + ", found " +
                        Excerpt(line));
     }
-    data_.variableNames[columnsNamed_] = named(line.substr(expected.size()), columnsNamed_, "column of terminal " + terminal);
+    data_.variableNames[columnsNamed_] =
+        named(line.substr(expected.size()), columnsNamed_, "column of terminal " + terminal);
     ++columnsNamed_;
     return false;
   }
