@@ -227,6 +227,10 @@ class StudyFileReader {
       const std::string assignment = "vary." + name + " = " + Shortened(TomlValueText(*value));
       if (position >= MostVariedSettings) {
         Add(line, assignment + ": more than two varied settings; a study varies one or two");
+      } else if (name == TargetKey) {
+        // The target belongs to the data, whose columns every configuration shares.
+        Add(line, assignment + ": the target column is the same for every configuration; name it with " +
+                      std::string(TargetKey) + " = \"NAME\" beside the seeds");
       } else if (!IsSettingsKey(name)) {
         Add(line, assignment + ": not a setting; the settings are " + SettingsKeyList());
       } else if (const toml::array* values = value->as_array(); values == nullptr || values->empty()) {

@@ -294,6 +294,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadStudy{"three varied settings",
                  Seeds + "[vary]\nhead = [5]\ngenes = [3]\npopulation = [40]\n",
                  {{5, "vary.population = [40]: more than two varied settings; a study varies one or two"}}},
+        BadStudy{"a varied target",
+                 Seeds + "[vary]\ntarget = [\"a\", \"y\"]\n",
+                 {{3, "vary.target = [\"a\", \"y\"]: the target column is the same for every configuration; name it "
+                      "with target = \"NAME\" beside the seeds"}}},
         BadStudy{"a varied key that is not a setting",
                  Seeds + "vary.heads = [5, 6]\n",
                  {{2, "vary.heads = [5, 6]: not a setting; the settings are " + AllSettings}}},
