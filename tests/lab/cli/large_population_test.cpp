@@ -63,4 +63,30 @@ TEST(LargePopulationRunTest, TenThousandChromosomesOfTenGenesRunShowAndReplayByS
   EXPECT_NE(shown.out.find("Simplified (GiNaC): "), std::string::npos) << shown.out;
 }
 
+// The largest shapes within 500 MB of address space: 624 chromosomes of 8 genes of head
+// 1000 (chromosomes of 16008 codes, whose level grids gep sized at 624 x 8 x 1001 x
+// 1001 doubles, 40 GB, requested each generation though never read), and 100,000
+// chromosomes of 4 genes of 25 codes (10,000,000 codes) with every code mutated.
+TEST(LargePopulationRunTest, TheLargestShapesRunInHalfAGigabyte) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+#endif
+#endif
+  const TempDir dir;
+  std::ofstream(dir / "long.toml") << "population = 624\ngenes = 8\nhead = 1000\ngenerations = 2\nfunctions = \"+-*\"\n";
+  std::ofstream(dir / "many.toml") << "population = 100000\ngenes = 4\nhead = 12\ngenerations = 2\nmutation_rate = 1\n";
+  for (const char* name : {"long", "many"}) {
+    const std::string settings = name;
+    const auto result = RunLab({"run", "--seed", "3", "--report", settings + ".txt", "--settings", settings + ".toml",
+                                "--quiet"},
+                               dir, "ulimit -v 500000");
+    EXPECT_EQ(result.status, 0) << settings << ": " << result.err;
+    EXPECT_EQ(result.err, "") << settings;
+    EXPECT_NE(ReadFile(dir / (settings + ".txt")).find("\nBest of run: "), std::string::npos) << settings;
+  }
+}
+
 }  // namespace
