@@ -5,11 +5,11 @@
 namespace gep {
 
 FixedProgramBuffers::FixedProgramBuffers(const Settings& settings)
-    : bestFitness_(Allocate<double>(BufferName::pArrayMelhorFitness, settings.generationLimit)),
-      averageFitness_(Allocate<double>(BufferName::pArrayAverageFitness, settings.generationLimit)),
-      bestProgram_(Allocate<char>(BufferName::pArrayMelhorPrograma,
-                                  std::size_t{1} * settings.generationLimit * settings.ChromosomeLength())),
-      levelGrid_(Allocate<char>(BufferName::pParseTree, LevelGridCells(settings))) {}
+    : bestFitness_(AllocateUnread<double>(BufferName::pArrayMelhorFitness, settings.generationLimit)),
+      averageFitness_(AllocateUnread<double>(BufferName::pArrayAverageFitness, settings.generationLimit)),
+      bestProgram_(AllocateUnread<char>(BufferName::pArrayMelhorPrograma,
+                                        std::size_t{1} * settings.generationLimit * settings.ChromosomeLength())),
+      levelGrid_(AllocateUnread<char>(BufferName::pParseTree, LevelGridCells(settings))) {}
 
 void FixedProgramBuffers::ReleaseLevelGrid() { levelGrid_.reset(); }
 

@@ -14,7 +14,8 @@ namespace gep {
 class FixedProgramBuffers {
  public:
   // Requests pArrayMelhorFitness, pArrayAverageFitness, pArrayMelhorPrograma and
-  // pParseTree, in this order, sized as gep sizes them.
+  // pParseTree, in this order, sized as gep sizes them (at most LargestUnreadRequest
+  // elements each).
   explicit FixedProgramBuffers(const Settings& settings);
 
   // The level grid goes first, with the population; the records go last, after the

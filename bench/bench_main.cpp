@@ -56,6 +56,12 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         std::printf("    pass / listing    %9.3f     (%.3f)\n", pass->cpu / listing->cpu, pass->wall / listing->wall);
       }
     }
+    for (const char* generation : {"0", "10"}) {
+      const Figures* large = Find(std::string("BM_LargeGeneration/generation:") + generation);
+      if (large == nullptr) continue;
+      std::printf("  large generation %-2s %9.2f ms  (%.2f), 1000 chromosomes on 1000 rows of 3 variables\n", generation,
+                  large->cpu / 1e6, large->wall / 1e6);
+    }
     if (const Figures* quiet = Find("BM_QuietRuns/kept:1/run_after_run:1")) {
       std::printf("  quiet runs          %9.0f per second on one core, %.1f us per run (one evaluator, as a batch's worker)\n",
                   1e9 / quiet->cpu, quiet->cpu / 1e3);

@@ -109,9 +109,10 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
   assert(codes.size() == population_ * chromosomeLength_);
 
   // The level grid and the gene values are requested where they were once filled; the
-  // genes are now evaluated from their codes and linked as they come, so neither is used.
-  Buffer<double> parseTreeNumerica = Allocate<double>(BufferName::pParseTreeNumerica, levelGridCells_);
-  Buffer<double> geneValues = Allocate<double>(BufferName::pResultadosModelo, population_ * geneCount_ * cases);
+  // genes are now evaluated from their codes and linked as they come, so neither is used
+  // (nor requested beyond LargestUnreadRequest).
+  Buffer<double> parseTreeNumerica = AllocateUnread<double>(BufferName::pParseTreeNumerica, levelGridCells_);
+  Buffer<double> geneValues = AllocateUnread<double>(BufferName::pResultadosModelo, population_ * geneCount_ * cases);
   Buffer<char> marks = Allocate<char>(BufferName::pResultadosSimbolicos, population_);
   parseTreeNumerica.reset();
 

@@ -107,4 +107,19 @@ Buffer<T> Allocate(BufferName buffer, std::size_t count) {
   return Buffer<T>(data, count);
 }
 
+// The most elements of a buffer that a run requests only because gep has always
+// requested it, and never reads (the level grids, the values of every gene, the records
+// of every generation). Sized as gep sized them, they grow with the population times
+// the head length squared, the cases or the generations, into gigabytes of address
+// space for the largest settings, which a tight `ulimit -v` would refuse; gep's own
+// are far smaller (17150 elements at most) and are requested as they always were.
+inline constexpr std::size_t LargestUnreadRequest = std::size_t{1} << 20;
+
+// Requests a buffer that nothing reads: `count` elements as gep sized it, at most
+// LargestUnreadRequest.
+template <class T>
+Buffer<T> AllocateUnread(BufferName buffer, std::size_t count) {
+  return Allocate<T>(buffer, count < LargestUnreadRequest ? count : LargestUnreadRequest);
+}
+
 }  // namespace gep

@@ -6,7 +6,7 @@
 // - with one terminal a tail place takes no draw at all (a draw from a range of one
 //   value would still use up raw values);
 // - each draw is RandomSource::RandomInt or FillRandomInts, with their 15-bit bands
-//   chosen by the top of the range and their fallback above 32768.
+//   chosen by the top of the range.
 
 #include <algorithm>
 #include <cstdint>

@@ -22,7 +22,7 @@ void GeneratePopulation(const Settings& settings, const SymbolSet& symbols, Rand
   Buffer<std::int32_t> blocks = Allocate<std::int32_t>(BufferName::pBlocoNumerico, batchSize);
   // The symbols of a batch were once kept beside its codes; the codes are the one form
   // now, but the buffer is still requested where it always was.
-  const Buffer<char> symbolBlocks = Allocate<char>(BufferName::pBlocoSimbolico, batchSize);
+  const Buffer<char> symbolBlocks = AllocateUnread<char>(BufferName::pBlocoSimbolico, batchSize);
 
   // The draws of one range follow each other (every root of the batch, then every
   // other head position, then every tail position), so each run of them is drawn at

@@ -9,7 +9,9 @@
 // out in runs that redraw their first population many times, so that different seeds
 // merge into the same run), and a long-period one (PCG32 of Debian's pcg-cpp: 64 bits
 // of state, period 2^64) for settings other than gep's. The draws made from raw values
-// are the same for both.
+// are the same for both: a range whose top a raw value reaches is drawn from one raw
+// value at a time, as gep draws; a wider one (the positions of a large population) from
+// two or three raw values combined.
 
 #include <bit>
 #include <cstddef>
@@ -48,33 +50,37 @@ class RandomSource {
     return RawOf(state_);
   }
 
-  // A value in [lo, hi] obtained by reducing raw values to their last decimal digits
-  // (the band is chosen by hi alone) and rejecting values outside the range.
-  // Returns `fallback` without drawing when hi is above 32768. Throws
-  // std::domain_error for a range that no reduced value can satisfy.
-  std::int32_t RandomInt(std::int32_t lo, std::int32_t hi, std::int32_t fallback = 0) {
+  // The largest top of a range drawn from single raw values.
+  static constexpr std::int32_t LargestBandedTop = 32767;
+
+  // A value in [lo, hi]. A range up to LargestBandedTop is drawn by reducing raw values
+  // to their last decimal digits (the band is chosen by hi alone) and rejecting values
+  // outside the range; a wider one by combined raw values (DrawWide). A lo below 0
+  // counts as 0: no draw gives a negative value. Throws std::domain_error for a range
+  // that no value can satisfy.
+  std::int32_t RandomInt(std::int32_t lo, std::int32_t hi) {
     // Steps 30000, 20000 and 10000 together leave r mod 10000; every further step of
     // the band leaves one digit fewer, so one remainder is exact.
     if (hi <= 9) return Draw<10>(lo, hi);
     if (hi <= 99) return Draw<100>(lo, hi);
     if (hi <= 999) return Draw<1000>(lo, hi);
     if (hi <= 9999) return Draw<10000>(lo, hi);
-    if (hi <= 32768) return Draw<0>(lo, hi);
-    return fallback;
+    if (hi <= LargestBandedTop) return Draw<0>(lo, hi);
+    return DrawWide(lo, hi);
   }
 
-  // values.size() draws in a row of RandomInt(lo, hi, previous draw), the first with
-  // fallback 0: the same values, and the same state after. Without a branch per raw
-  // value, whose outcome no processor can predict: each raw value is written to the
-  // next free place and kept there only when it lies in the range.
+  // values.size() draws in a row of RandomInt(lo, hi): the same values, and the same
+  // state after. Without a branch per raw value, whose outcome no processor can
+  // predict: each raw value is written to the next free place and kept there only when
+  // it lies in the range.
   void FillRandomInts(std::int32_t lo, std::int32_t hi, std::span<std::int32_t> values) {
     if (values.empty()) return;
     if (hi <= 9) return FillDraws<10>(lo, hi, values);
     if (hi <= 99) return FillDraws<100>(lo, hi, values);
     if (hi <= 999) return FillDraws<1000>(lo, hi, values);
     if (hi <= 9999) return FillDraws<10000>(lo, hi, values);
-    if (hi <= 32768) return FillDraws<0>(lo, hi, values);
-    for (std::int32_t& value : values) value = 0;  // every draw returns its fallback
+    if (hi <= LargestBandedTop) return FillDraws<0>(lo, hi, values);
+    for (std::int32_t& value : values) value = DrawWide(lo, hi);
   }
 
   static constexpr std::uint32_t Multiplier = 214013u;
@@ -211,6 +217,25 @@ class RandomSource {
     state_ = state;
     // Only the kept raw values are reduced.
     for (std::int32_t& value : values) value = Reduced<Modulus>(value);
+  }
+
+  // A range wider than a raw value reaches. Two raw values, the first the high bits,
+  // make a value of 30 bits, three one of 45 (for widths above 2^30); a combined value
+  // at or above the largest multiple of the width within those bits is rejected, so
+  // that every value of the range stands for as many combined values, and the rest
+  // modulo the width is the draw. A draw rejects less than half of its combined values.
+  std::int32_t DrawWide(std::int32_t lo, std::int32_t hi) {
+    const std::int32_t first = lo > 0 ? lo : 0;
+    if (first > hi) ThrowEmptyRange(lo, hi);
+    const std::uint64_t width = static_cast<std::uint64_t>(hi - first) + 1;
+    const int raws = width <= (std::uint64_t{1} << 30) ? 2 : 3;
+    const std::uint64_t combinations = std::uint64_t{1} << (15 * raws);
+    const std::uint64_t accepted = combinations - combinations % width;
+    for (;;) {
+      std::uint64_t combined = 0;
+      for (int k = 0; k < raws; ++k) combined = combined << 15 | static_cast<std::uint64_t>(Rand());
+      if (combined < accepted) return static_cast<std::int32_t>(static_cast<std::uint64_t>(first) + combined % width);
+    }
   }
 
   [[noreturn]] static void ThrowEmptyRange(std::int32_t lo, std::int32_t hi);

@@ -9,16 +9,25 @@ namespace gep {
 
 namespace {
 
-// The upper bounds keep every length within 32 bits; the drawable positions of a
-// population bound them far more tightly (see the population's rule).
+// The upper bounds keep every length within 32 bits; the population's rule bounds the
+// chromosome length more tightly.
 constexpr std::int32_t LargestHeadOrGenes = 1000;
 constexpr std::int32_t LargestGenerationLimit = 1000000;
 
-// The largest range a draw can serve in full: raw values stop at 32767. A draw over the
-// positions of the population must reach every one.
-constexpr std::int32_t LargestDrawnValue = 32767;
+// The population's bounds. Draws over ranges wider than a raw value combine raw values,
+// so the positions of a population are no bound: its memory is. The codes of a
+// population (40 MB at most) are held about three times over during reproduction (the
+// population, the selected one, an operator's staging), and every chromosome has its
+// model output for each fitness case: 10,000,000 codes and 100,000 chromosomes keep a
+// run within a few hundred MB, and allow 10,000 chromosomes of 10 genes of up to 100
+// codes. A report lists each chromosome on one line, which gep-lab reads back up to
+// 64 KiB: the longest chromosome stays the longest of a population of 2 within the
+// 32767 positions that the draws once reached.
+constexpr std::int64_t LargestPopulation = 100000;
+constexpr std::int64_t LargestPopulationCodes = 10000000;
+constexpr std::int64_t LongestChromosome = 16383;
 // The shortest chromosome: one gene of a head of 1 and a tail of 1.
-constexpr std::int32_t ShortestChromosome = 2;
+constexpr std::int64_t ShortestChromosome = 2;
 
 // A relative error of a million per cent is beyond any use, and below it the maximum
 // fitness, every fitness sum and the roulette's slices stay finite for any population
@@ -110,21 +119,26 @@ bool ValidFunctionSet(const std::string& functions) {
          !HasRepeatedSymbol(functions);
 }
 
-// The most chromosomes whose positions a draw reaches, with a chromosome of `length`.
-std::int64_t MostChromosomes(std::int64_t length) { return LargestDrawnValue / length; }
+// The most chromosomes of a population, with a chromosome of `length`: none beyond
+// the longest chromosome.
+std::int64_t MostChromosomes(std::int64_t length) {
+  if (length > LongestChromosome) return 0;
+  return std::min(LargestPopulation, LargestPopulationCodes / length);
+}
 
 std::string PopulationAllowed(const Settings& s) {
-  const std::string drawable = std::to_string(LargestDrawnValue);
+  const std::string codes = std::to_string(LargestPopulationCodes);
   if (!ShapeKeepsOwnRules(s)) {
     return "from 2 to " + std::to_string(MostChromosomes(ShortestChromosome)) +
-           ", with population x the chromosome length at most " + drawable;
+           ", with population x the chromosome length at most " + codes;
   }
   const std::int64_t length = s.ChromosomeLength();
-  const std::string bound = "population x " + std::to_string(length) + " (the chromosome length) at most " + drawable;
-  if (MostChromosomes(length) < 2) {
-    return "at least 2, with " + bound + ": no population fits; use a shorter head or fewer genes";
+  if (length > LongestChromosome) {
+    return "at least 2, with a chromosome length of at most " + std::to_string(LongestChromosome) + " (this one: " +
+           std::to_string(length) + "): no population fits; use a shorter head or fewer genes";
   }
-  return "from 2 to " + std::to_string(MostChromosomes(length)) + ", with " + bound;
+  return "from 2 to " + std::to_string(MostChromosomes(length)) + ", with population x " + std::to_string(length) +
+         " (the chromosome length) at most " + codes;
 }
 
 bool PopulationFits(const Settings& s) {

@@ -49,10 +49,8 @@ void Recombine(BufferName stagingName, const Settings& settings, std::int32_t pi
 void OnePointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
                            RandomSource& random) {
   const std::int32_t length = settings.ChromosomeLength();
-  std::int32_t previousPoint = 0;
   Recombine(BufferName::pCromossomaPosRec, settings, picks, population, random, [&] {
-    const std::int32_t point = random.RandomInt(1, length - 1, previousPoint);
-    previousPoint = point;
+    const std::int32_t point = random.RandomInt(1, length - 1);
     return ExchangedStretch{point, length - 1};
   });
 }

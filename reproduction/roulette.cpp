@@ -9,11 +9,18 @@
 
 namespace gep {
 
+std::int32_t WheelPositions(std::size_t populationSize) {
+  constexpr std::size_t GepsWheel = 500;
+  constexpr std::size_t PositionsPerChromosome = 10;
+  return static_cast<std::int32_t>(populationSize <= GepsWheel ? GepsWheel : PositionsPerChromosome * populationSize);
+}
+
 void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, double viabilitySum,
                       std::span<std::int32_t> sliceEnds) {
   const double wheelDivisor = viabilitySum * averageFitness;
+  const double positions = WheelPositions(fitnesses.size());
   for (std::size_t l = 0; l < fitnesses.size(); ++l) {
-    const double share = (fitnesses[l] * 500.0) / wheelDivisor;
+    const double share = (fitnesses[l] * positions) / wheelDivisor;
     sliceEnds[l] = l == 0 ? static_cast<std::int32_t>(share)
                           : static_cast<std::int32_t>(share + static_cast<double>(sliceEnds[l - 1]));
   }

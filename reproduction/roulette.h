@@ -1,6 +1,7 @@
 #pragma once
 // Roulette-wheel selection of the next population, and elitism.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -11,9 +12,17 @@
 
 namespace gep {
 
-// Slice ends on a wheel of about 500 positions: chromosome l owns the positions
-// above the end of l - 1 up to its own end. Each slice is the whole part of the
-// chromosome's share, fitness * 500 / (viabilitySum * averageFitness).
+// The positions of the wheel of a population of `populationSize` chromosomes: gep's
+// 500 up to 500 chromosomes, and ten a chromosome (gep's own ten for its 50) beyond.
+// A slice is the whole part of a share, so a wheel of fewer positions than chromosomes
+// would leave every chromosome of at most average fitness without a slice, and could
+// leave the wheel empty; 500 positions serve populations up to 500 as they always did.
+std::int32_t WheelPositions(std::size_t populationSize);
+
+// Slice ends on a wheel of about WheelPositions(fitnesses.size()) positions: chromosome
+// l owns the positions above the end of l - 1 up to its own end. Each slice is the
+// whole part of the chromosome's share, fitness * positions / (viabilitySum *
+// averageFitness).
 void ComputeSliceEnds(std::span<const double> fitnesses, double averageFitness, double viabilitySum,
                       std::span<std::int32_t> sliceEnds);
 

@@ -72,4 +72,20 @@ TEST_F(AllocationTest, ARequestBeyondTheAddressSpaceFailsWithItsName) {
   }
 }
 
+// A buffer nothing reads is requested as gep sized it up to 2^20 elements, and no
+// further: gep's own (17150 cells at most) as they always were, a level grid of
+// gigabytes as a megabyte's worth. Its name still fails as any other.
+TEST_F(AllocationTest, AnUnreadBufferIsRequestedUpTo2To20Elements) {
+  struct Case {
+    std::size_t requested, granted;
+  };
+  for (const Case c : {Case{0, 0}, Case{17150, 17150}, Case{1048576, 1048576}, Case{1048577, 1048576},
+                       Case{5012006016, 1048576}, Case{std::numeric_limits<std::size_t>::max(), 1048576}}) {
+    EXPECT_EQ(gep::AllocateUnread<double>(BufferName::pParseTreeNumerica, c.requested).size(), c.granted)
+        << c.requested;
+  }
+  gep::FailAllocationsOf("pParseTree");
+  EXPECT_THROW(gep::AllocateUnread<char>(BufferName::pParseTree, 5012006016), AllocationFailure);
+}
+
 }  // namespace

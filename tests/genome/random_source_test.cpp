@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <numeric>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -109,7 +111,7 @@ TEST_P(RandomIntBandTest, ReducesRawValuesByTheBandOfHi) {
 INSTANTIATE_TEST_SUITE_P(BandLimits, RandomIntBandTest,
                          ::testing::Values(BandCase{9, 10}, BandCase{10, 100}, BandCase{99, 100}, BandCase{100, 1000},
                                            BandCase{999, 1000}, BandCase{1000, 10000}, BandCase{9999, 10000},
-                                           BandCase{10000, 0}, BandCase{32768, 0}),
+                                           BandCase{10000, 0}, BandCase{32767, 0}),
                          [](const auto& info) { return "Hi" + std::to_string(info.param.hi); });
 
 // Ranges of every width within every band, narrow ones included (a range of two values
@@ -134,22 +136,30 @@ TEST(RandomSourceTest, DrawsOverAnyRangeMatchTheReplayAndLeaveItsState) {
   }
 }
 
-TEST(RandomSourceTest, HiAboveTheLastBandReturnsTheFallbackWithoutDrawing) {
-  const std::array<std::array<std::int32_t, 3>, 3> cases = {{{5, 40000, 17}, {0, 32769, -3}, {40000, 32769, 8}}};
-  for (const auto& [lo, hi, fallback] : cases) {
-    RandomSource random(1);
-    EXPECT_EQ(random.RandomInt(lo, hi, fallback), fallback) << lo << " ... " << hi;
-    EXPECT_EQ(random.Rand(), 41) << "the generator advanced for " << lo << " ... " << hi;
-  }
+// Raw values 41, 18467, 6334, 26500 from state 1 (above). A draw over 1 ... 100000
+// combines two: 41 * 32768 + 18467 = 1361955, below the 1073700000 accepted of 2^30
+// (the largest multiple of 100000), so the draw is 1 + 1361955 mod 100000 = 61956;
+// then 6334 * 32768 + 26500 = 207579012 gives 1 + 79012.
+TEST(RandomSourceTest, AWideDrawCombinesTwoRawValuesHighFirst) {
+  RandomSource random(1);
+  EXPECT_EQ(random.RandomInt(1, 100000), 61956);
+  EXPECT_EQ(random.RandomInt(1, 100000), 79013);
+  EXPECT_EQ(random.Rand(), 19169);  // exactly four generator steps were used
 }
 
-TEST(RandomSourceTest, HiOf32768NeverReturns32768) {
+// A top just past the raw values is a wide draw: 32768 is reached, and a range of that
+// one value gives it.
+TEST(RandomSourceTest, HiOf32768Reaches32768) {
   RandomSource random(7);
+  bool topSeen = false;
   for (int draw = 0; draw < 2000; ++draw) {
     const std::int32_t value = random.RandomInt(32700, 32768);
     ASSERT_GE(value, 32700);
-    ASSERT_LE(value, 32767);
+    ASSERT_LE(value, 32768);
+    topSeen = topSeen || value == 32768;
   }
+  EXPECT_TRUE(topSeen);
+  EXPECT_EQ(random.RandomInt(32768, 32768), 32768);
 }
 
 TEST(RandomSourceTest, NegativeLoAcceptsTheSameValuesAsZero) {
@@ -177,7 +187,7 @@ TEST(RandomSourceTest, SingleValueRangeReturnsThatValue) {
 
 TEST(RandomSourceTest, ImpossibleRangesThrowInsteadOfLooping) {
   const std::array<std::array<std::int32_t, 2>, 6> ranges = {
-      {{0, -1}, {-5, -2}, {5, 4}, {100, 50}, {32768, 32768}, {40000, 10000}}};
+      {{0, -1}, {-5, -2}, {5, 4}, {100, 50}, {40000, 39999}, {40000, 10000}}};
   RandomSource random(1);
   for (const auto& [lo, hi] : ranges) {
     EXPECT_THROW(random.RandomInt(lo, hi), std::domain_error) << lo << " ... " << hi;
@@ -231,10 +241,9 @@ TEST(RandomSourceTest, ReducedRangeAcceptsExactlyTheRawValuesWhoseRemainderIsInR
   ExpectReducedRangeMatchesTheRemainder<0>();
 }
 
-// A run of draws of one range gives what as many single draws give, each with the
-// draw before as its fallback, and leaves the source where they leave it: in every
-// band, with negative and narrow ranges (long runs of rejected raw values), the top of
-// the drawable range and above it, where every draw returns its fallback 0.
+// A run of draws of one range gives what as many single draws give, and leaves the
+// source where they leave it: in every band, with negative and narrow ranges (long runs
+// of rejected raw values), the top of the banded ranges and the wide ranges above it.
 TEST(RandomSourceTest, RunsOfDrawsMatchSingleDrawsInEveryBand) {
   const std::array<std::array<std::int32_t, 2>, 12> ranges = {{{1, 4},
                                                               {0, 9},
@@ -253,11 +262,7 @@ TEST(RandomSourceTest, RunsOfDrawsMatchSingleDrawsInEveryBand) {
       RandomSource single(7);
       RandomSource run(7);
       std::vector<std::int32_t> expected;
-      std::int32_t previous = 0;
-      for (std::size_t i = 0; i < count; ++i) {
-        previous = single.RandomInt(lo, hi, previous);
-        expected.push_back(previous);
-      }
+      for (std::size_t i = 0; i < count; ++i) expected.push_back(single.RandomInt(lo, hi));
       std::vector<std::int32_t> drawn(count, -99);
       run.FillRandomInts(lo, hi, drawn);
       EXPECT_EQ(drawn, expected) << lo << " ... " << hi << ", " << count << " draws";
@@ -267,7 +272,7 @@ TEST(RandomSourceTest, RunsOfDrawsMatchSingleDrawsInEveryBand) {
 }
 
 TEST(RandomSourceTest, RunsOfDrawsOfImpossibleRangesThrow) {
-  const std::array<std::array<std::int32_t, 2>, 4> ranges = {{{0, -1}, {5, 4}, {100, 50}, {32768, 32768}}};
+  const std::array<std::array<std::int32_t, 2>, 4> ranges = {{{0, -1}, {5, 4}, {100, 50}, {40000, 39999}}};
   RandomSource random(1);
   std::vector<std::int32_t> values(3);
   for (const auto& [lo, hi] : ranges) {
@@ -333,6 +338,127 @@ TEST(RandomSourceTest, TheLongPeriodGeneratorDrawsByTheSameRules) {
     inARow.FillRandomInts(range.lo, range.hi, row);
     EXPECT_EQ(row, expected) << range.hi;
     EXPECT_EQ(inARow.Rand(), oneByOne.Rand()) << "the same state after the row";
+  }
+}
+
+
+// A wide draw as its rule says, from any source of raw values: two raw values (three
+// for widths above 2^30), the first the high bits, rejected at or above the largest
+// multiple of the width, the rest modulo the width added to lo (0 for a negative lo).
+template <class NextRaw>
+std::int32_t ReplayWideDraw(NextRaw nextRaw, std::int32_t lo, std::int32_t hi) {
+  const std::int64_t first = std::max(lo, 0);
+  const std::uint64_t width = static_cast<std::uint64_t>(hi - first + 1);
+  const int raws = width > (1u << 30) ? 3 : 2;
+  const std::uint64_t combinations = std::uint64_t{1} << (15 * raws);
+  for (;;) {
+    std::uint64_t combined = 0;
+    for (int k = 0; k < raws; ++k) combined = combined * 32768 + static_cast<std::uint64_t>(nextRaw());
+    if (combined < combinations / width * width) return static_cast<std::int32_t>(first + combined % width);
+  }
+}
+
+struct WideRange {
+  std::int32_t lo, hi;
+};
+
+// Ranges past the raw values: just past them, narrow ranges high up, a negative lo,
+// widths just above 2^29 (nearly half of the combined values rejected), exactly 2^30
+// and above it (three raw values).
+constexpr std::array<WideRange, 8> WideRanges = {{{1, 100000},
+                                                  {0, 32768},
+                                                  {32768, 32768},
+                                                  {99990, 100010},
+                                                  {-5, 40000},
+                                                  {3, (1 << 29) + 3},
+                                                  {1 << 30, 2147483647},
+                                                  {0, 2147483647}}};
+
+TEST(RandomSourceTest, WideDrawsOfBothGeneratorsFollowTheRule) {
+  for (const WideRange range : WideRanges) {
+    for (const std::uint32_t seed : {1u, 20240611u}) {
+      SCOPED_TRACE(std::to_string(range.lo) + " ... " + std::to_string(range.hi) + ", seed " + std::to_string(seed));
+      RandomSource gep(seed);
+      ReplayedGenerator gepReplay(seed);
+      RandomSource pcg(gep::GeneratorKind::LongPeriod, seed);
+      ReplayedPcg32 pcgReplay(seed);
+      for (int draw = 0; draw < 200; ++draw) {
+        ASSERT_EQ(gep.RandomInt(range.lo, range.hi), ReplayWideDraw([&] { return gepReplay.Next(); }, range.lo, range.hi))
+            << "gep's generator, draw " << draw;
+        ASSERT_EQ(pcg.RandomInt(range.lo, range.hi),
+                  ReplayWideDraw([&] { return static_cast<std::int32_t>(pcgReplay.Next() >> 17); }, range.lo, range.hi))
+            << "pcg32, draw " << draw;
+      }
+      EXPECT_EQ(gep.Rand(), gepReplay.Next()) << "the same state after the draws";
+      EXPECT_EQ(pcg.Rand(), static_cast<std::int32_t>(pcgReplay.Next() >> 17)) << "the same state after the draws";
+    }
+  }
+}
+
+TEST(RandomSourceTest, RowsOfWideDrawsAreTheSingleDrawsAndDependOnTheSeed) {
+  for (const gep::GeneratorKind kind : {gep::GeneratorKind::Gep, gep::GeneratorKind::LongPeriod}) {
+    RandomSource oneByOne(kind, 5), inARow(kind, 5), otherSeed(kind, 6);
+    std::vector<std::int32_t> expected(300), row(300), other(300);
+    for (std::int32_t& value : expected) value = oneByOne.RandomInt(1, 1000000);
+    inARow.FillRandomInts(1, 1000000, row);
+    otherSeed.FillRandomInts(1, 1000000, other);
+    EXPECT_EQ(row, expected) << gep::GeneratorName(kind);
+    EXPECT_EQ(inARow.Rand(), oneByOne.Rand()) << gep::GeneratorName(kind);
+    // 300 draws of a million values: a seed that made no difference would repeat them all.
+    EXPECT_GT(std::inner_product(row.begin(), row.end(), other.begin(), 0, std::plus<>(), std::not_equal_to<>()), 290)
+        << gep::GeneratorName(kind);
+  }
+}
+
+// Draws over 1 ... 100000 in 100 buckets of 1000 values: every draw in the range, and
+// the counts as even as chance leaves them. With 99 degrees of freedom chi-square lies
+// below 160 with probability 0.9999; a rule that favoured some values (a remainder
+// without rejection, one raw value stretched over the range) lies far above.
+TEST(RandomSourceTest, WideDrawsOverAHundredThousandValuesAreEven) {
+  constexpr int Draws = 1000000;
+  constexpr int Buckets = 100;
+  for (const gep::GeneratorKind kind : {gep::GeneratorKind::Gep, gep::GeneratorKind::LongPeriod}) {
+    RandomSource random(kind, 424242);
+    std::array<int, Buckets> counts{};
+    std::int32_t smallest = 100000, largest = 1;
+    for (int draw = 0; draw < Draws; ++draw) {
+      const std::int32_t value = random.RandomInt(1, 100000);
+      ASSERT_GE(value, 1) << gep::GeneratorName(kind);
+      ASSERT_LE(value, 100000) << gep::GeneratorName(kind);
+      smallest = std::min(smallest, value);
+      largest = std::max(largest, value);
+      ++counts[static_cast<std::size_t>((value - 1) / 1000)];
+    }
+    const double expected = static_cast<double>(Draws) / Buckets;
+    double chiSquare = 0.0;
+    for (const int count : counts) chiSquare += (count - expected) * (count - expected) / expected;
+    EXPECT_LT(chiSquare, 160.0) << gep::GeneratorName(kind);
+    EXPECT_LE(smallest, 3) << gep::GeneratorName(kind);
+    EXPECT_GE(largest, 99998) << gep::GeneratorName(kind);
+  }
+}
+
+// A width of 3 x 2^28 fits once into the 2^30 values of two raw values: without the
+// rejection the values below 2^28 would come up twice as often (half of all draws
+// instead of a third). A width of 2^31 needs three raw values: with two, nothing above
+// 2^30 would come up.
+TEST(RandomSourceTest, WideDrawsRejectTheUnevenRestAndUseThreeRawValuesAbove2To30) {
+  constexpr int Draws = 300000;
+  for (const gep::GeneratorKind kind : {gep::GeneratorKind::Gep, gep::GeneratorKind::LongPeriod}) {
+    RandomSource random(kind, 99);
+    std::array<int, 3> thirds{};
+    for (int draw = 0; draw < Draws; ++draw) {
+      const std::int32_t value = random.RandomInt(0, 3 * (1 << 28) - 1);
+      ASSERT_GE(value, 0);
+      ASSERT_LT(value, 3 * (1 << 28));
+      ++thirds[static_cast<std::size_t>(value / (1 << 28))];
+    }
+    // Expected 100000 each; the standard deviation is about 258.
+    for (const int count : thirds) EXPECT_NEAR(count, Draws / 3, 1500) << gep::GeneratorName(kind);
+
+    int upperHalf = 0;
+    for (int draw = 0; draw < Draws; ++draw) upperHalf += random.RandomInt(0, 2147483647) >= (1 << 30) ? 1 : 0;
+    EXPECT_NEAR(upperHalf, Draws / 2, 1500) << gep::GeneratorName(kind);
   }
 }
 

@@ -60,13 +60,28 @@ std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
       with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most + 1; });
       break;
     case SettingRule::PopulationForShape:
-      // 361 x 91 positions are more than a draw reaches; with a head no run can have, no
-      // chromosome is shorter than 2 positions.
+      // At most 100000 chromosomes; 15038 x 665 (head 47) codes are more than 10000000;
+      // a head no run can have leaves the population's own bound; a chromosome of 129
+      // genes of 127 codes is the longest (16383), and one of 130 genes too long.
       with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 1; });
-      with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 361; });
+      with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 100001; });
+      with([&](gep::RunSetup& r) {
+        r.settings.headLength = 47;
+        FieldOf<std::int32_t>(r.settings, entry) = 15038;
+      });
       with([&](gep::RunSetup& r) {
         r.settings.headLength = 0;
-        FieldOf<std::int32_t>(r.settings, entry) = 16384;
+        FieldOf<std::int32_t>(r.settings, entry) = 100001;
+      });
+      with([&](gep::RunSetup& r) {
+        r.settings.headLength = 63;
+        r.settings.geneCount = 129;
+        FieldOf<std::int32_t>(r.settings, entry) = 611;
+      });
+      with([&](gep::RunSetup& r) {
+        r.settings.headLength = 63;
+        r.settings.geneCount = 130;
+        FieldOf<std::int32_t>(r.settings, entry) = 2;
       });
       break;
     case SettingRule::MostLengths:
@@ -117,10 +132,19 @@ std::vector<gep::RunSetup> ValuesAtTheLimits(const SettingEntry& entry) {
     with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most; });
   } else if (entry.rule == SettingRule::PopulationForShape) {
     with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 2; });
-    with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 360; });
+    with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = 100000; });
+    with([&](gep::RunSetup& r) {
+      r.settings.headLength = 47;
+      FieldOf<std::int32_t>(r.settings, entry) = 15037;
+    });
     with([&](gep::RunSetup& r) {
       r.settings.headLength = 0;
-      FieldOf<std::int32_t>(r.settings, entry) = 16383;
+      FieldOf<std::int32_t>(r.settings, entry) = 100000;
+    });
+    with([&](gep::RunSetup& r) {
+      r.settings.headLength = 63;
+      r.settings.geneCount = 129;
+      FieldOf<std::int32_t>(r.settings, entry) = 610;
     });
   } else if (entry.rule == SettingRule::MostLengths) {
     with([&](gep::RunSetup& r) { FieldOf<std::vector<std::int32_t>>(r.settings, entry).assign(entry.most, 1); });

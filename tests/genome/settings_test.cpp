@@ -44,6 +44,24 @@ TEST(Settings, DefaultsAndTheOtherTestShapesAreValid) {
   }
 }
 
+// 10000 chromosomes of 10 genes: 1300000 codes with gep's head of 6, 9900000 with a
+// head of 49 (genes of 99 codes); 100000 chromosomes of 4 genes of 25 codes (head 12):
+// 10000000 codes, the most.
+TEST(Settings, PopulationsOfTenThousandChromosomesOfTenGenesAreValid) {
+  struct Shape {
+    std::int32_t population, genes, head, codes;
+  };
+  for (const Shape shape : {Shape{10000, 10, 6, 1300000}, Shape{10000, 10, 49, 9900000}, Shape{100000, 4, 12, 10000000}}) {
+    Settings settings;
+    settings.populationSize = shape.population;
+    settings.geneCount = shape.genes;
+    settings.headLength = shape.head;
+    EXPECT_EQ(settings.PopulationCodes(), shape.codes);
+    EXPECT_EQ(gep::ValidateSettings(settings, gep::GepFitnessCases()), std::vector<SettingsProblem>{})
+        << shape.population << " x " << shape.genes << " genes, head " << shape.head;
+  }
+}
+
 TEST(Settings, GepsFitnessCasesAreThePolynomialAtOneToTen) {
   const gep::DataSet cases = gep::GepFitnessCases();
   ASSERT_EQ(cases.RowCount(), 10u);
@@ -162,7 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"MutationOfAPopulationOf20", [](Settings& s) { s.populationSize = 20; },
                   &OperatorCounts::mutationPoints, 40},
         CountCase{"MutationOfAShorterChromosome", [](Settings& s) { s.headLength = 4; },
-                  &OperatorCounts::mutationPoints, 69}),  // 2/91 of 50 x 63 = 69.2
+                  &OperatorCounts::mutationPoints, 69},  // 2/91 of 50 x 63 = 69.2
+        // Every code of the largest population: 100000 x 4 genes of 25 codes.
+        CountCase{"MutationOfEveryCodeOfTheLargestPopulation",
+                  [](Settings& s) {
+                    s.populationSize = 100000;
+                    s.geneCount = 4;
+                    s.headLength = 12;
+                    s.mutationRate = 1.0;
+                  },
+                  &OperatorCounts::mutationPoints, 10000000},
+        CountCase{"OnePointOfTenThousand",
+                  [](Settings& s) {
+                    s.populationSize = 10000;
+                    s.geneCount = 10;
+                  },
+                  &OperatorCounts::onePointRecombination, 3000}),
     [](const auto& info) { return info.param.name; });
 
 TEST(SettingsProblem, MessageNamesTheSettingItsValueAndWhatIsAllowed) {
@@ -200,9 +233,10 @@ TEST_P(ValidateSettingsTest, ReportsEveryProblemWithSettingValueAndAllowed) {
 const std::string KnownFunctions = "one or more different symbols of \"QFTEL*/%P+-\"";
 const std::string CasesAllowed = "finite numbers and a target other than 0";
 const std::string RateAllowed = "a rate from 0 to 1";
-const std::string PopulationAllowed = "from 2 to 360, with population x 91 (the chromosome length) at most 32767";
+const std::string PopulationAllowed = "from 2 to 100000, with population x 91 (the chromosome length) at most 10000000";
 // With a head, genes or function set that no run can have, the chromosome length is unknown.
-const std::string PopulationAllowedForAnyShape = "from 2 to 16383, with population x the chromosome length at most 32767";
+const std::string PopulationAllowedForAnyShape =
+    "from 2 to 100000, with population x the chromosome length at most 10000000";
 
 std::string LengthsAllowed(int largest) {
   return "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)";
@@ -288,9 +322,17 @@ INSTANTIATE_TEST_SUITE_P(
                         {"precision", "0", "from 0 up to, not including, the selection range"}}},
         ValidationCase{"PopulationOfOne", [](Settings& s) { s.populationSize = 1; },
                        {{"population", "1", PopulationAllowed}}},
-        // 361 x 91 = 32851 positions: more than a draw over the population can reach.
-        ValidationCase{"PopulationBeyondTheDrawRange", [](Settings& s) { s.populationSize = 361; },
-                       {{"population", "361", PopulationAllowed}}},
+        ValidationCase{"PopulationBeyondTheLargest", [](Settings& s) { s.populationSize = 100001; },
+                       {{"population", "100001", PopulationAllowed}}},
+        // 10000 chromosomes of 10 genes of 1001 codes (head 500): 100100000 codes.
+        ValidationCase{"PopulationOfTooManyCodes",
+                       [](Settings& s) {
+                         s.populationSize = 10000;
+                         s.geneCount = 10;
+                         s.headLength = 500;
+                       },
+                       {{"population", "10000",
+                         "from 2 to 999, with population x 10010 (the chromosome length) at most 10000000"}}},
         // Rates from 0 to 1 never pick more chromosomes than there are; a rate above 1 is
         // reported alone, and nothing is counted from it.
         ValidationCase{"PairsBeyondThePopulation", [](Settings& s) { s.onePointRecombinationRate = 1.5; },
@@ -326,16 +368,17 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"PopulationTooLargeForALongerChromosome",
                        [](Settings& s) {
                          s.headLength = 47;
-                         s.populationSize = 50;
+                         s.populationSize = 15038;
                        },
-                       {{"population", "50", "from 2 to 49, with population x 665 (the chromosome length) at most 32767"}}},
+                       {{"population", "15038",
+                         "from 2 to 15037, with population x 665 (the chromosome length) at most 10000000"}}},
         ValidationCase{"AChromosomeTooLongForAnyPopulation",
                        [](Settings& s) {
                          s.headLength = 1000;
                          s.geneCount = 10;
                        },
                        {{"population", "50",
-                         "at least 2, with population x 20010 (the chromosome length) at most 32767: no population "
+                         "at least 2, with a chromosome length of at most 16383 (this one: 20010): no population "
                          "fits; use a shorter head or fewer genes"}}},
         // Each problem is told, however many others there are.
         ValidationCase{"PopulationWithAHeadNoRunCanHave",
@@ -357,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
                          s.headLength = 2;
                          s.risTranspositionRate = 0;
                        },
-                       {{"population", "1", "from 2 to 936, with population x 35 (the chromosome length) at most 32767"},
+                       {{"population", "1",
+                         "from 2 to 100000, with population x 35 (the chromosome length) at most 10000000"},
                         {"head", "2", "at least 3 for IS transposition (or its rate 0)"}}},
         ValidationCase{"ARateNoRunCanHaveWithAHeadTooShort",
                        [](Settings& s) {

@@ -203,6 +203,33 @@ TEST_P(MutationShapeTest, ChangesOnlyHeadPositionsAmongThoseDrawn) {
 INSTANTIATE_TEST_SUITE_P(Shapes, MutationShapeTest, ::testing::ValuesIn(gep::testing::SettingsShapes()),
                          [](const auto& info) { return info.param.name; });
 
+// 400 chromosomes of 91 codes: 36400 positions, past the 32768 raw values of a single
+// draw. 6000 positions drawn over all of them reach the last tenth (3640 positions, about
+// 600 draws, 6/13 of them in heads) and beyond 32767; a draw that stopped at the raw
+// values would never change a position there.
+TEST(PointMutation, ReachesEveryPartOfAPopulationOfMorePositionsThanRawValues) {
+  Settings settings;
+  settings.populationSize = 400;
+  const std::int32_t populationCodes = settings.PopulationCodes();
+  ASSERT_EQ(populationCodes, 36400);
+  const std::vector<std::int32_t> before = RandomValidPopulation(7, settings);
+  std::vector<std::int32_t> after = before;
+  RandomSource random(gep::GeneratorKind::LongPeriod, 7);
+  gep::PointMutation(settings, gep::testing::OneVariableSymbols(settings), 6000, after, random);
+  ASSERT_TRUE(gep::testing::FollowsHeadTailRule(settings, after));
+  int changedInTheLastTenth = 0;
+  int changedPast32767 = 0;
+  for (std::int32_t i = 0; i < populationCodes; ++i) {
+    if (after[i] == before[i]) continue;
+    changedInTheLastTenth += i >= populationCodes - 3640 ? 1 : 0;
+    changedPast32767 += i > 32767 ? 1 : 0;
+  }
+  // About 6000 / 10 x 6 / 13 = 277 (fewer for positions drawn twice).
+  EXPECT_GT(changedInTheLastTenth, 200);
+  EXPECT_LT(changedInTheLastTenth, 340);
+  EXPECT_GT(changedPast32767, 150);
+}
+
 // Every population index a run can draw (below 32767) lies in a head exactly when it is
 // one of the first headLength places of its gene, gene after gene, for gene lengths
 // from 1 to the longest a valid head makes.

@@ -45,6 +45,21 @@ TEST(PickList, ContainsReadsOnlyItsNEntries) {
   EXPECT_TRUE(withZero.Contains(49));
 }
 
+// A list longer than its inline entries marks the chromosomes it holds: repeats are
+// refused, any entry is found, and an index never offered is not.
+TEST(PickList, ALongListTellsItsEntriesByTheirMarks) {
+  gep::PickList picks(20, 100);
+  for (std::int32_t draw = 0; draw < 20; ++draw) EXPECT_TRUE(picks.Offer(99 - 5 * draw)) << draw;
+  EXPECT_FALSE(picks.Offer(99));
+  EXPECT_FALSE(picks.Offer(4));
+  EXPECT_EQ(picks.count(), 20);
+  EXPECT_EQ(picks[0], 99);
+  EXPECT_EQ(picks[19], 4);
+  for (std::int32_t c = 0; c < 100; ++c) EXPECT_EQ(picks.Contains(c), c % 5 == 4) << c;
+  EXPECT_FALSE(picks.Contains(-1));
+  EXPECT_FALSE(picks.Contains(100));
+}
+
 struct ReplayedPicks {
   std::vector<std::int32_t> chosen;
   std::uint32_t stateAfter;
@@ -102,5 +117,30 @@ INSTANTIATE_TEST_SUITE_P(Counts, PickDistinctChromosomesTest,
                            return "Picks" + std::to_string(info.param.n) + "Of" +
                                   std::to_string(info.param.populationSize);
                          });
+
+// Large populations and long lists: 3000 of 10000 (a rate of 0.3), and a few of
+// populations whose indexes lie beyond the raw values of a single draw. The picks are
+// the replay's, in its order, all distinct and within the population, with the
+// generator left where the replay leaves it; the wide populations are picked from all
+// over, beyond index 32767 too.
+TEST(PickDistinctChromosomesOfLargePopulations, PickAsTheReplayFromAllOver) {
+  for (const PickCase c : {PickCase{10000, 3000}, PickCase{50000, 40}, PickCase{100000, 17}}) {
+    for (const std::uint32_t seed : {1u, 2u}) {
+      SCOPED_TRACE(std::to_string(c.n) + " of " + std::to_string(c.populationSize) + ", seed " + std::to_string(seed));
+      const ReplayedPicks expected = ReplayPicks(seed, c.populationSize, c.n);
+      gep::RandomSource random(seed);
+      const gep::PickList picks = gep::PickDistinctChromosomes(random, c.populationSize, c.n);
+      ASSERT_EQ(EntriesOf(picks), expected.chosen);
+      EXPECT_EQ(random.State(), expected.stateAfter);
+      const std::set<std::int32_t> distinct(picks.entries().begin(), picks.entries().end());
+      EXPECT_EQ(distinct.size(), static_cast<std::size_t>(c.n));
+      EXPECT_GE(*distinct.begin(), 0);
+      EXPECT_LT(*distinct.rbegin(), c.populationSize);
+      if (c.populationSize > 32768) {
+        EXPECT_GT(*distinct.rbegin(), 32767);
+      }
+    }
+  }
+}
 
 }  // namespace

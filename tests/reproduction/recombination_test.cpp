@@ -58,6 +58,7 @@ TEST(LastTwoPointStart, ChromosomeLengthLessTheTailOrLessTwo) {
       {"MixedArities", 44 - 6},
       {"OneArgumentFunctions", 12 - 2},
       {"Head3Genes2Population20", 14 - 4},
+      {"Population400", 91 - 7},
   };
   ASSERT_EQ(shapes.size(), expected.size());
   for (std::size_t i = 0; i < shapes.size(); ++i) {

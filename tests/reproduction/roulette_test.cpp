@@ -155,6 +155,70 @@ TEST(OwnerOfSpin, ZeroFitnessAtIndexZeroIsNeverHit) {
   }
 }
 
+TEST(WheelPositions, GepsFiveHundredUpToFiveHundredChromosomesThenTenEach) {
+  struct Case {
+    std::size_t population;
+    std::int32_t positions;
+  };
+  for (const Case c : {Case{2, 500}, Case{50, 500}, Case{360, 500}, Case{500, 500}, Case{501, 5010},
+                       Case{10000, 100000}, Case{100000, 1000000}}) {
+    EXPECT_EQ(gep::WheelPositions(c.population), c.positions) << c.population << " chromosomes";
+  }
+}
+
+// 10000 chromosomes, chromosome c of fitness 1 + c mod 7: a total of 1428 x 28 + (1 + 2 +
+// 3 + 4) = 39994 over 100000 positions, so the shares are 2.50037... x the fitness and
+// the slices of one round of seven 2, 5, 7, 10, 12, 15, 17 (68): the wheel ends at 1428 x
+// 68 + 2 + 5 + 7 + 10 = 97128, and its spins are drawn past the raw values.
+struct TenThousandChromosomes {
+  static constexpr std::int32_t Size = 10000;
+  std::vector<double> fitnesses = std::vector<double>(Size);
+  std::vector<std::int32_t> ends = std::vector<std::int32_t>(Size);  // worked from the slices above
+  double average = 39994.0 / Size;
+
+  TenThousandChromosomes() {
+    constexpr std::array<std::int32_t, 7> slices = {2, 5, 7, 10, 12, 15, 17};
+    std::int32_t end = 0;
+    for (std::int32_t c = 0; c < Size; ++c) {
+      fitnesses[static_cast<std::size_t>(c)] = 1.0 + c % 7;
+      end += slices[static_cast<std::size_t>(c % 7)];
+      ends[static_cast<std::size_t>(c)] = end;
+    }
+  }
+};
+
+TEST(ComputeSliceEnds, ALargePopulationHasTenPositionsAChromosome) {
+  const TenThousandChromosomes population;
+  std::vector<std::int32_t> ends(TenThousandChromosomes::Size);
+  gep::ComputeSliceEnds(population.fitnesses, population.average, TenThousandChromosomes::Size, ends);
+  EXPECT_EQ(ends, population.ends);
+  EXPECT_EQ(ends.back(), 97128);
+}
+
+TEST(RouletteSelect, ATenThousandChromosomePopulationSelectsTheOwnersOfSpinsOverItsWholeWheel) {
+  const TenThousandChromosomes population;
+  Settings settings;
+  settings.populationSize = TenThousandChromosomes::Size;
+  settings.headLength = 3;
+  settings.geneCount = 2;
+  settings.generator = gep::GeneratorKind::LongPeriod;
+  RandomSource random(gep::GeneratorKind::LongPeriod, 5);
+  const std::vector<std::int32_t> codes = SelectFrom(settings, population.fitnesses, population.average,
+                                                     TenThousandChromosomes::Size, MarkedPopulation(settings), random);
+  RandomSource replay(gep::GeneratorKind::LongPeriod, 5);
+  int fromTheUpperHalf = 0;
+  for (std::int32_t j = 0; j < TenThousandChromosomes::Size; ++j) {
+    const std::int32_t spin = replay.RandomInt(1, 97128);
+    // The owner: the first chromosome whose slice end reaches the spin.
+    const auto owner = std::lower_bound(population.ends.begin(), population.ends.end(), spin) - population.ends.begin();
+    ASSERT_EQ(SourceOfSlot(settings, codes, j), owner) << "slot " << j << ", spin " << spin;
+    fromTheUpperHalf += owner >= TenThousandChromosomes::Size / 2 ? 1 : 0;
+  }
+  EXPECT_EQ(random.Rand(), replay.Rand()) << "one spin a slot";
+  // About 5000, the standard deviation 50.
+  EXPECT_NEAR(fromTheUpperHalf, 5000, 300);
+}
+
 TEST(RouletteSelect, SingleFitChromosomeFillsThePopulation) {
   Fitnesses fitnesses{};
   fitnesses[7] = 200.0;

@@ -36,7 +36,8 @@ inline void PrintTo(const NamedSettings& shape, std::ostream* out) { *out << sha
 
 // The defaults, then shapes that move every length the operators work with: a short
 // head, few genes, a small population, a tail of one position (functions of one
-// argument only) and functions of both arities.
+// argument only), functions of both arities, and a population of more positions than
+// a raw value reaches.
 inline std::vector<NamedSettings> SettingsShapes() {
   std::vector<NamedSettings> shapes;
   shapes.push_back({"Defaults", Settings{}});
@@ -69,6 +70,12 @@ inline std::vector<NamedSettings> SettingsShapes() {
   smallest.populationSize = 20;
   smallest.isElementLengths = {1};
   shapes.push_back({"Head3Genes2Population20", smallest});
+
+  // 400 x 91 = 36400 codes: the positions of the population lie beyond the raw values
+  // of a single draw, which mutation draws wide.
+  Settings widePositions;
+  widePositions.populationSize = 400;
+  shapes.push_back({"Population400", widePositions});
   return shapes;
 }
 

@@ -289,7 +289,7 @@ TEST(RunSettingsTest, RunsTheSettingsOfTheFile) {
 // Nothing runs: no report file, no console, every problem on the error stream.
 TEST(RunSettingsTest, RejectsAnUnusableSettingsFileWithStatus2) {
   const TempDir dir;
-  std::ofstream(dir / "s.toml") << "genes = 400\nmutation_rate = 1.5\ncases = \"c.csv\"\n";
+  std::ofstream(dir / "s.toml") << "genes = 1000\nmutation_rate = 1.5\ncases = \"c.csv\"\nhead = 8\n";
   std::ofstream(dir / "c.csv") << "a,y\n1,0\n";
   const auto result = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "s.toml"}, dir);
   EXPECT_EQ(result.status, 2);
@@ -298,8 +298,8 @@ TEST(RunSettingsTest, RejectsAnUnusableSettingsFileWithStatus2) {
             "s.toml:2: mutation_rate = 1.5: a rate from 0 to 1\n"
             "s.toml:3: cases = \"c.csv\": c.csv:2: \"1,0\": a target other than 0 (a relative error does not exist "
             "there)\n"
-            "s.toml: population = 50 (the default; not in the file): from 2 to 6, with population x 5200 (the "
-            "chromosome length) at most 32767\n");
+            "s.toml: population = 50 (the default; not in the file): at least 2, with a chromosome length of at "
+            "most 16383 (this one: 17000): no population fits; use a shorter head or fewer genes\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
 
   const auto missing = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "none.toml"}, dir);

@@ -242,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, "cases = \"bad.csv\": {dir}/bad.csv:3: \"2;4\": two numbers a,y separated by a comma"}}},
         BadFile{"a population too small",
                 "population = 1",
-                {{1, "population = 1: from 2 to 360, with population x 91 (the chromosome length) at most 32767"}}},
+                {{1, "population = 1: from 2 to 100000, with population x 91 (the chromosome length) at most "
+                     "10000000"}}},
         BadFile{"a rate above 1", "\n\nmutation_rate = 1.5", {{3, "mutation_rate = 1.5: a rate from 0 to 1"}}},
         // A range this wide once made every fitness sum infinite and the run abort.
         BadFile{"a selection range beyond a million per cent",
@@ -260,11 +261,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {{1, "is_element_lengths = [1, 5]: one or more lengths from 1 to 4 (with this head length and "
                      "function set)"}}},
         BadFile{"a default made invalid by another key",
-                "genes = 400",
-                {{0, "population = 50 (the default; not in the file): from 2 to 6, with population x 5200 (the "
-                     "chromosome length) at most 32767"}}},
+                "genes = 1000\nhead = 8",
+                {{0, "population = 50 (the default; not in the file): at least 2, with a chromosome length of at "
+                     "most 16383 (this one: 17000): no population fits; use a shorter head or fewer genes"}}},
         BadFile{"a key that cannot be read keeps its default and is told once",
-                "population = \"many\"\ngenes = 400",
+                "population = \"many\"\ngenes = 1000\nhead = 8",
                 {{1, "population = \"many\": a whole number"}}},
         BadFile{"every problem, in line order",
                 "zeta = 1\nhead = 2\ngenes = \"7\"\n\nalpha = 2\n",
@@ -289,19 +290,21 @@ INSTANTIATE_TEST_SUITE_P(
     Ranges, BadFileTest,
     ::testing::Values(
         BadFile{"a population beyond what the chromosome length allows",
-                "population = 50\nhead = 47\n",
-                {{1, "population = 50: from 2 to 49, with population x 665 (the chromosome length) at most 32767"}}},
+                "population = 20000\nhead = 47\n",
+                {{1, "population = 20000: from 2 to 15037, with population x 665 (the chromosome length) at most "
+                     "10000000"}}},
         BadFile{"a population beyond 32 bits, with the range the later keys give it",
                 "population = 3000000000\ngenes = 400\n",
-                {{1, "population = 3000000000: from 2 to 6, with population x 5200 (the chromosome length) at most "
-                     "32767"}}},
+                {{1, "population = 3000000000: from 2 to 1923, with population x 5200 (the chromosome length) at "
+                     "most 10000000"}}},
         BadFile{"a population below any range, with a head no run can have",
                 "population = -1\nhead = 0\n",
-                {{1, "population = -1: from 2 to 16383, with population x the chromosome length at most 32767"},
+                {{1, "population = -1: from 2 to 100000, with population x the chromosome length at most 10000000"},
                  {2, "head = 0: from 1 to 1000"}}},
         BadFile{"a population and lengths beyond the head",
                 "population = -1\nis_element_lengths = [9]\n",
-                {{1, "population = -1: from 2 to 360, with population x 91 (the chromosome length) at most 32767"},
+                {{1, "population = -1: from 2 to 100000, with population x 91 (the chromosome length) at most "
+                     "10000000"},
                  {2, "is_element_lengths = [9]: one or more lengths from 1 to 4 (with this head length and function "
                      "set)"}}},
         BadFile{"generations below any whole number", "generations = -3000000000",
@@ -309,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"every key wrong",
                 "population = -1\ngenerations = 0\nmutation_rate = 2\nis_element_lengths = [9]\nprecision = -1\n"
                 "two_point_recombination_rate = 1.5\nhead = 2\n",
-                {{1, "population = -1: from 2 to 936, with population x 35 (the chromosome length) at most 32767"},
+                {{1, "population = -1: from 2 to 100000, with population x 35 (the chromosome length) at most "
+                     "10000000"},
                  {2, "generations = 0: from 1 to 1000000"},
                  {3, "mutation_rate = 2: a rate from 0 to 1"},
                  {5, "precision = -1: from 0 up to, not including, the selection range"},

@@ -266,9 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                  Seeds + "mutation_rate = 2\n" + VaryHead,
                  {{2, "mutation_rate = 2: a rate from 0 to 1"}}},
         BadStudy{"a default made invalid by another key",
-                 Seeds + "genes = 400\n" + VaryHead,
-                 {{0, "population = 50 (not in the study file): from 2 to 6, with population x 5200 (the chromosome "
-                      "length) at most 32767"}}},
+                 Seeds + "genes = 1000\nhead = 8\n[vary]\nmutation_rate = [0.1, 0.2]\n",
+                 {{0, "population = 50 (not in the study file): at least 2, with a chromosome length of at most 16383 "
+                      "(this one: 17000): no population fits; use a shorter head or fewer genes"}}},
         BadStudy{"a settings file that cannot be read",
                  Seeds + "settings = \"none.toml\"\n" + VaryHead,
                  {{2, "settings = \"none.toml\": {dir}/none.toml: cannot be opened for reading: No such file or directory"}}},
@@ -322,17 +322,17 @@ INSTANTIATE_TEST_SUITE_P(
                  Seeds + "[vary]\ngenerations = [5, 3000000000]\n",
                  {{3, "vary.generations value 3000000000: from 1 to 1000000"}}},
         BadStudy{"a value that makes another setting invalid",
-                 Seeds + "[vary]\ngenes = [7, 400]\n",
-                 {{3, "vary.genes value 400: population = 50: from 2 to 6, with population x 5200 (the chromosome "
-                      "length) at most 32767"}}},
+                 Seeds + "head = 8\n[vary]\ngenes = [7, 1000]\n",
+                 {{4, "vary.genes value 1000: population = 50: at least 2, with a chromosome length of at most 16383 "
+                      "(this one: 17000): no population fits; use a shorter head or fewer genes"}}},
         // (3, 100) has both problems. Each problem of a value is told once, with the figures of
         // the value on the base settings.
         BadStudy{"values invalid on their own, however the other setting's values change the figures",
-                 Seeds + "[vary]\nhead = [3, 6]\ngenes = [7, 100]\n",
-                 {{3, "vary.head value 3: is_element_lengths = [1, 2, 3]: one or more lengths from 1 to 1 (with this "
+                 Seeds + "population = 2000\n[vary]\nhead = [3, 6]\ngenes = [7, 1000]\n",
+                 {{4, "vary.head value 3: is_element_lengths = [1, 2, 3]: one or more lengths from 1 to 1 (with this "
                       "head length and function set)"},
-                  {4, "vary.genes value 100: population = 50: from 2 to 25, with population x 1300 (the chromosome "
-                      "length) at most 32767"}}},
+                  {5, "vary.genes value 1000: population = 2000: from 2 to 769, with population x 13000 (the "
+                      "chromosome length) at most 10000000"}}},
         BadStudy{"values invalid only together",
                  Seeds + "ris_transposition_rate = 0\n[vary]\nhead = [2, 6]\nis_transposition_rate = [0, 0.1]\n",
                  {{5, "configuration head = 2, is_transposition_rate = 0.1: head = 2: at least 3 for IS "
