@@ -8,6 +8,10 @@
 
 #include "lab/reports/k_expression.h"
 
+namespace GiNaC {
+class ex;
+}
+
 namespace gep::lab {
 
 struct SimplifiedFormula {
@@ -25,6 +29,10 @@ struct SimplifiedFormula {
 };
 
 SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes);
+
+// The canonical form of the sum of the genes as a GiNaC expression, each variable a
+// symbol named by its letter; throws std::exception where GiNaC cannot form it.
+GiNaC::ex CanonicalSumOf(const std::vector<ExpressionTree>& genes);
 
 // The value of the simplified form with every terminal at `input` (exact for a whole
 // number), as a double; nothing without one or where it is undefined.

@@ -1,5 +1,6 @@
 #include "lab/reports/report_header.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -161,15 +162,26 @@ void ReportHeaderReader::ReadSet(std::string_view line, std::size_t number) {
     }
     symbols += line[at];
   }
-  if (symbols.back() != settings_.terminal) {
-    Fail(number, "the set " + Excerpt(symbols) + " does not end in the terminal " + std::string(1, settings_.terminal));
+  // The constants of the set (pi) follow the terminal and belong to the function set.
+  std::string constants;
+  while (!symbols.empty() && IsConstantSymbol(symbols.back())) {
+    constants.insert(constants.begin(), symbols.back());
+    symbols.pop_back();
+  }
+  if (symbols.empty() || symbols.back() != settings_.terminal) {
+    Fail(number, "the set " + Excerpt(symbols + constants) + " does not end in the terminal " +
+                     std::string(1, settings_.terminal));
   }
   symbols.pop_back();
+  symbols += constants;
+  const auto function = [](char s) { return ArityOfFunction(s) > 0; };
+  bool valid = std::any_of(symbols.begin(), symbols.end(), function);
   for (std::size_t i = 0; i < symbols.size(); ++i) {
-    if (ArityOfFunction(symbols[i]) == 0 || symbols.find(symbols[i], i + 1) != std::string::npos) {
-      Fail(number, "the function set " + Excerpt(symbols) + " is not one or more different symbols of \"" +
-                       std::string(FunctionRepertoire) + "\"");
-    }
+    valid = valid && IsRepertoireSymbol(symbols[i]) && symbols.find(symbols[i], i + 1) == std::string::npos;
+  }
+  if (!valid) {
+    Fail(number, "the function set " + Excerpt(symbols) + " is not one or more different symbols of \"" +
+                     std::string(FunctionRepertoire) + "\", at least one a function");
   }
   settings_.functions = symbols;
 }
