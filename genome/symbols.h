@@ -2,8 +2,8 @@
 // The symbols of a run in their two encodings: the function set of the settings
 // followed by the terminals, one a variable column of the data in column order, then
 // the constants of the function set, numbered 1, 2, ... in that order ("*+-/ab" gives
-// the codes 1 ... 6, a and b the terminals of columns 0 and 1; "*+#" with "a" gives
-// "*+a#", pi the terminal after a), and the conversions between the numeric and the
+// the codes 1 ... 6, a and b the terminals of columns 0 and 1; "*+@" with "a" gives
+// "*+a@", pi the terminal after a), and the conversions between the numeric and the
 // character form.
 
 #include <array>
@@ -29,14 +29,14 @@ inline constexpr std::array<RepertoireSymbol, 24> Repertoire = {{
     {'Q', 1, "sqrt"}, {'F', 1, "floor"}, {'T', 1, "ceil"}, {'E', 1, "exp"},  {'L', 1, "log"},  {'*', 2, "*"},
     {'/', 2, "/"},    {'%', 2, "rem"},   {'P', 2, "pow"},  {'+', 2, "+"},    {'-', 2, "-"},    {'S', 1, "sin"},
     {'C', 1, "cos"},  {'N', 1, "tan"},   {'H', 1, "tanh"}, {'I', 1, "asin"}, {'O', 1, "acos"}, {'A', 1, "atan"},
-    {'B', 1, "abs"},  {'V', 1, "inv"},   {'U', 1, "sqr"},  {'K', 1, "cube"}, {'~', 1, "neg"},  {'#', 0, "pi"},
+    {'B', 1, "abs"},  {'V', 1, "inv"},   {'U', 1, "sqr"},  {'K', 1, "cube"}, {'~', 1, "neg"},  {'@', 0, "pi"},
 }};
 
 // The symbols of Repertoire in its order, as one text.
-inline constexpr std::string_view FunctionRepertoire = "QFTEL*/%P+-SCNHIOABVUK~#";
+inline constexpr std::string_view FunctionRepertoire = "QFTEL*/%P+-SCNHIOABVUK~@";
 
 // The constant pi, a terminal that every case reads as 3.14159...
-inline constexpr char PiSymbol = '#';
+inline constexpr char PiSymbol = '@';
 
 namespace detail {
 constexpr bool RepertoireTextMatches() {
