@@ -120,3 +120,17 @@ TEST(FunctionNamesRunTest, AnUnknownNameIsStatusTwoWithFileAndLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// The example of the README reads as it says: names for the set, ten cases.
+TEST(FunctionNamesRunTest, TheSineExampleNamesItsFunctions) {
+  const gep::RunSetup setup =
+      gep::lab::ReadSettingsFile(std::filesystem::path(GEP_EXAMPLES_DIR) / "sine" / "sine.toml");
+  EXPECT_EQ(setup.settings.functions, "+-*/S@");
+  EXPECT_EQ(setup.settings.geneCount, 3);
+  EXPECT_EQ(setup.data.RowCount(), 10u);
+  EXPECT_EQ(setup.data.targets.front(), 1.2284);
+}
+
+}  // namespace
