@@ -80,9 +80,11 @@ TEST(FunctionNamesRunTest, SinAndPiRunReplaysAndReadsBackWithItsFitness) {
   EXPECT_EQ(ShownValue(shown.out, "  Final best fitness: "), gep::lab::ListingFigure(runFitness));
   EXPECT_EQ(ShownValue(shown.out, ", functions "), "+-*/S@, 10 fitness cases, selection range 20%, precision 0%, "
                                                    "maximum fitness 200, generator pcg32");
-  // the law the data follow, found in the run (GiNaC orders the factors as it likes)
+  // the law the data follow, found in the run (GiNaC orders terms and factors as it
+  // likes, not alike in every build)
   const std::string law = ShownValue(shown.out, "  Simplified (GiNaC): ");
-  EXPECT_TRUE(law == "a+sin(a)*Pi" || law == "a+Pi*sin(a)") << law;
+  const std::vector<std::string> laws = {"a+sin(a)*Pi", "a+Pi*sin(a)", "sin(a)*Pi+a", "Pi*sin(a)+a"};
+  EXPECT_NE(std::find(laws.begin(), laws.end(), law), laws.end()) << law;
 
   const auto python = RunLab({"show", "first.txt", "--format", "python"}, dir);
   EXPECT_EQ(python.status, 0) << python.err;
