@@ -86,6 +86,28 @@ inline bool Exponential(double x, double& r) {
   return !IsOverflow(r);
 }
 
+// The functions below fail on a value outside their domain and on a result that is not a
+// finite number (a NaN or infinite argument included).
+inline bool Finite(double r) { return std::isfinite(r); }
+
+inline bool ArcSine(double x, double& r) {
+  if (!(x >= -1.0 && x <= 1.0)) return false;
+  r = std::asin(x);
+  return true;
+}
+
+inline bool ArcCosine(double x, double& r) {
+  if (!(x >= -1.0 && x <= 1.0)) return false;
+  r = std::acos(x);
+  return true;
+}
+
+inline bool Inverse(double x, double& r) {
+  if (EqualOrNan(x, 0.0)) return false;
+  r = 1.0 / x;
+  return Finite(r);
+}
+
 // A function of the repertoire applied case by case; a failing case fails the call.
 template <class Function>
 bool EachCase(const double* x, double* r, std::size_t n, Function function) {
@@ -93,6 +115,44 @@ bool EachCase(const double* x, double* r, std::size_t n, Function function) {
     if (!function(i, x[i], r[i])) return false;
   }
   return true;
+}
+
+// r[i] = f(x[i]) for every case, then one test that every result is finite.
+template <class Function>
+bool FiniteResults(const double* x, double* r, std::size_t n, Function function) {
+  bool finite = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    r[i] = function(x[i]);
+    finite = finite && Finite(r[i]);
+  }
+  return finite;
+}
+
+// The one-argument functions defined on every finite number: only a result that is not
+// finite fails.
+inline bool ApplyEveryCase(char symbol, const double* x, double* r, std::size_t n) {
+  switch (symbol) {
+    case 'S':
+      return FiniteResults(x, r, n, [](double a) { return std::sin(a); });
+    case 'C':
+      return FiniteResults(x, r, n, [](double a) { return std::cos(a); });
+    case 'N':
+      return FiniteResults(x, r, n, [](double a) { return std::tan(a); });
+    case 'H':
+      return FiniteResults(x, r, n, [](double a) { return std::tanh(a); });
+    case 'A':
+      return FiniteResults(x, r, n, [](double a) { return std::atan(a); });
+    case 'B':
+      return FiniteResults(x, r, n, [](double a) { return std::fabs(a); });
+    case 'U':
+      return FiniteResults(x, r, n, [](double a) { return a * a; });
+    case 'K':
+      return FiniteResults(x, r, n, [](double a) { return a * a * a; });
+    case '~':
+      return FiniteResults(x, r, n, [](double a) { return -a; });
+    default:
+      return false;
+  }
 }
 
 // The functions other than the four arithmetic ones, case by case.
@@ -115,8 +175,14 @@ inline bool ApplyCaseByCase(char symbol, const double* x, const double* y, doubl
       return EachCase(x, r, n, [](std::size_t, double a, double& v) { return Exponential(a, v); });
     case 'L':
       return EachCase(x, r, n, [](std::size_t, double a, double& v) { return Logarithm(a, v); });
+    case 'I':
+      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return ArcSine(a, v); });
+    case 'O':
+      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return ArcCosine(a, v); });
+    case 'V':
+      return EachCase(x, r, n, [](std::size_t, double a, double& v) { return Inverse(a, v); });
     default:
-      return false;
+      return ApplyEveryCase(symbol, x, r, n);
   }
 }
 

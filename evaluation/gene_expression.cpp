@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
+#include <numbers>
 
 #include "evaluation/functions.h"
 
@@ -12,6 +14,7 @@ CodeTable::CodeTable(const SymbolSet& symbols) {
   assert(symbols.SymbolCount() < Size);
   firstTerminalCode = symbols.FirstTerminalCode();
   terminalCount = symbols.TerminalCount();
+  variableCount = symbols.VariableCount();
   for (std::int32_t code = 1; code <= symbols.SymbolCount(); ++code) {
     const auto at = static_cast<std::size_t>(code);
     symbol[at] = symbols.SymbolOf(code);
@@ -23,11 +26,19 @@ LeafValues::LeafValues(const CodeTable& table, std::span<const std::vector<doubl
     : firstTerminalCode_(table.firstTerminalCode),
       terminalCount_(table.terminalCount),
       caseCount_(columns.empty() ? 0 : columns.front().size()) {
-  assert(static_cast<std::int32_t>(columns.size()) == table.terminalCount);
+  assert(static_cast<std::int32_t>(columns.size()) == table.variableCount);
   for (const std::vector<double>& column : columns) {
     assert(column.size() == caseCount_);
     values_.insert(values_.end(), column.begin(), column.end());
   }
+  for (std::int32_t code = table.firstTerminalCode + table.variableCount;
+       code < table.firstTerminalCode + table.terminalCount; ++code) {
+    values_.insert(values_.end(), caseCount_, ConstantValue(table.SymbolOf(code)));
+  }
+}
+
+double ConstantValue(char symbol) {
+  return symbol == PiSymbol ? std::numbers::pi : std::numeric_limits<double>::quiet_NaN();
 }
 
 std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTable& table) {

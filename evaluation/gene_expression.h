@@ -16,7 +16,7 @@ namespace gep {
 
 // Each code's symbol and number of arguments, looked up without a search.
 struct CodeTable {
-  // Codes are 1 ... 37 at most (eleven functions and a terminal for each letter a ... z).
+  // Codes are 1 ... 50 at most (23 functions, a terminal for each letter a ... z and pi).
   static constexpr std::int32_t Size = 64;
 
   explicit CodeTable(const SymbolSet& symbols);
@@ -31,15 +31,16 @@ struct CodeTable {
   std::array<char, Size> symbol{};
   std::int32_t firstTerminalCode = 0;
   std::int32_t terminalCount = 0;
+  std::int32_t variableCount = 0;  // the terminals that read a data column; the constants follow
 };
 
 // The values a terminal leaf takes in each case: the terminal of column t (code
-// firstTerminalCode + t) takes the values of variable column t. Holds its own copy of
-// the columns, one after the other, so that a leaf's values are found by arithmetic
-// on its code alone.
+// firstTerminalCode + t) takes the values of variable column t, and a constant after the
+// variables its value in every case. Holds its own copy of the columns, one after the
+// other, so that a leaf's values are found by arithmetic on its code alone.
 class LeafValues {
  public:
-  // `columns`: one a terminal of `table`, in terminal order, each one value a case.
+  // `columns`: one a variable of `table`, in terminal order, each one value a case.
   LeafValues(const CodeTable& table, std::span<const std::vector<double>> columns);
 
   std::size_t CaseCount() const { return caseCount_; }
@@ -63,6 +64,9 @@ class LeafValues {
 // a value that is no code, or its expression does not end within the gene (neither
 // happens in a gene that keeps the head and tail rule).
 std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTable& table);
+
+// The value a constant terminal takes in every case; NaN for a symbol that is none.
+double ConstantValue(char symbol);
 
 // Evaluates the expression (the codes that ExpressionLength counted) for every case at
 // once, each terminal leaf taking its own column of `leaves`. `nodeValues` holds

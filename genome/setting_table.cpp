@@ -114,9 +114,11 @@ bool HasRepeatedSymbol(const std::string& functions) {
 }
 
 bool ValidFunctionSet(const std::string& functions) {
-  const auto known = [](char s) { return ArityOfFunction(s) > 0; };
-  return !functions.empty() && std::all_of(functions.begin(), functions.end(), known) &&
-         !HasRepeatedSymbol(functions);
+  const auto known = [](char s) { return IsRepertoireSymbol(s); };
+  // The roots are drawn among the functions: a set of constants alone has none.
+  const auto function = [](char s) { return ArityOfFunction(s) > 0; };
+  return std::all_of(functions.begin(), functions.end(), known) &&
+         std::any_of(functions.begin(), functions.end(), function) && !HasRepeatedSymbol(functions);
 }
 
 // The most chromosomes of a population, with a chromosome of `length`: none beyond
@@ -260,6 +262,19 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
   return {};
 }
 
+std::string FunctionNameList() {
+  std::string list;
+  for (const RepertoireSymbol& entry : Repertoire) {
+    list.append(list.empty() ? "\"" : ", \"").append(entry.name) += '"';
+  }
+  return list;
+}
+
+std::string FunctionSetAllowed() {
+  return "one or more different symbols of \"" + std::string(FunctionRepertoire) + "\", at least one a function (" +
+         std::string(1, PiSymbol) + " is the constant pi), or an array of their names: " + FunctionNameList();
+}
+
 std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
   switch (entry.rule) {
     case SettingRule::OnlyWithOthers:
@@ -280,7 +295,7 @@ std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
     case SettingRule::LowerCaseLetter:
       return "one lower-case letter";
     case SettingRule::DifferentKnownFunctions:
-      return "one or more different symbols of \"" + std::string(FunctionRepertoire) + "\"";
+      return FunctionSetAllowed();
   }
   return {};
 }

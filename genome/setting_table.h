@@ -99,6 +99,13 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& settings
 // and the fitness cases.
 std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& settings);
 
+// The names a settings file may give the functions and constants, each quoted:
+// "sqrt", "floor", ..., "pi".
+std::string FunctionNameList();
+
+// What a function set may be, in a settings file and in a report's header.
+std::string FunctionSetAllowed();
+
 // Whether the head, genes and function set keep their own rules, so that the gene and
 // chromosome lengths can be computed from them.
 bool ShapeKeepsOwnRules(const Settings& settings);

@@ -6,8 +6,11 @@
 namespace gep {
 
 SymbolSet::SymbolSet(std::string_view functions, std::string_view terminals)
-    : table_(functions), functionCount_(static_cast<std::int32_t>(functions.size())) {
-  table_ += terminals;
+    : variableCount_(static_cast<std::int32_t>(terminals.size())) {
+  std::string constants;
+  for (const char symbol : functions) (IsConstantSymbol(symbol) ? constants : table_) += symbol;
+  functionCount_ = static_cast<std::int32_t>(table_.size());
+  table_.append(terminals).append(constants);
   // The first entry holding a character gives its code, as a search from the front would.
   for (std::int32_t code = SymbolCount(); code >= 1; --code) {
     codeOf_[static_cast<unsigned char>(table_[static_cast<std::size_t>(code - 1)])] = code;

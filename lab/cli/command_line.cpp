@@ -54,7 +54,7 @@ struct Given {
 };
 
 struct Arguments {
-  Given seed, report, seeds, jobs, csv, showRun, plot;
+  Given seed, report, seeds, jobs, csv, showRun, plot, format;
   Given runSettings, batchSettings;  // one option of each subcommand
   std::string studyFile;
   Given studyDatabase, studyJobs, studyCsv, studyPlot;
@@ -127,6 +127,13 @@ int Show(const Arguments& arguments, std::ostream& out, std::ostream& errors) {
   if (arguments.plot.present()) {
     CheckOutputFile({"--plot", arguments.plot.value}, {arguments.showFile});
     options.plotFile = arguments.plot.value;
+  }
+  if (arguments.format.present()) {
+    options.format = FormulaLanguageOfName(arguments.format.value);
+    if (!options.format) {
+      throw ArgumentError("invalid --format '" + Shortened(arguments.format.value) + "': expected latex, c or python");
+    }
+    if (options.plotFile) throw ArgumentError("--format prints a formula alone: it takes no --plot");
   }
   return ShowReport(options, out, errors);
 }
@@ -208,6 +215,8 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(show, "--run", arguments.showRun, "N", "Only run N of the file (counted from 1)");
   AddOption(show, "--plot", arguments.plot, "FILE",
             "Write the run's best and average fitness as an SVG chart (never over REPORT)");
+  AddOption(show, "--format", arguments.format, "latex|c|python",
+            "Print only the best program of run N (default: the last) as a LaTeX, C or Python (NumPy) formula");
 
   CLI::App* seed = app.add_subcommand(
       "seed", "The seeds (calendar seconds) whose run is a run of a report, each with its UTC time.");

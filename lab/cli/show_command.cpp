@@ -99,6 +99,33 @@ void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& opti
                   FitnessChartSvg({best, average}, run.settings.MaximumFitness(run.data.RowCount()), title), {options.reportFile});
 }
 
+// The best program of `run` as one formula in `language`.
+std::vector<ExpressionTree> GenesOf(const ReportRun& run) {
+  const Settings& settings = run.settings;
+  std::vector<ExpressionTree> genes;
+  for (std::int32_t g = 0; g < settings.geneCount; ++g) {
+    genes.push_back(ReadKExpression(std::string_view(run.bestProgram).substr(
+        static_cast<std::size_t>(settings.GeneStart(g)), static_cast<std::size_t>(settings.GeneLength()))));
+  }
+  return genes;
+}
+
+int WriteFormula(const ReportRun& run, std::size_t number, FormulaLanguage language, std::ostream& out,
+                 std::ostream& errors) {
+  if (run.damage || run.generations.empty()) {
+    errors << "gep-lab: run " << number << (run.damage ? " is damaged" : " lists no generation")
+           << ": it has no best program to write\n";
+    return 2;
+  }
+  try {
+    out << FormulaIn(GenesOf(run), language, NamesOfColumns(run.settings, run.data)) << '\n';
+  } catch (const std::domain_error& failure) {
+    errors << "gep-lab: the best program of run " << number << " has no such formula: " << failure.what() << '\n';
+    return 2;
+  }
+  return 0;
+}
+
 // Every damage of the file on `errors`, in file order.
 void NameTheDamage(const ShowOptions& options, const ReportContents& contents, std::ostream& errors) {
   std::vector<ReportDamage> damages = contents.strayText;
@@ -149,6 +176,10 @@ int ShowReport(const ShowOptions& options, std::ostream& out, std::ostream& erro
     errors << "gep-lab: " << options.reportFile << " holds " << runs.size() << (runs.size() == 1 ? " run" : " runs")
            << ", no run " << *options.run << '\n';
     return 2;
+  }
+  if (options.format) {
+    const std::size_t k = options.run.value_or(runs.size());
+    return WriteFormula(runs[k - 1], k, *options.format, out, errors);
   }
   for (std::size_t k = 1; k <= runs.size(); ++k) {
     if (options.run && *options.run != k) continue;

@@ -58,10 +58,28 @@ Allowed ReadNumber(const toml::node& node, double& field) {
   return std::nullopt;
 }
 
+// A string of symbols ("+-*/Q"), or an array of names and symbols (["+", "-", "sin", "pi"]),
+// kept as the string of their symbols in the array's order.
 Allowed ReadFunctions(const toml::node& node, std::string& field) {
-  const auto* text = node.as_string();
-  if (text == nullptr) return "a string of function symbols, e.g. \"+-*/Q\"";
-  field = text->get();
+  if (const auto* text = node.as_string()) {
+    field = text->get();
+    return std::nullopt;
+  }
+  const auto* array = node.as_array();
+  if (array == nullptr) return "a string of function symbols, e.g. \"+-*/Q\", or an array of names, e.g. [\"+\", \"sin\", \"pi\"]";
+  std::string symbols;
+  for (const toml::node& element : *array) {
+    const auto* name = element.as_string();
+    const char symbol = name == nullptr ? '\0' : SymbolOfName(name->get());
+    if (symbol == '\0') {
+      std::string problem = Shortened(TomlValueText(element));
+      problem.append(" is no function name; the names are ").append(FunctionNameList());
+      problem.append(" (or their symbols \"").append(FunctionRepertoire).append("\")");
+      return problem;
+    }
+    symbols += symbol;
+  }
+  field = symbols;
   return std::nullopt;
 }
 

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "genome/symbols.h"
+
 namespace gep::lab {
 namespace {
 
@@ -51,10 +53,19 @@ GiNaC::ex RemEvalf(const GiNaC::ex& x, const GiNaC::ex& y) {
   return kept::rem(x, y).hold();
 }
 
+// In C the remainder of truncating division is fmod.
+void RemPrintC(const GiNaC::ex& x, const GiNaC::ex& y, const GiNaC::print_context& c) {
+  c.s << "fmod(";
+  x.print(c);
+  c.s << ",";
+  y.print(c);
+  c.s << ")";
+}
+
 namespace kept {
 REGISTER_FUNCTION(floor, eval_func(FloorEval).evalf_func(FloorEvalf))
 REGISTER_FUNCTION(ceil, eval_func(CeilEval).evalf_func(CeilEvalf))
-REGISTER_FUNCTION(rem, eval_func(RemEval).evalf_func(RemEvalf))
+REGISTER_FUNCTION(rem, eval_func(RemEval).evalf_func(RemEvalf).print_func<GiNaC::print_csrc>(RemPrintC))
 }  // namespace kept
 
 // One symbol per terminal name: its column's name, or its letter.
@@ -71,7 +82,9 @@ const GiNaC::symbol& Variable(char terminal, const TerminalNames& names) {
 
 GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index, const TerminalNames& names) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
-  if (node.children.empty()) return Variable(node.symbol, names);
+  if (node.children.empty()) {
+    return node.symbol == PiSymbol ? GiNaC::ex(GiNaC::Pi) : GiNaC::ex(Variable(node.symbol, names));
+  }
   const GiNaC::ex x = ToExpression(tree, node.children[0], names);
   const auto y = [&] { return ToExpression(tree, node.children[1], names); };
   switch (node.symbol) {
@@ -80,6 +93,18 @@ GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index, const Ter
     case 'T': return kept::ceil(x);
     case 'E': return GiNaC::exp(x);
     case 'L': return GiNaC::log(x);  // GiNaC throws at log(0)
+    case 'S': return GiNaC::sin(x);
+    case 'C': return GiNaC::cos(x);
+    case 'N': return GiNaC::tan(x);
+    case 'H': return GiNaC::tanh(x);
+    case 'I': return GiNaC::asin(x);
+    case 'O': return GiNaC::acos(x);
+    case 'A': return GiNaC::atan(x);
+    case 'B': return GiNaC::abs(x);
+    case 'V': return 1 / x;  // GiNaC throws when x is identically zero
+    case 'U': return GiNaC::pow(x, 2);
+    case 'K': return GiNaC::pow(x, 3);
+    case '~': return -x;
     case '*': return x * y();
     case '/': return x / y();  // GiNaC throws when the divisor is identically zero
     case '%': return kept::rem(x, y());
@@ -110,12 +135,13 @@ GiNaC::ex CanonicalSum(const std::vector<ExpressionTree>& genes, const TerminalN
   return GiNaC::normal(rational).subs(replaced);
 }
 
-// The letters of the terminals the genes use.
+// The letters of the variables the genes use (pi is a number).
 std::vector<char> Terminals(const std::vector<ExpressionTree>& genes) {
   std::vector<char> terminals;
   for (const ExpressionTree& gene : genes) {
     for (const ExpressionNode& node : gene.nodes) {
-      if (node.children.empty() && std::find(terminals.begin(), terminals.end(), node.symbol) == terminals.end()) {
+      if (node.children.empty() && !IsConstantSymbol(node.symbol) &&
+          std::find(terminals.begin(), terminals.end(), node.symbol) == terminals.end()) {
         terminals.push_back(node.symbol);
       }
     }
@@ -223,6 +249,10 @@ SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes, const Te
     result.note = std::string("the algebra library could not simplify it: ") + failure.what();
   }
   return result;
+}
+
+GiNaC::ex CanonicalSumOf(const std::vector<ExpressionTree>& genes, const TerminalNames& names) {
+  return CanonicalSum(genes, names);
 }
 
 std::optional<double> EvaluateSimplified(const std::vector<ExpressionTree>& genes, double input) {

@@ -8,6 +8,10 @@
 
 #include "lab/reports/k_expression.h"
 
+namespace GiNaC {
+class ex;
+}
+
 namespace gep::lab {
 
 struct SimplifiedFormula {
@@ -26,6 +30,11 @@ struct SimplifiedFormula {
 
 // Terminals are symbols named by their names in `names`.
 SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes, const TerminalNames& names = {});
+
+// The canonical form of the sum of the genes as a GiNaC expression, each variable a
+// symbol named as `names` names it (by its letter when not there); throws std::exception
+// where GiNaC cannot form it.
+GiNaC::ex CanonicalSumOf(const std::vector<ExpressionTree>& genes, const TerminalNames& names = {});
 
 // The value of the simplified form with every terminal at `input` (exact for a whole
 // number), as a double; nothing without one or where it is undefined.

@@ -9,7 +9,7 @@ namespace {
 
 std::int32_t Arity(char symbol) {
   if (const std::int32_t arity = ArityOfFunction(symbol); arity > 0) return arity;
-  if (symbol >= 'a' && symbol <= 'z') return 0;
+  if ((symbol >= 'a' && symbol <= 'z') || IsConstantSymbol(symbol)) return 0;
   throw std::invalid_argument(std::string("'") + symbol + "' is neither a function of \"" +
                               std::string(FunctionRepertoire) + "\" nor a terminal");
 }
@@ -23,6 +23,14 @@ const char* CallName(char symbol) {
     case 'E': return "exp";
     case 'L': return "log";
     case '%': return "rem";
+    case 'S': return "sin";
+    case 'C': return "cos";
+    case 'N': return "tan";
+    case 'H': return "tanh";
+    case 'I': return "asin";
+    case 'O': return "acos";
+    case 'A': return "atan";
+    case 'B': return "abs";
     default: return nullptr;
   }
 }
@@ -33,9 +41,13 @@ int Precedence(char symbol) {
   switch (symbol) {
     case '+':
     case '-': return Sum;
+    case '~': return Sum;  // -x: bracketed as the right operand of + and -, and inside * and /
     case '*':
-    case '/': return Product;
-    case 'P': return Power;
+    case '/':
+    case 'V': return Product;  // 1/x
+    case 'P':
+    case 'U':
+    case 'K': return Power;  // x^2, x^3
     default: return Atom;  // terminals and calls
   }
 }
@@ -44,13 +56,23 @@ int Precedence(char symbol) {
 std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPrecedence, bool rightOperand,
                    const TerminalNames& names) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
-  if (node.children.empty()) return NameOfTerminal(names, node.symbol);
+  if (node.children.empty()) return node.symbol == PiSymbol ? "pi" : NameOfTerminal(names, node.symbol);
   if (const char* name = CallName(node.symbol)) {
     std::string text = std::string(name).append("(").append(Format(tree, node.children[0], 0, false, names));
     if (node.children.size() > 1) text.append(",").append(Format(tree, node.children[1], 0, false, names));
     return text.append(")");
   }
   const int own = Precedence(node.symbol);
+  if (node.children.size() == 1) {
+    std::string text;
+    switch (node.symbol) {
+      case '~': text = "-" + Format(tree, node.children[0], own, true, names); break;
+      case 'V': text = "1/" + Format(tree, node.children[0], own, true, names); break;
+      default: text = Format(tree, node.children[0], own, true, names) + (node.symbol == 'U' ? "^2" : "^3"); break;
+    }
+    const bool brackets = own < parentPrecedence || (rightOperand && own == parentPrecedence);
+    return brackets ? "(" + text + ")" : text;
+  }
   const std::string operation = node.symbol == 'P' ? "^" : std::string(1, node.symbol);
   // The right operand of - and / needs brackets at equal precedence: a-(a+a), a/(a*a);
   // a power in a power is bracketed on either side: (a^a)^a, a^(a^a).

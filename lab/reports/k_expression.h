@@ -27,8 +27,8 @@ struct ExpressionTree {
   std::vector<ExpressionNode> nodes;
 };
 
-// Reads a gene of functions of the repertoire "QFTEL*/%P+-" and terminals (lower-case
-// letters): the root is its first symbol, each further level takes as many symbols as
+// Reads a gene of functions of the repertoire (FunctionRepertoire) and terminals (lower-case
+// letters and the constant pi): the root is its first symbol, each further level takes as many symbols as
 // the level above has arguments. Symbols after the last level play no part. Throws
 // std::invalid_argument for another symbol or a gene too short for its expression.
 ExpressionTree ReadKExpression(std::string_view gene);
@@ -39,8 +39,10 @@ std::string_view CodingRegion(std::string_view gene);
 // The formula with the fewest brackets that keep its meaning, e.g. "a*a+a/(a-a)".
 // + - * / are written between their operands and P as ^ (x^y, of the highest
 // precedence; a power operand of ^ is bracketed); the one-argument functions as
-// sqrt(x), floor(x), ceil(x), exp(x), log(x) (natural), and % as rem(x,y), the
-// remainder of the truncating division of whole numbers.
+// sqrt(x), floor(x), ceil(x), exp(x), log(x) (natural), sin(x), cos(x), tan(x), tanh(x),
+// asin(x), acos(x), atan(x), abs(x), and % as rem(x,y), the remainder of the truncating
+// division of whole numbers; the inverse as 1/x, square and cube as x^2 and x^3, the
+// negation as -x and the constant as pi.
 // Terminals are written by their names in `names`.
 std::string InfixFormula(const ExpressionTree& tree, const TerminalNames& names = {});
 

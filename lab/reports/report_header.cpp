@@ -230,18 +230,28 @@ void ReportHeaderReader::ReadSet(std::string_view line, std::size_t number) {
     }
     symbols += line[at];
   }
+  // The constants of the set (pi) follow the terminals and belong to the function set.
+  std::string constants;
+  while (!symbols.empty() && IsConstantSymbol(symbols.back())) {
+    constants.insert(constants.begin(), symbols.back());
+    symbols.pop_back();
+  }
   std::string terminals;
   for (std::size_t v = 0; v < data_.VariableCount(); ++v) terminals += static_cast<char>(settings_.terminal + v);
   if (!symbols.ends_with(terminals)) {
-    Fail(number, "the set " + Excerpt(symbols) + " does not end in the " +
+    Fail(number, "the set " + Excerpt(symbols + constants) + " does not end in the " +
                      (terminals.size() == 1 ? "terminal " : "terminals ") + terminals);
   }
   symbols.resize(symbols.size() - terminals.size());
+  symbols += constants;
+  const auto function = [](char s) { return ArityOfFunction(s) > 0; };
+  bool valid = std::any_of(symbols.begin(), symbols.end(), function);
   for (std::size_t i = 0; i < symbols.size(); ++i) {
-    if (ArityOfFunction(symbols[i]) == 0 || symbols.find(symbols[i], i + 1) != std::string::npos) {
-      Fail(number, "the function set " + Excerpt(symbols) + " is not one or more different symbols of \"" +
-                       std::string(FunctionRepertoire) + "\"");
-    }
+    valid = valid && IsRepertoireSymbol(symbols[i]) && symbols.find(symbols[i], i + 1) == std::string::npos;
+  }
+  if (!valid) {
+    Fail(number, "the function set " + Excerpt(symbols) + " is not one or more different symbols of \"" +
+                     std::string(FunctionRepertoire) + "\", at least one a function");
   }
   settings_.functions = symbols;
 }

@@ -230,7 +230,8 @@ TEST_P(ValidateSettingsTest, ReportsEveryProblemWithSettingValueAndAllowed) {
   EXPECT_EQ(gep::ValidateSettings(settings, data), c.problems);
 }
 
-const std::string KnownFunctions = "one or more different symbols of \"QFTEL*/%P+-\"";
+const std::string KnownFunctions =
+    "one or more different symbols of \"QFTEL*/%P+-SCNHIOABVUK~@\", at least one a function (@ is the constant pi), or an array of their names: \"sqrt\", \"floor\", \"ceil\", \"exp\", \"log\", \"*\", \"/\", \"rem\", \"pow\", \"+\", \"-\", \"sin\", \"cos\", \"tan\", \"tanh\", \"asin\", \"acos\", \"atan\", \"abs\", \"inv\", \"sqr\", \"cube\", \"neg\", \"pi\"";
 const std::string CasesAllowed = "finite numbers and a target other than 0";
 const std::string RateAllowed = "a rate from 0 to 1";
 const std::string PopulationAllowed = "from 2 to 100000, with population x 91 (the chromosome length) at most 10000000";

@@ -67,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"a setting's value of a megabyte quoted by its start",
                     {"batch", "--seeds", "1..2", "--settings", "long-functions.toml"},
                     "long-functions.toml:1: functions = \"" + std::string(39, '+') + "... (1048578 characters): one or "
-                        "more different symbols of \"QFTEL*/%P+-\"\n"},
+                        "more different symbols of \"QFTEL*/%P+-SCNHIOABVUK~@\", at least one a function (@ is the "
+                        "constant pi), or an array of their names: \"sqrt\", \"floor\", \"ceil\", \"exp\", \"log\", "
+                        "\"*\", \"/\", \"rem\", \"pow\", \"+\", \"-\", \"sin\", \"cos\", \"tan\", \"tanh\", \"asin\", "
+                        "\"acos\", \"atan\", \"abs\", \"inv\", \"sqr\", \"cube\", \"neg\", \"pi\"\n"},
         MessageCase{"a NUL byte in the cases",
                     {"batch", "--seeds", "1..2", "--settings", "nul.toml"},
                     "nul.toml:1: cases = \"nul.csv\": nul.csv:3: \"3,\\x004\": a NUL byte at column 3; a CSV file of "

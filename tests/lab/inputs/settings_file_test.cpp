@@ -115,6 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
         GoodFile{"head = 9", [](gep::RunSetup& r) { r.settings.headLength = 9; }},
         GoodFile{"functions = \"+-*/Q\"", [](gep::RunSetup& r) { r.settings.functions = "+-*/Q"; }},
         GoodFile{"functions = 'QFTEL*/%P+-'", [](gep::RunSetup& r) { r.settings.functions = "QFTEL*/%P+-"; }},
+        GoodFile{"functions = '+SCNHIOABVUK~@'", [](gep::RunSetup& r) { r.settings.functions = "+SCNHIOABVUK~@"; }},
+        GoodFile{"functions = [\"+\", \"-\", \"*\", \"/\", \"sin\", \"pi\"]",
+                 [](gep::RunSetup& r) { r.settings.functions = "+-*/S@"; }},
+        GoodFile{"functions = [\"pow\", \"rem\", \"tanh\", \"cube\", \"@\"]",
+                 [](gep::RunSetup& r) { r.settings.functions = "P%HK@"; }},
+        GoodFile{"functions = [\"sqrt\", \"floor\", \"ceil\", \"exp\", \"log\", \"cos\", \"tan\", \"asin\", "
+                 "\"acos\", \"atan\", \"abs\", \"inv\", \"sqr\", \"neg\", \"-\"]",
+                 [](gep::RunSetup& r) { r.settings.functions = "QFTELCNIOABVU~-"; }},
         GoodFile{"terminal = \"x\"", [](gep::RunSetup& r) { r.settings.terminal = 'x'; }},
         GoodFile{"selection_range = 12.5", [](gep::RunSetup& r) { r.settings.selectionRange = 12.5; }},
         GoodFile{"selection_range = 100", [](gep::RunSetup& r) { r.settings.selectionRange = 100; }},
@@ -188,6 +196,12 @@ const std::string AllKeys =
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
     "ris_element_lengths, generator";
 
+const std::string FunctionNames =
+    "\"sqrt\", \"floor\", \"ceil\", \"exp\", \"log\", \"*\", \"/\", \"rem\", \"pow\", \"+\", \"-\", \"sin\", \"cos\", "
+    "\"tan\", \"tanh\", \"asin\", \"acos\", \"atan\", \"abs\", \"inv\", \"sqr\", \"cube\", \"neg\", \"pi\"";
+const std::string FunctionSetAllowed = "one or more different symbols of \"QFTEL*/%P+-SCNHIOABVUK~@\", at least one a "
+                                       "function (@ is the constant pi), or an array of their names: " + FunctionNames;
+
 INSTANTIATE_TEST_SUITE_P(
     Problems, BadFileTest,
     ::testing::Values(
@@ -206,9 +220,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"too many genes", "genes = 2000000000", {{1, "genes = 2000000000: from 1 to 1000"}}},
         BadFile{"a rate as a string", "mutation_rate = \"0.1\"", {{1, "mutation_rate = \"0.1\": a number"}}},
         BadFile{"a boolean precision", "precision = true", {{1, "precision = true: a number"}}},
-        BadFile{"functions as an array",
-                "functions = [\"+\", \"-\"]",
-                {{1, "functions = [\"+\", \"-\"]: a string of function symbols, e.g. \"+-*/Q\""}}},
+        BadFile{"functions as a number",
+                "functions = 5",
+                {{1, "functions = 5: a string of function symbols, e.g. \"+-*/Q\", or an array of names, e.g. "
+                     "[\"+\", \"sin\", \"pi\"]"}}},
+        BadFile{"an unknown function name",
+                "functions = [\"+\", \"sine\"]",
+                {{1, "functions = [\"+\", \"sine\"]: \"sine\" is no function name; the names are " + FunctionNames +
+                         " (or their symbols \"QFTEL*/%P+-SCNHIOABVUK~@\")"}}},
+        BadFile{"a function name that is no string",
+                "functions = [\"+\", 3]",
+                {{1, "functions = [\"+\", 3]: 3 is no function name; the names are " + FunctionNames +
+                         " (or their symbols \"QFTEL*/%P+-SCNHIOABVUK~@\")"}}},
+        BadFile{"a lower-case symbol among the names",
+                "functions = [\"+\", \"x\"]",
+                {{1, "functions = [\"+\", \"x\"]: \"x\" is no function name; the names are " + FunctionNames +
+                         " (or their symbols \"QFTEL*/%P+-SCNHIOABVUK~@\")"}}},
+        // A set of names that no run can have is told as the symbols it stands for.
+        BadFile{"the constant alone", "functions = [\"pi\"]", {{1, "functions = \"@\": " + FunctionSetAllowed}}},
+        BadFile{"a function named twice", "functions = [\"sin\", \"S\"]",
+                {{1, "functions = \"SS\": " + FunctionSetAllowed}}},
+        BadFile{"no function names", "functions = []", {{1, "functions = \"\": " + FunctionSetAllowed}}},
         BadFile{"a terminal of two letters", "terminal = \"ab\"", {{1, "terminal = \"ab\": a string of one lower-case letter"}}},
         BadFile{"lengths not all whole numbers",
                 "is_element_lengths = [1, 2.5]",
@@ -254,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {{2, "precision = 10: from 0 up to, not including, the selection range"}}},
         BadFile{"an unknown function",
                 "functions = \"+-x\"",
-                {{1, "functions = \"+-x\": one or more different symbols of \"QFTEL*/%P+-\""}}},
+                {{1, "functions = \"+-x\": " + FunctionSetAllowed}}},
+        BadFile{"the constant pi alone", "functions = \"@\"", {{1, "functions = \"@\": " + FunctionSetAllowed}}},
         BadFile{"a capital terminal", "terminal = \"A\"", {{1, "terminal = A: one lower-case letter"}}},
         BadFile{"IS lengths beyond the head",
                 "is_element_lengths = [1, 5]",

@@ -41,7 +41,7 @@ TEST(KExpressionTest, ReadsGenesLevelByLevel) {
   }
   EXPECT_THROW(ReadKExpression("*+*"), std::invalid_argument);
   EXPECT_THROW(ReadKExpression("#aaaaaaaaaaaa"), std::invalid_argument) << "no symbol of a gene";
-  EXPECT_THROW(ReadKExpression("*AAaaaaaaaaaa"), std::invalid_argument) << "no function or terminal";
+  EXPECT_THROW(ReadKExpression("*RRaaaaaaaaaa"), std::invalid_argument) << "no function or terminal";
 }
 
 // Every function of the repertoire, K-expression -> formula -> GiNaC's form; floor,

@@ -175,6 +175,11 @@ TEST(StudyFileTest, ReadsEveryFormOfTheVariedTableInTheFilesOrder) {
        {"cases"},
        {{{"\"two.csv\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 9, r.data = gep::OneVariableData("a", {1, 2}, "y", {3, -5.5}); }},
         {{"\"base/one.csv\""}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 9, r.data = gep::OneVariableData("a", {0.5}, "y", {0.25}); }}}},
+      // A function set as an array of names beside one as a string of symbols.
+      {"seeds = \"1..2\"\n[vary]\nfunctions = [[\"+\", \"sin\", \"pi\"], \"+C@\"]\n",
+       {"functions"},
+       {{{"[\"+\", \"sin\", \"pi\"]"}, [](gep::RunSetup& r) { r.settings.functions = "+S@"; }},
+        {{"\"+C@\""}, [](gep::RunSetup& r) { r.settings.functions = "+C@"; }}}},
       {"seeds = \"1..2\"\nhead = 9\n[vary]\nhead = [\n  7,\n  5,\n]\n",
        {"head"},
        {{{"7"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 7; }}, {{"5"}, [](gep::RunSetup& r) { gep::Settings& s = r.settings; s.headLength = 5; }}}},

@@ -1,0 +1,87 @@
+// The constant pi in a function set: a terminal that reads no data column. It takes its
+// code after the variables, tails draw it as they draw the variables, roots never.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "genome/population_generator.h"
+#include "genome/random_source.h"
+#include "genome/settings.h"
+#include "genome/symbols.h"
+#include "several_variables.h"
+
+namespace {
+
+struct SetCase {
+  const char* functions;
+  const char* variables;
+  const char* table;
+  std::int32_t functionCount;
+  std::int32_t variableCount;
+  std::int32_t terminalCount;
+};
+
+TEST(ConstantSymbolSetTest, PiFollowsTheVariablesWhereverTheFunctionsNameIt) {
+  for (const SetCase& c : {SetCase{"*+@", "a", "*+a@", 2, 1, 2}, SetCase{"@*+", "a", "*+a@", 2, 1, 2},
+                           SetCase{"S@-", "xyz", "S-xyz@", 2, 3, 4}, SetCase{"*+-/", "a", "*+-/a", 4, 1, 1}}) {
+    SCOPED_TRACE(c.functions);
+    const gep::SymbolSet set(c.functions, c.variables);
+    EXPECT_EQ(set.Table(), c.table);
+    EXPECT_EQ(set.FunctionCount(), c.functionCount);
+    EXPECT_EQ(set.VariableCount(), c.variableCount);
+    EXPECT_EQ(set.TerminalCount(), c.terminalCount);
+    EXPECT_EQ(set.LargestArity(), 2);
+  }
+  const gep::SymbolSet set("S@-", "xyz");
+  EXPECT_EQ(set.CodeOf('@'), 6);
+  EXPECT_TRUE(set.IsTerminalCode(6));
+  EXPECT_EQ(set.ColumnOf(6), 3);  // the column after the three variables'
+  EXPECT_EQ(set.ArityOfCode(6), 0);
+  EXPECT_EQ(set.ArityOfCode(1), 1);
+}
+
+TEST(ConstantSymbolSetTest, SettingsLetterTheVariablesAndKeepPiLast) {
+  gep::Settings settings;
+  settings.functions = "+@S";
+  const gep::SymbolSet set = gep::SymbolsOf(settings, gep::testing::ProductPlusThird());
+  EXPECT_EQ(set.Table(), "+Sabc@");
+  EXPECT_EQ(settings.TailLength(), 7);  // head 6 x (2 - 1) + 1: pi adds no argument
+}
+
+// Roots among the functions only; tails among a and pi, each about half of the time; pi
+// in head places too.
+TEST(ConstantDrawTest, TailsDrawPiAndTheVariableRootsNeverPi) {
+  gep::Settings settings;
+  settings.functions = "+-*/@";
+  const gep::SymbolSet symbols = gep::SymbolsOf(settings, gep::GepFitnessCases());
+  const std::int32_t pi = symbols.CodeOf('@');
+  ASSERT_EQ(pi, 6);
+  std::int32_t tailPi = 0, tails = 0, headPi = 0;
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    gep::RandomSource random(seed);
+    std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 99);
+    gep::GeneratePopulation(settings, symbols, random, codes);
+    for (std::size_t p = 0; p < codes.size(); ++p) {
+      const auto place = static_cast<std::int32_t>(p) % settings.GeneLength();
+      const std::int32_t code = codes[p];
+      if (place == 0) {
+        ASSERT_TRUE(code >= 1 && code <= 4) << "root " << p << " holds " << code;
+      } else if (place < settings.headLength) {
+        ASSERT_TRUE(code >= 1 && code <= 6) << "head place " << p << " holds " << code;
+        headPi += code == pi;
+      } else {
+        ASSERT_TRUE(code == 5 || code == pi) << "tail place " << p << " holds " << code;
+        ++tails;
+        tailPi += code == pi;
+      }
+    }
+  }
+  EXPECT_GT(tailPi, tails * 0.4);
+  EXPECT_LT(tailPi, tails * 0.6);
+  EXPECT_GT(headPi, 0);
+}
+
+}  // namespace
