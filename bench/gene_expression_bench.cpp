@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "bench_support.h"
@@ -73,5 +74,44 @@ void BM_EvaluateExpression(benchmark::State& state) {
                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EvaluateExpression)->ArgName("cases")->Arg(9)->Arg(10)->Arg(11)->Unit(benchmark::kMicrosecond);
+
+// The same genes with every other terminal leaf a constant ('?', the constants of a
+// gene's domain), over 10 cases: the cost of filling the constant leaves' places and of
+// the evaluation loop that tells them from the variable's column, beside
+// BM_EvaluateExpression/cases:10.
+void BM_EvaluateExpressionWithConstants(benchmark::State& state) {
+  constexpr std::size_t Cases = 10;
+  const gep::Settings settings;
+  const gep::SymbolSet symbols(settings.functions, std::string_view("a?"));
+  const gep::CodeTable table(symbols);
+  std::vector<std::int32_t> genes = ReferenceGenes();
+  bool constantTurn = false;
+  for (std::int32_t& code : genes) {
+    if (code != table.firstTerminalCode) continue;
+    if (constantTurn) code = table.constantCode;
+    constantTurn = !constantTurn;
+  }
+  const auto geneLength = static_cast<std::size_t>(settings.GeneLength());
+  std::vector<std::span<const std::int32_t>> expressions;
+  for (std::size_t first = 0; first < genes.size(); first += geneLength) {
+    const auto gene = std::span(genes).subspan(first, geneLength);
+    expressions.push_back(gene.first(static_cast<std::size_t>(gep::ExpressionLength(gene, table))));
+  }
+  std::vector<double> inputs;
+  for (std::size_t i = 1; i <= Cases; ++i) inputs.push_back(static_cast<double>(i));
+  const gep::LeafValues leaves(table, std::span(&inputs, 1));
+  const std::vector<std::int32_t> domain = {0, 1, 2, 3, 4, 5, 6};  // as long as the tail
+  const std::vector<double> constants = {1.5, -2.25, 3.0, 0.5, 7.0, -1.0, 2.0};
+  std::vector<double> nodeValues(geneLength * Cases);
+  for (auto _ : state) {
+    double total = 0.0;
+    for (const auto expression : expressions) {
+      if (gep::EvaluateExpression(expression, table, leaves, {domain, constants}, nodeValues)) total += nodeValues[0];
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(expressions.size()));
+}
+BENCHMARK(BM_EvaluateExpressionWithConstants)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -15,6 +15,12 @@ CodeTable::CodeTable(const SymbolSet& symbols) {
   firstTerminalCode = symbols.FirstTerminalCode();
   terminalCount = symbols.TerminalCount();
   variableCount = symbols.VariableCount();
+  if (symbols.SymbolOf(symbols.SymbolCount()) == ConstantTerminal) {
+    // Named among the terminals, the constant terminal reads no data column.
+    constantCode = symbols.SymbolCount();
+    --terminalCount;
+    --variableCount;
+  }
   for (std::int32_t code = 1; code <= symbols.SymbolCount(); ++code) {
     const auto at = static_cast<std::size_t>(code);
     symbol[at] = symbols.SymbolOf(code);
@@ -56,8 +62,9 @@ std::int32_t ExpressionLength(std::span<const std::int32_t> gene, const CodeTabl
 namespace {
 
 // EvaluateExpression over `cases` cases, with Cases (unless AnyCaseCount) equal to `cases` and
-// known when compiling.
-template <std::size_t Cases>
+// known when compiling. WithConstants: the constant leaves' values are in their nodes'
+// places, as a function's are; without it no comparison with the constant code is made.
+template <std::size_t Cases, bool WithConstants = false>
 bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
                    std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
@@ -68,6 +75,9 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
   const double* const columns = leaves.Columns();
   const auto valuesOf = [&](std::size_t node) {
     const std::int32_t code = codes[node];
+    if constexpr (WithConstants) {
+      if (code == table.constantCode) return static_cast<const double*>(nodeValues + node * n);
+    }
     return code >= firstTerminal ? columns + static_cast<std::size_t>(code - firstTerminal) * n : nodeValues + node * n;
   };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
@@ -85,7 +95,7 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
     }
     childrenEnd = firstChild;
   }
-  if (codes[0] >= firstTerminal) std::copy(valuesOf(0), valuesOf(0) + n, nodeValues);
+  if (codes[0] >= firstTerminal && (!WithConstants || codes[0] != table.constantCode)) std::copy(valuesOf(0), valuesOf(0) + n, nodeValues);
   return true;
 }
 
@@ -99,6 +109,31 @@ bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTabl
     return EvaluateNodes<UnrolledCaseCount>(expression, table, leaves, cases, nodeValues.data());
   }
   return EvaluateNodes<AnyCaseCount>(expression, table, leaves, cases, nodeValues.data());
+}
+
+bool HoldsConstant(std::span<const std::int32_t> expression, const CodeTable& table) {
+  return table.constantCode != 0 &&
+         std::find(expression.begin(), expression.end(), table.constantCode) != expression.end();
+}
+
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        GeneConstantsView constants, std::span<double> nodeValues) {
+  if (!HoldsConstant(expression, table)) return EvaluateExpression(expression, table, leaves, nodeValues);
+  const std::size_t cases = leaves.CaseCount();
+  assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
+  // Each constant leaf's place holds its constant in every case, taken in expression order.
+  std::size_t leaf = 0;
+  for (std::size_t node = 0; node < expression.size(); ++node) {
+    if (expression[node] != table.constantCode) continue;
+    assert(leaf < constants.domain.size());
+    const auto index = static_cast<std::size_t>(constants.domain[leaf++]);
+    assert(index < constants.constants.size());
+    std::fill_n(nodeValues.begin() + static_cast<std::ptrdiff_t>(node * cases), cases, constants.constants[index]);
+  }
+  if (cases == UnrolledCaseCount) {
+    return EvaluateNodes<UnrolledCaseCount, true>(expression, table, leaves, cases, nodeValues.data());
+  }
+  return EvaluateNodes<AnyCaseCount, true>(expression, table, leaves, cases, nodeValues.data());
 }
 
 }  // namespace gep

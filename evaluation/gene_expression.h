@@ -30,8 +30,22 @@ struct CodeTable {
   std::array<std::int8_t, Size> arity{};
   std::array<char, Size> symbol{};
   std::int32_t firstTerminalCode = 0;
-  std::int32_t terminalCount = 0;
-  std::int32_t variableCount = 0;  // the terminals that read a data column; the constants follow
+  std::int32_t terminalCount = 0;  // the terminals that take their values from LeafValues
+  std::int32_t variableCount = 0;  // the terminals that read a data column; pi follows
+  // The code of the constant terminal '?' when the set ends with it (after the
+  // variables), 0 when the run has no constants.
+  std::int32_t constantCode = 0;
+};
+
+// The constant terminal: in a K-expression a leaf that takes one of its gene's
+// constants. It is the last terminal of a set that holds it, and no data column.
+inline constexpr char ConstantTerminal = '?';
+
+// A gene's constants as its expression reads them: the k-th constant leaf of the
+// expression (in K-expression order) takes constants[domain[k]].
+struct GeneConstantsView {
+  std::span<const std::int32_t> domain;
+  std::span<const double> constants;
 };
 
 // The values a terminal leaf takes in each case: the terminal of column t (code
@@ -75,5 +89,16 @@ double ConstantValue(char symbol);
 // gene's value for each case, are the first leaves.CaseCount().
 bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
                         std::span<double> nodeValues);
+
+// The same for an expression that may hold constant leaves (table.constantCode): each
+// takes, in every case, the constant its place in `constants` names. The domain holds at
+// least as many indices as the expression has constant leaves (a tail's length: a head
+// can never ask for more terminals), each an index of `constants`.
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        GeneConstantsView constants, std::span<double> nodeValues);
+
+// Whether the expression holds a constant leaf: its values then depend on the gene's
+// constants, not on its codes alone.
+bool HoldsConstant(std::span<const std::int32_t> expression, const CodeTable& table);
 
 }  // namespace gep

@@ -241,6 +241,13 @@ bool IsWritten(const SettingEntry& entry, const Settings& settings) {
       entry.field);
 }
 
+// A text in double quotes, built by appending: GCC 12 warns (-Wrestrict) on "\"" + text.
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  return quoted.append(1, '"').append(text).append(1, '"');
+}
+
 std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const DataSet& data) {
   switch (entry.kind) {
     case SettingKind::WholeNumber:
@@ -249,7 +256,7 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
     case SettingKind::Rate:
       return Text(FieldOf<double>(s, entry));
     case SettingKind::FunctionSymbols:
-      return "\"" + FieldOf<std::string>(s, entry) + "\"";
+      return Quoted(FieldOf<std::string>(s, entry));
     case SettingKind::Letter:
       return std::string(1, FieldOf<char>(s, entry));
     case SettingKind::Lengths:
@@ -257,7 +264,7 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
     case SettingKind::Data:
       return std::to_string(data.RowCount()) + " fitness cases";
     case SettingKind::Generator:
-      return "\"" + std::string(GeneratorName(FieldOf<GeneratorKind>(s, entry))) + "\"";
+      return Quoted(GeneratorName(FieldOf<GeneratorKind>(s, entry)));
   }
   return {};
 }

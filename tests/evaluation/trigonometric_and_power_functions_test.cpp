@@ -41,13 +41,17 @@ TEST_P(OneArgumentFunctionTest, ComputesTheValueOrMarksTheChromosomeInvalid) {
   std::vector<double> x = {c.x};
   std::vector<double> r(1, -7.0);
   ASSERT_EQ(gep::ApplyFunction(c.symbol, x, {}, r), c.valid);
-  if (c.valid) EXPECT_DOUBLE_EQ(r[0], c.result);
+  if (c.valid) {
+    EXPECT_DOUBLE_EQ(r[0], c.result);
+  }
 
   std::vector<double> nine(9, 0.5);
   nine[4] = c.x;
   std::vector<double> results(9, -7.0);
   ASSERT_EQ(gep::ApplyFunction(c.symbol, nine, {}, results), c.valid);
-  if (c.valid) EXPECT_DOUBLE_EQ(results[4], c.result);
+  if (c.valid) {
+    EXPECT_DOUBLE_EQ(results[4], c.result);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
