@@ -19,7 +19,6 @@ CodeTable::CodeTable(const SymbolSet& symbols) {
     // Named among the terminals, the constant terminal reads no data column.
     constantCode = symbols.SymbolCount();
     --terminalCount;
-    --variableCount;
   }
   for (std::int32_t code = 1; code <= symbols.SymbolCount(); ++code) {
     const auto at = static_cast<std::size_t>(code);

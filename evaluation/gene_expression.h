@@ -37,10 +37,6 @@ struct CodeTable {
   std::int32_t constantCode = 0;
 };
 
-// The constant terminal: in a K-expression a leaf that takes one of its gene's
-// constants. It is the last terminal of a set that holds it, and no data column.
-inline constexpr char ConstantTerminal = '?';
-
 // A gene's constants as its expression reads them: the k-th constant leaf of the
 // expression (in K-expression order) takes constants[domain[k]].
 struct GeneConstantsView {

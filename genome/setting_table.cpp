@@ -34,6 +34,12 @@ constexpr std::int64_t ShortestChromosome = 2;
 // and row count a run can have (a range of 1e306 once made them infinite).
 constexpr double LargestSelectionRange = 1e6;
 
+// Constants a gene: each is drawn, mutated and listed in every report line, so a few
+// dozen are plenty; 100 keeps a listed chromosome line short.
+constexpr std::int32_t MostConstants = 100;
+// A range of whole constants is drawn by one whole-number draw.
+constexpr double WidestWholeRange = 2147483646.0;
+
 // A list of lengths longer than this is named by its first lengths and its count.
 constexpr std::size_t LengthsNamedInFull = 12;
 constexpr std::size_t LengthsNamedFirst = 10;
@@ -82,6 +88,20 @@ const SettingEntry Table[] = {
     Lengths("is_element_lengths", &Settings::isElementLengths, "Lengths of IS elements: "),
     Rate("ris_transposition_rate", &Settings::risTranspositionRate, "RIS transposition rate: "),
     Lengths("ris_element_lengths", &Settings::risElementLengths, "Lengths of RIS elements: "),
+    {"constants", SettingKind::WholeNumber, &Settings::constants, SettingRule::WholeRange, 0, MostConstants,
+     "Constants per gene: ", {}, false},
+    {"constant_range", SettingKind::NumberRange, &Settings::constantRange, SettingRule::UsableConstantRange, 0, 0,
+     "Constant range: ", {}, false, true},
+    {"whole_constants", SettingKind::Flag, &Settings::wholeConstants, SettingRule::OnlyWithOthers, 0, 0,
+     "Whole constants: ", {}, false, true},
+    {"constant_index_mutation_rate", SettingKind::Rate, &Settings::constantIndexMutationRate,
+     SettingRule::RateFromZeroToOne, 0, 0, "Constant index mutation rate: ", {}, false, true},
+    {"constant_index_transposition_rate", SettingKind::Rate, &Settings::constantIndexTranspositionRate,
+     SettingRule::RateFromZeroToOne, 0, 0, "Constant index transposition rate: ", {}, false, true},
+    {"constant_index_inversion_rate", SettingKind::Rate, &Settings::constantIndexInversionRate,
+     SettingRule::RateFromZeroToOne, 0, 0, "Constant index inversion rate: ", {}, false, true},
+    {"constant_mutation_rate", SettingKind::Rate, &Settings::constantMutationRate, SettingRule::RateFromZeroToOne, 0, 0,
+     "Constant mutation rate: ", {}, false, true},
     {"generator", SettingKind::Generator, &Settings::generator, SettingRule::OnlyWithOthers, 0, 0,
      "Random generator: ", {}, false},
 };
@@ -143,6 +163,14 @@ std::string PopulationAllowed(const Settings& s) {
          " (the chromosome length) at most " + codes;
 }
 
+bool ConstantRangeUsable(const Settings& s) {
+  const ConstantRange range = s.ConstantsRange();
+  if (!std::isfinite(range.low) || !std::isfinite(range.high) || !(range.low < range.high)) return false;
+  if (!range.whole) return true;
+  const double span = range.GreatestWhole() - range.LeastWhole();
+  return span >= 0.0 && span <= WidestWholeRange;
+}
+
 bool PopulationFits(const Settings& s) {
   const std::int64_t most = MostChromosomes(ShapeKeepsOwnRules(s) ? s.ChromosomeLength() : ShortestChromosome);
   return s.populationSize >= 2 && s.populationSize <= most;
@@ -181,6 +209,8 @@ bool KeepsRule(const SettingEntry& entry, const Settings& s) {
     }
     case SettingRule::DifferentKnownFunctions:
       return ValidFunctionSet(FieldOf<std::string>(s, entry));
+    case SettingRule::UsableConstantRange:
+      return ConstantRangeUsable(s);
   }
   return true;
 }
@@ -228,6 +258,7 @@ const SettingEntry* FindSetting(std::string_view key) {
 }
 
 bool IsWritten(const SettingEntry& entry, const Settings& settings) {
+  if (entry.onlyWithConstants) return settings.HasConstants();
   if (entry.writtenAtGepsValue) return true;
   static const Settings gep;
   return std::visit(
@@ -265,6 +296,12 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
       return std::to_string(data.RowCount()) + " fitness cases";
     case SettingKind::Generator:
       return Quoted(GeneratorName(FieldOf<GeneratorKind>(s, entry)));
+    case SettingKind::NumberRange: {
+      const std::array<double, 2>& range = FieldOf<std::array<double, 2>>(s, entry);
+      return "[" + Text(range[0]) + ", " + Text(range[1]) + "]";
+    }
+    case SettingKind::Flag:
+      return FieldOf<bool>(s, entry) ? "true" : "false";
   }
   return {};
 }
@@ -303,6 +340,9 @@ std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
       return "one lower-case letter";
     case SettingRule::DifferentKnownFunctions:
       return FunctionSetAllowed();
+    case SettingRule::UsableConstantRange:
+      return "[LOW, HIGH], two finite numbers with LOW below HIGH; for whole constants at least one and at most " +
+             std::to_string(static_cast<std::int64_t>(WidestWholeRange) + 1) + " whole numbers from LOW to HIGH";
   }
   return {};
 }

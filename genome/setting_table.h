@@ -6,6 +6,7 @@
 // plain new setting is one entry and its field (whose initialiser is the default), and
 // its place in the header layout (report/header_layout.cpp).
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +27,8 @@ enum class SettingKind {
   Letter,           // char
   Lengths,          // std::vector<std::int32_t>
   Generator,        // GeneratorKind, by its name
+  NumberRange,      // std::array<double, 2>: a low and a high number
+  Flag,             // bool
   Data,             // the run's DataSet, held apart from Settings; read from a CSV file
 };
 
@@ -43,12 +46,14 @@ enum class SettingRule {
   LowerCaseLetter,        // 'a' ... 'z'
   DifferentKnownFunctions,// one or more different symbols of FunctionRepertoire
   UsableFitnessCases,     // at least one; finite numbers and a target other than 0
+  UsableConstantRange,    // finite, low < high; holding a whole number for whole constants
 };
 
 // The field in Settings; none for the data, which a run gets beside its settings.
 using SettingField =
     std::variant<std::monostate, std::int32_t Settings::*, double Settings::*, std::string Settings::*,
-                 char Settings::*, std::vector<std::int32_t> Settings::*, GeneratorKind Settings::*>;
+                 char Settings::*, std::vector<std::int32_t> Settings::*, GeneratorKind Settings::*,
+                 std::array<double, 2> Settings::*, bool Settings::*>;
 
 struct SettingEntry {
   std::string_view key;  // in a settings file, and the setting of a SettingsProblem
@@ -68,6 +73,9 @@ struct SettingEntry {
   // value it is left out of the settings text and the report header, so that what was
   // stored before it existed reads, and identifies its study, as before.
   bool writtenAtGepsValue = true;
+  // A setting of the numeric constants: written when a run has constants, whatever its
+  // value, and left out otherwise (so that every run without them reads as before).
+  bool onlyWithConstants = false;
 };
 
 // The settings in the order of Settings.

@@ -25,6 +25,7 @@ OperatorCounts CountsOf(const Settings& settings) {
 SymbolSet SymbolsOf(const Settings& settings, const DataSet& data) {
   std::string terminals;
   for (std::size_t v = 0; v < data.VariableCount(); ++v) terminals += static_cast<char>(settings.terminal + v);
+  if (settings.HasConstants()) terminals += ConstantTerminal;
   return SymbolSet(settings.functions, terminals);
 }
 

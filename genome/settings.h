@@ -5,11 +5,13 @@
 // size) follows from it.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "genome/constant_draws.h"
 #include "genome/data_set.h"
 #include "genome/generator_kind.h"
 #include "genome/symbols.h"
@@ -34,6 +36,15 @@ struct Settings {
   std::vector<std::int32_t> isElementLengths = {1, 2, 3};
   double risTranspositionRate = 0.1;
   std::vector<std::int32_t> risElementLengths = {1, 2, 3};
+  // Numeric constants: each gene's tail draws '?' among its terminals, and a '?' reads
+  // the constant its place of the gene's domain names. 0 constants a gene: none.
+  std::int32_t constants = 0;
+  std::array<double, 2> constantRange = {-10.0, 10.0};  // [low, high), low < high
+  bool wholeConstants = false;
+  double constantIndexMutationRate = 0.044;      // a domain place
+  double constantIndexTranspositionRate = 0.1;   // a chromosome
+  double constantIndexInversionRate = 0.1;       // a chromosome
+  double constantMutationRate = 0.01;            // a constant
   GeneratorKind generator = GeneratorKind::Gep;
 
   bool operator==(const Settings&) const = default;
@@ -52,11 +63,14 @@ struct Settings {
   // Every row of the data scores at most the selection range.
   double MaximumFitness(std::size_t rows) const { return selectionRange * static_cast<std::int32_t>(rows); }
   std::int32_t GeneStart(std::int32_t g) const { return g * GeneLength(); }
+  bool HasConstants() const { return constants > 0; }
+  ConstantRange ConstantsRange() const { return {constantRange[0], constantRange[1], wholeConstants}; }
 };
 
 // The symbols of a run: the functions of the settings, then one terminal a variable
 // of `data`, in column order, lettered from `settings.terminal` on (a, b, c, ... for
-// terminal a). Building it costs a table, so stages build it once.
+// terminal a), the constants of the function set, and last, for a run with numeric
+// constants, ConstantTerminal. Building it costs a table, so stages build it once.
 SymbolSet SymbolsOf(const Settings& settings, const DataSet& data);
 
 // The most variables a run whose first terminal is `terminal` can letter, one letter

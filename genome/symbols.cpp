@@ -5,12 +5,15 @@
 
 namespace gep {
 
-SymbolSet::SymbolSet(std::string_view functions, std::string_view terminals)
-    : variableCount_(static_cast<std::int32_t>(terminals.size())) {
+SymbolSet::SymbolSet(std::string_view functions, std::string_view terminals) {
+  const bool constantTerminal = terminals.ends_with(ConstantTerminal);
+  if (constantTerminal) terminals.remove_suffix(1);
+  variableCount_ = static_cast<std::int32_t>(terminals.size());
   std::string constants;
   for (const char symbol : functions) (IsConstantSymbol(symbol) ? constants : table_) += symbol;
   functionCount_ = static_cast<std::int32_t>(table_.size());
   table_.append(terminals).append(constants);
+  if (constantTerminal) table_ += ConstantTerminal;
   // The first entry holding a character gives its code, as a search from the front would.
   for (std::int32_t code = SymbolCount(); code >= 1; --code) {
     codeOf_[static_cast<unsigned char>(table_[static_cast<std::size_t>(code - 1)])] = code;

@@ -38,6 +38,10 @@ inline constexpr std::string_view FunctionRepertoire = "QFTEL*/%P+-SCNHIOABVUK~@
 // The constant pi, a terminal that every case reads as 3.14159...
 inline constexpr char PiSymbol = '@';
 
+// The constant terminal: in a K-expression a leaf that takes one of its gene's
+// constants. It is the last terminal of a set that holds it, and reads no data column.
+inline constexpr char ConstantTerminal = '?';
+
 namespace detail {
 constexpr bool RepertoireTextMatches() {
   if (FunctionRepertoire.size() != Repertoire.size()) return false;
@@ -80,7 +84,9 @@ constexpr char SymbolOfName(std::string_view name) {
 class SymbolSet {
  public:
   // `functions`: symbols of the repertoire, in code order, a constant among them taking
-  // its code after the variables; `terminals`: one letter a variable, in column order.
+  // its code after the variables; `terminals`: one letter a variable, in column order,
+  // and last, for a run with numeric constants, ConstantTerminal, which takes the last
+  // code of all (after the constants of the repertoire).
   SymbolSet(std::string_view functions, std::string_view terminals);
   // One variable, its letter `terminal`.
   SymbolSet(std::string_view functions, char terminal) : SymbolSet(functions, std::string_view(&terminal, 1)) {}
@@ -89,7 +95,7 @@ class SymbolSet {
   std::string_view Table() const { return table_; }
   std::int32_t FunctionCount() const { return functionCount_; }
   std::int32_t TerminalCount() const { return SymbolCount() - functionCount_; }
-  // The terminals that read a data column; the constants follow them.
+  // The terminals that read a data column; the constants (and ConstantTerminal) follow them.
   std::int32_t VariableCount() const { return variableCount_; }
   std::int32_t SymbolCount() const { return static_cast<std::int32_t>(table_.size()); }
   // The terminals follow the functions: codes FirstTerminalCode() ... SymbolCount().

@@ -61,6 +61,14 @@ void WriteSettingValue(std::ostream& out, const SettingEntry& entry, const Setti
       for (std::size_t i = 0; i < values.size(); ++i) out << (i == 0 ? "" : ", ") << values[i];
       break;
     }
+    case SettingKind::NumberRange: {
+      const std::array<double, 2>& range = FieldOf<std::array<double, 2>>(s, entry);
+      out << '[' << range[0] << ", " << range[1] << ']';
+      break;
+    }
+    case SettingKind::Flag:
+      out << (FieldOf<bool>(s, entry) ? "yes" : "no");
+      break;
     case SettingKind::FunctionSymbols:
     case SettingKind::Letter:
     case SettingKind::Data:

@@ -104,6 +104,26 @@ Allowed ReadLengths(const toml::node& node, std::vector<std::int32_t>& field) {
   return std::nullopt;
 }
 
+// [LOW, HIGH]: two numbers, whole or not.
+Allowed ReadNumberRange(const toml::node& node, std::array<double, 2>& field) {
+  const auto* array = node.as_array();
+  const Allowed shape = "an array of two numbers [LOW, HIGH], e.g. [-10, 10]";
+  if (array == nullptr || array->size() != 2) return shape;
+  std::array<double, 2> range{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    if (ReadNumber(*array->get(i), range[i])) return shape;
+  }
+  field = range;
+  return std::nullopt;
+}
+
+Allowed ReadFlag(const toml::node& node, bool& field) {
+  const auto* flag = node.as_boolean();
+  if (flag == nullptr) return "true or false";
+  field = flag->get();
+  return std::nullopt;
+}
+
 Allowed ReadGenerator(const toml::node& node, GeneratorKind& field) {
   const auto* text = node.as_string();
   const auto kind = text == nullptr ? std::nullopt : GeneratorOfName(text->get());
@@ -197,6 +217,10 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
       return ReadCases(node, folder, target, setup.data);
     case SettingKind::Generator:
       return ReadGenerator(node, FieldOf<GeneratorKind>(settings, entry));
+    case SettingKind::NumberRange:
+      return ReadNumberRange(node, FieldOf<std::array<double, 2>>(settings, entry));
+    case SettingKind::Flag:
+      return ReadFlag(node, FieldOf<bool>(settings, entry));
   }
   return std::nullopt;
 }

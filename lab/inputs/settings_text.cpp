@@ -63,6 +63,12 @@ std::string ValueText(const SettingEntry& entry, const RunSetup& setup) {
       return Cases(setup.data);
     case SettingKind::Generator:
       return Quoted(std::string(GeneratorName(FieldOf<GeneratorKind>(s, entry))));
+    case SettingKind::NumberRange: {
+      const std::array<double, 2>& range = FieldOf<std::array<double, 2>>(s, entry);
+      return "[" + ExactNumber(range[0]) + ", " + ExactNumber(range[1]) + "]";
+    }
+    case SettingKind::Flag:
+      return FieldOf<bool>(s, entry) ? "true" : "false";
   }
   return {};
 }

@@ -91,6 +91,22 @@ void ReportHeaderReader::ReadSetting(const SettingEntry& entry, std::string_view
       FieldOf<GeneratorKind>(settings_, entry) = *kind;
       break;
     }
+    case SettingKind::NumberRange: {
+      const std::array<double, 2> gepRange = FieldOf<std::array<double, 2>>(gep, entry);
+      const auto comma = value.find(", ");
+      if (!value.starts_with('[') || !value.ends_with(']') || comma == std::string_view::npos) {
+        Fail(number, "the " + what + " " + Excerpt(value) + " is not a range as a report writes it: [LOW, HIGH]");
+      }
+      const std::string_view low = value.substr(1, comma - 1);
+      const std::string_view high = value.substr(comma + 2, value.size() - comma - 3);
+      FieldOf<std::array<double, 2>>(settings_, entry) = {ParseNumber(low, number, what, gepRange[0]),
+                                                          ParseNumber(high, number, what, gepRange[1])};
+      break;
+    }
+    case SettingKind::Flag:
+      if (value != "yes" && value != "no") Fail(number, "the " + what + " " + Excerpt(value) + " is not a yes or no");
+      FieldOf<bool>(settings_, entry) = value == "yes";
+      break;
     case SettingKind::FunctionSymbols:
     case SettingKind::Letter:
     case SettingKind::Data:
@@ -230,6 +246,9 @@ void ReportHeaderReader::ReadSet(std::string_view line, std::size_t number) {
     }
     symbols += line[at];
   }
+  // A run with numeric constants ends its set in the constant terminal, after pi.
+  constantTerminal_ = symbols.ends_with(ConstantTerminal);
+  if (constantTerminal_) symbols.pop_back();
   // The constants of the set (pi) follow the terminals and belong to the function set.
   std::string constants;
   while (!symbols.empty() && IsConstantSymbol(symbols.back())) {
@@ -267,7 +286,7 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
       const SettingEntry& entry = *FindSetting(expected.text);
       // A setting left out at gep's value: a line without its label is the layout's
       // next line, and the setting keeps gep's value.
-      if (!entry.writtenAtGepsValue && !line.starts_with(entry.headerLabel)) {
+      if ((!entry.writtenAtGepsValue || entry.onlyWithConstants) && !line.starts_with(entry.headerLabel)) {
         ++next_;
         return Read(line, number);
       }
@@ -311,6 +330,15 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
 
 // The problem of the settings whose setting comes first in the header, at its line.
 void ReportHeaderReader::CheckRunnable(std::size_t closingLine) const {
+  // The constant terminal is in the set exactly when the header lists constants.
+  if (constantTerminal_ != settings_.HasConstants()) {
+    const auto set = lineOf_.find("functions");
+    Fail(set == lineOf_.end() ? closingLine : set->second,
+         constantTerminal_ ? "the set ends in the constant terminal " + std::string(1, ConstantTerminal) +
+                                 " but the header lists no constants per gene"
+                           : "the header lists constants per gene but the set does not end in the constant terminal " +
+                                 std::string(1, ConstantTerminal));
+  }
   const std::vector<SettingsProblem> problems = ValidateSettings(settings_, data_);
   const SettingsProblem* first = nullptr;
   std::size_t firstLine = 0;

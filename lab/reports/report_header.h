@@ -58,6 +58,7 @@ class ReportHeaderReader {
 
   std::size_t next_ = 0;  // the line of the header layout read next
   std::size_t columnsNamed_ = 0;  // the "column" lines read, for data of several variables
+  bool constantTerminal_ = false;  // the set ends in the constant terminal
   Settings settings_;
   DataSet data_ = OneVariableData("a", {}, "y", {});
   // The line each setting was read from, by the name a settings problem gives it.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -115,6 +117,22 @@ std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
       with([&](gep::RunSetup& r) { r.data = gep::OneVariableData("a", {}, "y", {}); });
       with([&](gep::RunSetup& r) { r.data.targets[2] = 0.0; });
       break;
+    case SettingRule::UsableConstantRange: {
+      using Range = std::array<double, 2>;
+      const double infinity = std::numeric_limits<double>::infinity();
+      // Empty, reversed, unbounded, not a number; whole constants in a range of no whole
+      // number, and in one of more whole numbers than a draw reaches.
+      for (const Range range : {Range{1.0, 1.0}, Range{2.0, -2.0}, Range{-infinity, 1.0}, Range{0.0, std::nan("")}}) {
+        with([&](gep::RunSetup& r) { FieldOf<Range>(r.settings, entry) = range; });
+      }
+      for (const Range range : {Range{0.2, 0.8}, Range{-2e9, 2e9}}) {
+        with([&](gep::RunSetup& r) {
+          FieldOf<Range>(r.settings, entry) = range;
+          r.settings.wholeConstants = true;
+        });
+      }
+      break;
+    }
   }
   return values;
 }
@@ -153,6 +171,18 @@ std::vector<gep::RunSetup> ValuesAtTheLimits(const SettingEntry& entry) {
   } else if (entry.rule == SettingRule::RateFromZeroToOne) {
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.0; });
+  } else if (entry.rule == SettingRule::UsableConstantRange) {
+    // A range just wider than one number; whole constants in a range of one whole number
+    // (0.5 ... 1.5 holds 1) and in the widest a draw reaches.
+    with([&](gep::RunSetup& r) { FieldOf<std::array<double, 2>>(r.settings, entry) = {1.0, 1.0000001}; });
+    with([&](gep::RunSetup& r) {
+      FieldOf<std::array<double, 2>>(r.settings, entry) = {0.5, 1.5};
+      r.settings.wholeConstants = true;
+    });
+    with([&](gep::RunSetup& r) {
+      FieldOf<std::array<double, 2>>(r.settings, entry) = {-1073741823.0, 1073741823.0};
+      r.settings.wholeConstants = true;
+    });
   }
   return values;
 }

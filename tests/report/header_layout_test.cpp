@@ -20,11 +20,12 @@ using gep::HeaderLineKind;
 using gep::SettingEntry;
 using gep::SettingKind;
 
-// The kinds a labelled line writes and reads: whole numbers, numbers, lengths and the
-// generator's name.
+// The kinds a labelled line writes and reads: whole numbers, numbers, lengths, the
+// generator's name, a range of numbers and a yes or no.
 bool OnALabelledLine(SettingKind kind) {
   return kind == SettingKind::WholeNumber || kind == SettingKind::Number || kind == SettingKind::Rate ||
-         kind == SettingKind::Lengths || kind == SettingKind::Generator;
+         kind == SettingKind::Lengths || kind == SettingKind::Generator || kind == SettingKind::NumberRange ||
+         kind == SettingKind::Flag;
 }
 
 TEST(HeaderLayoutTest, EverySettingHasExactlyOnePlace) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -59,11 +60,19 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
     case SettingKind::Generator:
       FieldOf<gep::GeneratorKind>(s, entry) = gep::GeneratorKind::LongPeriod;
       break;
+    case SettingKind::NumberRange:
+      FieldOf<std::array<double, 2>>(s, entry) = {-1.0 / 3.0, 2.5};
+      break;
+    case SettingKind::Flag:
+      FieldOf<bool>(s, entry) = !FieldOf<bool>(s, entry);
+      break;
     case SettingKind::Data:
       setup.data.variables[0].push_back(0.1);
       setup.data.targets.push_back(1.0 / 3.0);
       break;
   }
+  // A setting of the constants is written only for a run that has them.
+  if (entry.onlyWithConstants) s.constants = 1;
   return setup;
 }
 
@@ -116,27 +125,69 @@ TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
   EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(gep::RunSetup{}))), written);
   EXPECT_NE(written.size(), all.size()) << "the generator is left out at gep's value";
   away.settings.generator = gep::GeneratorKind::LongPeriod;
+  away.settings.constants = 3;
   EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(away))), all);
 }
 
-// A changed setting changes its own line only (or adds it, when it is left out at gep's
-// value).
-TEST(SettingTableTest, EachSettingIsWrittenOnItsOwnLineOnly) {
-  const std::vector<std::string> defaults = Lines(gep::lab::SettingsText(gep::RunSetup{}));
+// The settings of the constants, in table order.
+std::vector<std::string> ConstantKeys() {
+  std::vector<std::string> keys;
   for (const SettingEntry& entry : gep::SettingTable()) {
+    if (entry.onlyWithConstants) keys.emplace_back(entry.key);
+  }
+  return keys;
+}
+
+// Constants written are every setting of them, after the number of constants; a run
+// without them has none of their lines.
+TEST(SettingTableTest, TheConstantsSettingsAreWrittenExactlyWhenARunHasConstants) {
+  EXPECT_EQ(ConstantKeys(),
+            (std::vector<std::string>{"constant_range", "whole_constants", "constant_index_mutation_rate",
+                                      "constant_index_transposition_rate", "constant_index_inversion_rate",
+                                      "constant_mutation_rate"}));
+  gep::RunSetup with;
+  with.settings.constants = 5;
+  with.settings.constantMutationRate = 0.5;
+  const std::vector<std::string> lines = Lines(gep::lab::SettingsText(with));
+  std::vector<std::string> expected = KeysOf(Lines(gep::lab::SettingsText(gep::RunSetup{})));
+  const std::vector<std::string> added = {"constants", "constant_range", "whole_constants",
+                                          "constant_index_mutation_rate", "constant_index_transposition_rate",
+                                          "constant_index_inversion_rate", "constant_mutation_rate"};
+  expected.insert(expected.end(), added.begin(), added.end());
+  EXPECT_EQ(KeysOf(lines), expected);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "constant_range = [-10, 10]"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "whole_constants = false"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "constant_mutation_rate = 0.5"), lines.end());
+  gep::RunSetup without;
+  without.settings.constantMutationRate = 0.5;
+  without.settings.wholeConstants = true;
+  EXPECT_EQ(gep::lab::SettingsText(without), gep::lab::SettingsText(gep::RunSetup{}));
+}
+
+// A changed setting changes its own line only (or adds it, when it is left out at gep's
+// value); constants on add the lines of their settings.
+TEST(SettingTableTest, EachSettingIsWrittenOnItsOwnLineOnly) {
+  for (const SettingEntry& entry : gep::SettingTable()) {
+    gep::RunSetup base;
+    if (entry.onlyWithConstants) base.settings.constants = 1;
+    const std::vector<std::string> defaults = Lines(gep::lab::SettingsText(base));
     const gep::RunSetup changed = WithOtherValue(entry);
-    ASSERT_NE(changed, gep::RunSetup{}) << entry.key;
+    ASSERT_NE(changed, base) << entry.key;
     const std::string own = std::string(entry.key) + " = ";
+    const std::vector<std::string> constantKeys = ConstantKeys();
     const auto others = [&](const std::vector<std::string>& lines) {
       std::vector<std::string> kept;
       for (const std::string& line : lines) {
-        if (!line.starts_with(own)) kept.push_back(line);
+        const std::string key = line.substr(0, line.find(" = "));
+        const bool constantLine = std::find(constantKeys.begin(), constantKeys.end(), key) != constantKeys.end();
+        if (!line.starts_with(own) && !(entry.key == "constants" && constantLine)) kept.push_back(line);
       }
       return kept;
     };
     const std::vector<std::string> lines = Lines(gep::lab::SettingsText(changed));
     EXPECT_EQ(others(lines), others(defaults)) << entry.key;
-    EXPECT_EQ(lines.size() - others(lines).size(), 1u) << entry.key;
+    EXPECT_EQ(lines.size() - others(lines).size(), entry.key == "constants" ? 1u + constantKeys.size() : 1u)
+        << entry.key;
     for (const std::string& line : lines) {
       if (line.starts_with(own)) {
         EXPECT_EQ(std::count(defaults.begin(), defaults.end(), line), 0) << line;

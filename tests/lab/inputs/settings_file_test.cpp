@@ -194,7 +194,8 @@ const std::string AllKeys =
     "population, generations, genes, head, functions, terminal, selection_range, precision, cases, target, "
     "mutation_rate, one_point_recombination_rate, two_point_recombination_rate, gene_recombination_rate, "
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
-    "ris_element_lengths, generator";
+    "ris_element_lengths, constants, constant_range, whole_constants, constant_index_mutation_rate, "
+    "constant_index_transposition_rate, constant_index_inversion_rate, constant_mutation_rate, generator";
 
 const std::string FunctionNames =
     "\"sqrt\", \"floor\", \"ceil\", \"exp\", \"log\", \"*\", \"/\", \"rem\", \"pow\", \"+\", \"-\", \"sin\", \"cos\", "
@@ -475,5 +476,57 @@ TEST(SettingsFileExamplesTest, TheCentripetalExampleRunsThreeVariables) {
     EXPECT_LE(std::abs((m * v * v / r - force) / force) * 100, circle.settings.precision) << row;
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The settings of numeric constants, read and refused.
+INSTANTIATE_TEST_SUITE_P(
+    Constants, GoodFileTest,
+    ::testing::Values(
+        GoodFile{"constants = 10", [](gep::RunSetup& r) { r.settings.constants = 10; }},
+        GoodFile{"constants = 100\nconstant_range = [-1.5, 2]\nwhole_constants = false",
+                 [](gep::RunSetup& r) {
+                   r.settings.constants = 100;
+                   r.settings.constantRange = {-1.5, 2.0};
+                 }},
+        GoodFile{"constants = 2\nconstant_range = [0.5, 1.5]\nwhole_constants = true",
+                 [](gep::RunSetup& r) {
+                   r.settings.constants = 2;
+                   r.settings.constantRange = {0.5, 1.5};
+                   r.settings.wholeConstants = true;
+                 }},
+        GoodFile{"constant_index_mutation_rate = 0.5\nconstant_index_transposition_rate = 0\n"
+                 "constant_index_inversion_rate = 1\nconstant_mutation_rate = 0.25",
+                 [](gep::RunSetup& r) {
+                   r.settings.constantIndexMutationRate = 0.5;
+                   r.settings.constantIndexTranspositionRate = 0.0;
+                   r.settings.constantIndexInversionRate = 1.0;
+                   r.settings.constantMutationRate = 0.25;
+                 }}));
+
+const std::string RangeAllowed =
+    "[LOW, HIGH], two finite numbers with LOW below HIGH; for whole constants at least one and at most 2147483647 "
+    "whole numbers from LOW to HIGH";
+
+INSTANTIATE_TEST_SUITE_P(
+    Constants, BadFileTest,
+    ::testing::Values(
+        BadFile{"too many constants", "constants = 101", {{1, "constants = 101: from 0 to 100"}}},
+        BadFile{"fewer than no constants", "constants = -1", {{1, "constants = -1: from 0 to 100"}}},
+        BadFile{"a range of one number", "constant_range = [1, 1]", {{1, "constant_range = [1, 1]: " + RangeAllowed}}},
+        BadFile{"a reversed range", "constant_range = [3, -3.5]",
+                {{1, "constant_range = [3, -3.5]: " + RangeAllowed}}},
+        BadFile{"a range without a whole number for whole constants",
+                "whole_constants = true\nconstant_range = [0.25, 0.75]",
+                {{2, "constant_range = [0.25, 0.75]: " + RangeAllowed}}},
+        BadFile{"a range of three numbers", "constant_range = [1, 2, 3]",
+                {{1, "constant_range = [1, 2, 3]: an array of two numbers [LOW, HIGH], e.g. [-10, 10]"}}},
+        BadFile{"a range of a text", "constant_range = [1, \"2\"]",
+                {{1, "constant_range = [1, \"2\"]: an array of two numbers [LOW, HIGH], e.g. [-10, 10]"}}},
+        BadFile{"whole constants as a number", "whole_constants = 1", {{1, "whole_constants = 1: true or false"}}},
+        BadFile{"a constant rate beyond 1", "constant_mutation_rate = 1.5",
+                {{1, "constant_mutation_rate = 1.5: a rate from 0 to 1"}}}));
 
 }  // namespace

@@ -64,11 +64,19 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
     case SettingKind::Generator:
       FieldOf<gep::GeneratorKind>(s, entry) = gep::GeneratorKind::LongPeriod;
       break;
+    case SettingKind::NumberRange:
+      FieldOf<std::array<double, 2>>(s, entry) = {-0.25, 7.5};
+      break;
+    case SettingKind::Flag:
+      FieldOf<bool>(s, entry) = !FieldOf<bool>(s, entry);
+      break;
     case SettingKind::Data:
       setup.data.variables[0].push_back(0.5);
       setup.data.targets.push_back(2.5);
       break;
   }
+  // A setting of the constants has its line only in the header of a run that has them.
+  if (entry.onlyWithConstants) s.constants = 1;
   return setup;
 }
 
@@ -128,6 +136,7 @@ TEST(ReportHeaderReadTest, ADamagedSettingLineIsDamageAtItsLine) {
   // Settings left out at gep's value are given another, so that every one has its line.
   gep::RunSetup everyLine = GepSetup();
   everyLine.settings.generator = gep::GeneratorKind::LongPeriod;
+  everyLine.settings.constants = 2;
   const std::vector<std::string> good = Lines(Header(everyLine));
   for (const gep::HeaderLine& layoutLine : gep::ReportHeaderLayout()) {
     if (layoutLine.kind != gep::HeaderLineKind::Setting) continue;
@@ -145,7 +154,7 @@ TEST(ReportHeaderReadTest, ADamagedSettingLineIsDamageAtItsLine) {
         {label + "x1" + unit, "the " + name + " \"x1\" is not a"},
         {label + "1 2" + unit, "the " + name + " \"1 2\" is not a"},
         // A setting that may be left out takes an unlabelled line for the next one.
-        {"Nothing: 1", entry.writtenAtGepsValue
+        {"Nothing: 1", entry.writtenAtGepsValue && !entry.onlyWithConstants
                            ? "expected \"" + label + "\" in the report header, found \"Nothing: 1\""
                            : "found \"Nothing: 1\""},
     };
@@ -197,6 +206,46 @@ TEST(ReportHeaderReadTest, TheLongestListsASettingsFileMayGiveMakeAReportShowRea
                              "longer.toml:5: ris_element_lengths = " + start +
                              ": at most 1000 lengths (as many as the longest head)\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "r2.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// A run with constants ends its set in '?' and lists the constants' settings; the
+// header reads back as its settings, and a set that disagrees with the constants per
+// gene is damage at the set's line.
+TEST(ReportHeaderReadTest, TheConstantTerminalAndTheConstantsPerGeneAgree) {
+  gep::RunSetup constants = GepSetup();
+  constants.settings.functions = "+-*/@";
+  constants.settings.constants = 4;
+  constants.settings.constantRange = {-2.0, 3.5};
+  constants.settings.wholeConstants = true;
+  const std::vector<std::string> lines = Lines(Header(constants));
+  const std::size_t set = LineOfLabel(lines, "+  -  *  /  a  @  ?  ");
+  ASSERT_GT(set, 0u) << Header(constants);
+  EXPECT_GT(LineOfLabel(lines, "Constants per gene: 4"), 0u);
+  EXPECT_GT(LineOfLabel(lines, "Constant range: [-2, 3.5]"), 0u);
+  EXPECT_GT(LineOfLabel(lines, "Whole constants: yes"), 0u);
+  EXPECT_EQ(ReadBack(lines), constants);
+
+  std::vector<std::string> noConstantTerminal = lines;
+  noConstantTerminal[set - 1] = "+  -  *  /  a  @  ";
+  std::vector<std::string> noConstants = lines;
+  noConstants.erase(noConstants.begin() + static_cast<std::ptrdiff_t>(LineOfLabel(lines, "Constants per gene: ") - 1));
+  for (const auto& [damaged, reason] :
+       {std::pair{noConstantTerminal, "the header lists constants per gene but the set does not end in the constant "
+                                      "terminal ?"},
+        std::pair{noConstants, "the set ends in the constant terminal ? but the header lists no constants per gene"}}) {
+    try {
+      gep::lab::ReportHeaderReader reader;
+      for (std::size_t i = 0; i < damaged.size(); ++i) reader.Read(damaged[i], i + 1);
+      ADD_FAILURE() << "no damage for " << reason;
+    } catch (const HeaderDamage& found) {
+      EXPECT_EQ(found.line(), set);
+      EXPECT_EQ(std::string(found.what()), reason);
+    }
+  }
 }
 
 }  // namespace
