@@ -48,12 +48,15 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   const std::int32_t limit = settings.generationLimit;
   // The best chromosome of the generation before, in codes: elitism's copy for chromosome 0.
   std::vector<std::int32_t> elite(static_cast<std::size_t>(chromosomeLength));
+  // Its domains and constants, for a run with constants.
+  GeneConstants eliteConstants(settings, 1);
 
   Population population(settings);
   Buffer<char> symbolic = Allocate<char>(BufferName::pCromossomaSimbolico, settings.PopulationCodes());
   const auto generatePopulation = [&] {
     if (reportFile != nullptr) ReopenReportFile(*reportFile, writer);
     GeneratePopulation(settings, symbols, random, population.Codes());
+    DrawGeneConstants(settings, random, population.Constants());
   };
   generatePopulation();
 
@@ -64,7 +67,8 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
     ApplyElitism(k, elite, population.Codes());
-    GenerationStats stats = evaluator.Evaluate(population.Codes());
+    if (k > 0 && !eliteConstants.Empty()) population.Constants().CopyChromosome(eliteConstants, 0, 0);
+    GenerationStats stats = evaluator.Evaluate(population.Codes(), &population.Constants());
 
     if (!(stats.averageFitness > 0.0)) {
       if (k == 0 && ++populationsDrawn < MaxInitialPopulations) {
@@ -86,6 +90,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     }
     const auto best = population.Chromosome(stats.bestIndex);
     std::copy(best.begin(), best.end(), elite.begin());
+    if (!eliteConstants.Empty()) eliteConstants.CopyChromosome(population.Constants(), stats.bestIndex, 0);
     outcome.generationsListed = k + 1;
     outcome.bestFitness = stats.bestFitness;
 

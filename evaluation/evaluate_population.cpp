@@ -61,9 +61,20 @@ const double* PopulationEvaluator::EvaluateGene(std::span<const std::int32_t> ge
   return valid ? nodeValues_.data() : nullptr;
 }
 
+const double* PopulationEvaluator::ConstantGeneValues(const std::int32_t* gene, GeneKey key,
+                                                     GeneConstantsView constants) {
+  const std::span<const std::int32_t> codes(gene, geneLength_);
+  const std::int32_t length = ExpressionLength(codes, codes_);
+  if (length == 0) return nullptr;
+  const auto expression = codes.first(static_cast<std::size_t>(length));
+  if (!HoldsConstant(expression, codes_)) return GeneValues(gene, key);
+  return EvaluateExpression(expression, codes_, leaves_, constants, nodeValues_) ? nodeValues_.data() : nullptr;
+}
+
 template <std::size_t Cases>
 bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chromosome, bool readableBeyond,
-                                             std::span<double> modelOutput) {
+                                             std::span<double> modelOutput, const GeneConstants* constants,
+                                             std::int32_t c) {
   assert(AllCodesOf(chromosome, codeCount_));
   const std::int32_t* genes = chromosome.data();
   if (!readableBeyond) {
@@ -76,7 +87,12 @@ bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chrom
   for (std::size_t g = 0; g < geneCount_; ++g) geneKeys_[g] = KeyOfGene(genes + g * geneLength_);
   GeneLinker<Cases> linker(modelOutput);
   for (std::size_t g = 0; g < geneCount_; ++g) {
-    const double* geneValues = GeneValues(genes + g * geneLength_, geneKeys_[g]);
+    const auto gene = static_cast<std::int32_t>(g);
+    const double* geneValues =
+        constants == nullptr
+            ? GeneValues(genes + g * geneLength_, geneKeys_[g])
+            : ConstantGeneValues(genes + g * geneLength_, geneKeys_[g],
+                                 {constants->Domain(c, gene), constants->Constants(c, gene)});
     if (geneValues == nullptr) return false;
     // Used at once: a later gene added to the cache may take this gene's place.
     linker.Add(geneValues);
@@ -87,7 +103,8 @@ bool PopulationEvaluator::EvaluateChromosome(std::span<const std::int32_t> chrom
 
 template <std::size_t Cases>
 void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::span<char> marks,
-                                      std::span<double> modelOutputs, std::span<double> fitnesses) {
+                                      std::span<double> modelOutputs, std::span<double> fitnesses,
+                                      const GeneConstants* constants) {
   const std::size_t cases = targets_.size();
   // Sixteen codes from the start of a last gene lie within `codes` up to this chromosome.
   const std::size_t lastGeneStart = chromosomeLength_ - geneLength_;
@@ -95,7 +112,8 @@ void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::
     const std::size_t first = c * chromosomeLength_;
     const bool readableBeyond = first + lastGeneStart + GeneKeyCodes <= codes.size();
     const bool viable = EvaluateChromosome<Cases>(codes.subspan(first, chromosomeLength_), readableBeyond,
-                                                  modelOutputs.subspan(c * cases, cases));
+                                                  modelOutputs.subspan(c * cases, cases), constants,
+                                                  static_cast<std::int32_t>(c));
     marks[c] = viable ? ViableMark : InvalidMark;
   }
   for (std::size_t c = 0; c < population_; ++c) {
@@ -104,7 +122,8 @@ void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::
   }
 }
 
-GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> codes) {
+GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> codes, const GeneConstants* constants) {
+  if (constants != nullptr && constants->Empty()) constants = nullptr;
   const std::size_t cases = targets_.size();
   assert(codes.size() == population_ * chromosomeLength_);
 
@@ -120,9 +139,9 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
   stats.fitnesses = Allocate<double>(BufferName::pArrayFitnesses, population_);
   Buffer<double> modelOutputs = Allocate<double>(BufferName::pResultadosMultigene, population_ * cases);
   if (cases == UnrolledCaseCount) {
-    EvaluateAll<UnrolledCaseCount>(codes, marks, modelOutputs, stats.fitnesses);
+    EvaluateAll<UnrolledCaseCount>(codes, marks, modelOutputs, stats.fitnesses, constants);
   } else {
-    EvaluateAll<AnyCaseCount>(codes, marks, modelOutputs, stats.fitnesses);
+    EvaluateAll<AnyCaseCount>(codes, marks, modelOutputs, stats.fitnesses, constants);
   }
   geneValues.reset();
   marks.reset();
@@ -131,10 +150,12 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
   return stats;
 }
 
-std::optional<std::vector<double>> PopulationEvaluator::ModelOutput(std::span<const std::int32_t> chromosome) {
+std::optional<std::vector<double>> PopulationEvaluator::ModelOutput(std::span<const std::int32_t> chromosome,
+                                                                   const GeneConstants* constants, std::int32_t c) {
   assert(chromosome.size() == chromosomeLength_);
+  if (constants != nullptr && constants->Empty()) constants = nullptr;
   std::vector<double> modelOutput(targets_.size());
-  if (!EvaluateChromosome<AnyCaseCount>(chromosome, false, modelOutput)) return std::nullopt;
+  if (!EvaluateChromosome<AnyCaseCount>(chromosome, false, modelOutput, constants, c)) return std::nullopt;
   return modelOutput;
 }
 

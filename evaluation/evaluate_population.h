@@ -10,6 +10,7 @@
 #include "evaluation/fitness.h"
 #include "evaluation/gene_expression.h"
 #include "evaluation/gene_value_cache.h"
+#include "genome/gene_constants.h"
 #include "genome/settings.h"
 
 namespace gep {
@@ -42,11 +43,16 @@ class PopulationEvaluator {
   // value must be a code of the symbol set (checked in debug builds); a gene that breaks
   // the head and tail rule, so that its expression would need codes beyond the gene,
   // makes its chromosome invalid.
-  GenerationStats Evaluate(std::span<const std::int32_t> codes);
+  // For a run with constants, `constants` holds each gene's domain and constants: a gene
+  // whose expression holds the constant terminal is evaluated with them, every time,
+  // and never found among the known genes by its codes.
+  GenerationStats Evaluate(std::span<const std::int32_t> codes, const GeneConstants* constants = nullptr);
 
   // The model output of one chromosome (its genes linked by addition) for each case, or
   // nothing when the chromosome is invalid. Requests no named buffer.
-  std::optional<std::vector<double>> ModelOutput(std::span<const std::int32_t> chromosome);
+  // With constants, chromosome `c` of `constants` gives its genes' domains and constants.
+  std::optional<std::vector<double>> ModelOutput(std::span<const std::int32_t> chromosome,
+                                                 const GeneConstants* constants = nullptr, std::int32_t c = 0);
 
  private:
   // The key of a gene: a gene of at most GeneKeyCodes codes is keyed by all of them, so
@@ -66,14 +72,19 @@ class PopulationEvaluator {
   // by one as they come. Stops and returns false at the first gene that fails; false as
   // well when the output overflows. `readableBeyond`: whether sixteen codes can be read
   // from the start of its last gene where it lies; if not, it is read from a padded copy.
+  // The values of a gene of a run with constants: evaluated with its domain and
+  // constants when its expression holds the constant terminal, else as GeneValues.
+  const double* ConstantGeneValues(const std::int32_t* gene, GeneKey key, GeneConstantsView constants);
+
   template <std::size_t Cases>
   bool EvaluateChromosome(std::span<const std::int32_t> chromosome, bool readableBeyond,
-                          std::span<double> modelOutput);
+                          std::span<double> modelOutput, const GeneConstants* constants = nullptr,
+                          std::int32_t c = 0);
 
   // Every chromosome's mark and model output, then the fitnesses of the viable ones.
   template <std::size_t Cases>
   void EvaluateAll(std::span<const std::int32_t> codes, std::span<char> marks, std::span<double> modelOutputs,
-                   std::span<double> fitnesses);
+                   std::span<double> fitnesses, const GeneConstants* constants);
 
   Settings settings_;
   // Derived once: each derivation from the settings builds the symbol set anew.

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "genome/allocation.h"
+#include "genome/gene_constants.h"
 #include "genome/settings.h"
 
 namespace gep {
@@ -21,7 +22,12 @@ class Population {
  public:
   explicit Population(const Settings& settings)
       : chromosomeLength_(settings.ChromosomeLength()),
-        codes_(Allocate<std::int32_t>(BufferName::pCromossomaNumerico, settings.PopulationCodes())) {}
+        codes_(Allocate<std::int32_t>(BufferName::pCromossomaNumerico, settings.PopulationCodes())),
+        constants_(settings) {}
+
+  // Each gene's domain and constants; empty for a run without constants.
+  GeneConstants& Constants() { return constants_; }
+  const GeneConstants& Constants() const { return constants_; }
 
   std::span<std::int32_t> Codes() { return codes_.span(); }
   // Makes the codes of `other` (as many) the population's, and hands `other` the old
@@ -45,6 +51,7 @@ class Population {
  private:
   std::int32_t chromosomeLength_;
   Buffer<std::int32_t> codes_;
+  GeneConstants constants_;
 };
 
 }  // namespace gep

@@ -32,7 +32,10 @@ struct ExchangedStretch {
 // buffer is requested but needs no filling.
 template <class DrawStretch>
 void Recombine(BufferName stagingName, const Settings& settings, std::int32_t pickCount,
-               std::span<std::int32_t> population, RandomSource& random, DrawStretch drawStretch) {
+               std::span<std::int32_t> population, RandomSource& random, GeneConstants* constants,
+               DrawStretch drawStretch) {
+  const bool carriesConstants = constants != nullptr && !constants->Empty();
+  const std::int32_t geneLength = settings.GeneLength();
   const std::int32_t length = settings.ChromosomeLength();
   const Buffer<std::int32_t> staging = Allocate<std::int32_t>(stagingName, population.size());
   const PickList picks = PickDistinctChromosomes(random, settings.populationSize, pickCount);
@@ -41,25 +44,29 @@ void Recombine(BufferName stagingName, const Settings& settings, std::int32_t pi
     const std::span<std::int32_t> a = ChromosomeOf(population, picks[2 * pair], length);
     const std::span<std::int32_t> b = ChromosomeOf(population, picks[2 * pair + 1], length);
     ExchangeStretch(a, b, stretch.first, stretch.last);
+    if (!carriesConstants) continue;
+    for (std::int32_t g = (stretch.first + geneLength - 1) / geneLength; g * geneLength <= stretch.last; ++g) {
+      constants->SwapGene(picks[2 * pair], picks[2 * pair + 1], g);
+    }
   }
 }
 
 }  // namespace
 
 void OnePointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
-                           RandomSource& random) {
+                           RandomSource& random, GeneConstants* constants) {
   const std::int32_t length = settings.ChromosomeLength();
-  Recombine(BufferName::pCromossomaPosRec, settings, picks, population, random, [&] {
+  Recombine(BufferName::pCromossomaPosRec, settings, picks, population, random, constants, [&] {
     const std::int32_t point = random.RandomInt(1, length - 1);
     return ExchangedStretch{point, length - 1};
   });
 }
 
 void TwoPointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
-                           RandomSource& random) {
+                           RandomSource& random, GeneConstants* constants) {
   const std::int32_t length = settings.ChromosomeLength();
   const std::int32_t lastStart = LastTwoPointStart(settings);
-  Recombine(BufferName::pCromPosRec2P, settings, picks, population, random, [&] {
+  Recombine(BufferName::pCromPosRec2P, settings, picks, population, random, constants, [&] {
     const std::int32_t first = random.RandomInt(1, lastStart);
     const std::int32_t second = random.RandomInt(first + 1, length - 1);
     return ExchangedStretch{first, second - 1};
@@ -67,12 +74,27 @@ void TwoPointRecombination(const Settings& settings, std::int32_t picks, std::sp
 }
 
 void GeneRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
-                       RandomSource& random) {
+                       RandomSource& random, GeneConstants* constants) {
   const std::int32_t geneLength = settings.GeneLength();
-  Recombine(BufferName::pCromPosGeneRec, settings, picks, population, random, [&] {
+  Recombine(BufferName::pCromPosGeneRec, settings, picks, population, random, constants, [&] {
     const std::int32_t g = random.RandomInt(0, settings.geneCount - 1);
     return ExchangedStretch{g * geneLength, g * geneLength + geneLength - 1};
   });
+}
+
+void OnePointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random) {
+  OnePointRecombination(settings, picks, population, random, nullptr);
+}
+
+void TwoPointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random) {
+  TwoPointRecombination(settings, picks, population, random, nullptr);
+}
+
+void GeneRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                       RandomSource& random) {
+  GeneRecombination(settings, picks, population, random, nullptr);
 }
 
 }  // namespace gep

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "genome/gene_constants.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 
@@ -18,11 +19,20 @@ void ExchangeStretch(std::span<std::int32_t> a, std::span<std::int32_t> b, std::
 std::int32_t LastTwoPointStart(const Settings& settings);
 
 // Each operator pairs `picks` distinct chromosomes: entries 0 and 1, 2 and 3, ...
+// A gene's domain and constants of `constants` go with its first code: a pair exchanges
+// those of every gene that begins within the exchanged stretch (a whole gene, for gene
+// recombination), and a gene cut inside keeps its own.
 void OnePointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
                            RandomSource& random);
+void OnePointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random, GeneConstants* constants);
 void TwoPointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
                            RandomSource& random);
+void TwoPointRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                           RandomSource& random, GeneConstants* constants);
 void GeneRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
                        RandomSource& random);
+void GeneRecombination(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                       RandomSource& random, GeneConstants* constants);
 
 }  // namespace gep

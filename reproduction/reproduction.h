@@ -1,5 +1,6 @@
 #pragma once
-// One generation's reproduction: selection, then the seven operators in their order.
+// One generation's reproduction: selection, then the seven operators in their order,
+// then, for a run with constants, the four operators of the genes' constants.
 
 #include <cstdint>
 #include <span>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "genome/allocation.h"
 #include "genome/symbols.h"
@@ -64,6 +65,12 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
   for (std::int32_t j = 0; j < n; ++j) {
     const auto from = ChromosomeOf(current, owners[j], length);
     std::copy(from.begin(), from.end(), ChromosomeOf(selected.span(), j, length).begin());
+  }
+  // Each selected chromosome's genes keep their domains and constants.
+  if (!population.Constants().Empty()) {
+    GeneConstants selectedConstants(settings);
+    for (std::int32_t j = 0; j < n; ++j) selectedConstants.CopyChromosome(population.Constants(), owners[j], j);
+    population.Constants() = std::move(selectedConstants);
   }
   // The selected chromosomes become the population as they are, rather than being
   // copied back over it; the old population goes where the selection buffer went.

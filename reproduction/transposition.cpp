@@ -54,7 +54,7 @@ void TransposePicked(BufferName stagingName, const Settings& settings, std::int3
   for (std::int32_t c : picks.entries()) {
     const std::span<std::int32_t> chromosome = ChromosomeOf(population, c, length);
     const std::span<std::int32_t> out = ChromosomeOf(staging.span(), c, length);
-    CopyStretch(out, chromosome, transpose(std::span<const std::int32_t>(chromosome), out));
+    CopyStretch(out, chromosome, transpose(std::span<const std::int32_t>(chromosome), out, c));
   }
 }
 
@@ -68,7 +68,7 @@ std::int32_t DrawElementLength(const std::vector<std::int32_t>& lengths, RandomS
 void RisTransposition(const Settings& settings, const SymbolSet& symbols, std::int32_t picks,
                       std::span<std::int32_t> population, RandomSource& random) {
   const GeneShape shape = GeneShape::Of(settings);
-  TransposePicked(BufferName::pCromossomaPosTransp, settings, picks, population, random, [&](auto orig, auto out) {
+  TransposePicked(BufferName::pCromossomaPosTransp, settings, picks, population, random, [&](auto orig, auto out, std::int32_t) {
     const std::int32_t g = random.RandomInt(0, settings.geneCount - 1);
     const std::int32_t root = shape.GeneStart(g);
     const std::int32_t scanStart = random.RandomInt(root + 1, root + shape.headLength - 2);
@@ -84,7 +84,7 @@ void IsTransposition(const Settings& settings, std::int32_t picks, std::span<std
   const GeneShape shape = GeneShape::Of(settings);
   const auto& lengths = settings.isElementLengths;
   const std::int32_t longest = *std::max_element(lengths.begin(), lengths.end());
-  TransposePicked(BufferName::pCromossomaPosInser, settings, picks, population, random, [&](auto orig, auto out) {
+  TransposePicked(BufferName::pCromossomaPosInser, settings, picks, population, random, [&](auto orig, auto out, std::int32_t) {
     const std::int32_t g = random.RandomInt(0, settings.geneCount - 1);
     const std::int32_t root = shape.GeneStart(g);
     // Every element fits from any source, and leaves an old head symbol after it.
@@ -96,13 +96,21 @@ void IsTransposition(const Settings& settings, std::int32_t picks, std::span<std
 }
 
 void GeneTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
-                       RandomSource& random) {
+                       RandomSource& random, GeneConstants* constants) {
   const GeneShape shape = GeneShape::Of(settings);
-  TransposePicked(BufferName::pCromPosGenTransp, settings, picks, population, random, [&](auto orig, auto out) {
+  TransposePicked(BufferName::pCromPosGenTransp, settings, picks, population, random,
+                  [&](auto orig, auto out, std::int32_t c) {
     const std::int32_t g = random.RandomInt(1, settings.geneCount - 1);
     MoveGeneToFront(shape, orig, out, g);
+    // The gene's domain and constants move with it.
+    if (constants != nullptr && !constants->Empty()) constants->MoveGeneToFront(c, g);
     return Stretch{0, shape.GeneStart(g + 1)};
   });
+}
+
+void GeneTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                       RandomSource& random) {
+  GeneTransposition(settings, picks, population, random, nullptr);
 }
 
 }  // namespace gep

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "genome/gene_constants.h"
 #include "genome/random_source.h"
 #include "genome/settings.h"
 #include "genome/symbols.h"
@@ -42,7 +43,10 @@ void RisTransposition(const Settings& settings, const SymbolSet& symbols, std::i
                       std::span<std::int32_t> population, RandomSource& random);
 void IsTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
                      RandomSource& random);
+// Gene transposition moves a gene's domain and constants of `constants` with it.
 void GeneTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
                        RandomSource& random);
+void GeneTransposition(const Settings& settings, std::int32_t picks, std::span<std::int32_t> population,
+                       RandomSource& random, GeneConstants* constants);
 
 }  // namespace gep
