@@ -85,8 +85,10 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     // Only a report reads the text form; a quiet run's best program is written out once, at its end.
     if (writer.WritesReport()) {
       CodesToSymbols(symbols, population.Codes(), symbolic);
-      writer.WriteGenerationListing(k, symbolic, stats.fitnesses);
-      if (reachedMaximum || k == limit - 1) writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses);
+      writer.WriteGenerationListing(k, symbolic, stats.fitnesses, &population.Constants());
+      if (reachedMaximum || k == limit - 1) {
+        writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses, &population.Constants());
+      }
     }
     const auto best = population.Chromosome(stats.bestIndex);
     std::copy(best.begin(), best.end(), elite.begin());

@@ -103,6 +103,20 @@ class OperatorUse {
 
 }  // namespace
 
+std::int64_t MostConstantsListed(const Settings& s) {
+  // The line: the codes and the blanks between genes of the best-of-run line, each
+  // gene's "{", "/", "}" and domain (an index of at most 2 digits and its comma a tail
+  // position), each constant at most 24 characters and its comma, and the index and
+  // fitness after them.
+  constexpr std::int64_t LineBytes = 64 * 1024;
+  constexpr std::int64_t IndexAndFitness = 40;
+  constexpr std::int64_t ConstantBytes = 25;
+  const std::int64_t genes = s.geneCount;
+  const std::int64_t fixed = std::int64_t{s.ChromosomeLength()} + 2 * genes + genes * (3 + 3 * std::int64_t{s.TailLength()}) +
+                             IndexAndFitness;
+  return (LineBytes - fixed) / (ConstantBytes * genes);
+}
+
 std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& data) {
   ProblemList problems;
   // Each setting's own rule, from the setting table.
@@ -147,6 +161,14 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& 
     problems.Add("head", std::to_string(s.headLength), "at least 3 for IS transposition (or its rate 0)");
   }
   if (!shapeValid) return problems.Take();
+  // A listed chromosome of a run with constants carries every gene's domain and
+  // constants on its line, which gep-lab reads back up to 64 KiB.
+  if (!problems.Names("constants") && s.HasConstants() && s.constants > MostConstantsListed(s)) {
+    problems.Add("constants", std::to_string(s.constants),
+                 "at most " + std::to_string(std::max<std::int64_t>(0, MostConstantsListed(s))) + " for " +
+                     std::to_string(s.geneCount) + " genes of tail " + std::to_string(s.TailLength()) +
+                     ", so that a listed chromosome fits a report line of 64 KiB (or fewer genes)");
+  }
   problems.Lengths("is_element_lengths", s, isUsed, s.headLength - 2);
   // An RIS element may reach into the tail, but not past the gene.
   problems.Lengths("ris_element_lengths", s, risUsed, std::min(s.headLength, s.TailLength() + 1));

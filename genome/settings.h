@@ -113,6 +113,10 @@ struct SettingsProblem {
   bool operator==(const SettingsProblem&) const = default;
 };
 
+// The most constants a gene of these settings may have: a report lists every gene's
+// domain and constants on the chromosome's line, which gep-lab reads up to 64 KiB.
+std::int64_t MostConstantsListed(const Settings& settings);
+
 // Every problem of the settings and the data of a run; none when a run can use them.
 std::vector<SettingsProblem> ValidateSettings(const Settings& settings, const DataSet& data);
 

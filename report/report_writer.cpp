@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "genome/setting_table.h"
+#include "report/constants_text.h"
 #include "report/header_layout.h"
 #include "report/report_texts.h"
 
@@ -163,7 +164,8 @@ void ReportWriter::WriteOpenFailure(const std::string& fileName) {
 }
 
 void ReportWriter::WriteGenerationListing(std::int32_t k, std::span<const char> symbolic,
-                                          std::span<const double> fitnesses) {
+                                          std::span<const double> fitnesses, const GeneConstants* constants) {
+  if (constants != nullptr && constants->Empty()) constants = nullptr;
   if (report_ == nullptr) return;
   *report_ << GenerationPrefix << k;
   EndReportLine();
@@ -171,13 +173,18 @@ void ReportWriter::WriteGenerationListing(std::int32_t k, std::span<const char> 
   const std::int32_t length = settings_.ChromosomeLength();
   std::string line;
   for (std::int32_t c = 0; c < settings_.populationSize; ++c) {
-    *report_ << ComposeListingLine(line, ChromosomeText(symbolic, c, length), c, fitnesses[c]) << std::flush;
+    if (constants == nullptr) {
+      *report_ << ComposeListingLine(line, ChromosomeText(symbolic, c, length), c, fitnesses[c]) << std::flush;
+    } else {
+      const std::string chromosome = std::string(ChromosomeText(symbolic, c, length)) + ConstantsText(*constants, c);
+      *report_ << ComposeListingLine(line, chromosome, c, fitnesses[c]) << std::flush;
+    }
   }
   EndReportLine();
 }
 
 void ReportWriter::WriteBestOfRun(std::int32_t bestIndex, std::span<const char> symbolic,
-                                  std::span<const double> fitnesses) {
+                                  std::span<const double> fitnesses, const GeneConstants* constants) {
   if (report_ == nullptr) return;
   *report_ << BestOfRunLine;
   EndReportLine();
@@ -187,6 +194,7 @@ void ReportWriter::WriteBestOfRun(std::int32_t bestIndex, std::span<const char> 
     if (g > 0) *report_ << "  ";
     *report_ << best.substr(static_cast<std::size_t>(g * geneLength), static_cast<std::size_t>(geneLength));
   }
+  if (constants != nullptr && !constants->Empty()) *report_ << ConstantsText(*constants, bestIndex);
   *report_ << "-[" << bestIndex << "]" << " = " << fitnesses[bestIndex];
   EndReportLine();
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 
+#include "genome/gene_constants.h"
 #include "genome/settings.h"
 
 namespace gep {
@@ -19,8 +20,12 @@ class ReportWriter {
   void WriteReportHeader(const DataSet& data);
   void WriteProgressLine(std::int32_t k);
   // Sets 7 significant digits on the report stream; they stay set for the rest of it.
-  void WriteGenerationListing(std::int32_t k, std::span<const char> symbolic, std::span<const double> fitnesses);
-  void WriteBestOfRun(std::int32_t bestIndex, std::span<const char> symbolic, std::span<const double> fitnesses);
+  // For a run with constants, each chromosome's codes are followed by its genes'
+  // domains and constants (ConstantsText).
+  void WriteGenerationListing(std::int32_t k, std::span<const char> symbolic, std::span<const double> fitnesses,
+                              const GeneConstants* constants = nullptr);
+  void WriteBestOfRun(std::int32_t bestIndex, std::span<const char> symbolic, std::span<const double> fitnesses,
+                      const GeneConstants* constants = nullptr);
   void WriteExtinctionMessage();
   // "Unable to open NAME for appending." on the console.
   void WriteOpenFailure(const std::string& fileName);

@@ -6,12 +6,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "genome/gene_constants.h"
 #include "lab/console/output_file.h"
 #include "lab/console/svg_plot.h"
 #include "lab/reports/algebra.h"
 #include "lab/reports/k_expression.h"
 #include "lab/reports/program_values.h"
 #include "lab/text/number_text.h"
+#include "report/constants_text.h"
 
 namespace gep::lab {
 namespace {
@@ -65,15 +67,27 @@ TerminalNames NamesOfColumns(const Settings& settings, const DataSet& data) {
   return names;
 }
 
+// The domains and constants listed after the codes of a program of a run with
+// constants (the parser has read them); none for a run without.
+GeneConstants ConstantsOfProgram(const Settings& settings, const std::string& program) {
+  if (!settings.HasConstants()) return {};
+  GeneConstants constants(settings, 1);
+  ReadConstantsText(std::string_view(program).substr(static_cast<std::size_t>(settings.ChromosomeLength())), settings,
+                    constants, 0);
+  return constants;
+}
+
 void DescribeProgram(const ReportRun& run, std::ostream& out) {
   const Settings& settings = run.settings;
   std::vector<ExpressionTree> genes;
   const TerminalNames names = NamesOfColumns(settings, run.data);
   out << "  Genes (K-expression: formula):\n";
+  const GeneConstants constants = ConstantsOfProgram(settings, run.bestProgram);
   for (std::int32_t g = 0; g < settings.geneCount; ++g) {
     const std::string_view gene = std::string_view(run.bestProgram).substr(
         static_cast<std::size_t>(settings.GeneStart(g)), static_cast<std::size_t>(settings.GeneLength()));
     genes.push_back(ReadKExpression(gene));
+    if (!constants.Empty()) SetConstantValues(genes.back(), constants.Domain(0, g), constants.Constants(0, g));
     out << "    " << g + 1 << ". " << std::left << std::setw(settings.GeneLength()) << CodingRegion(gene) << std::right
         << "  " << InfixFormula(genes.back(), names) << '\n';
   }
@@ -103,9 +117,11 @@ void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& opti
 std::vector<ExpressionTree> GenesOf(const ReportRun& run) {
   const Settings& settings = run.settings;
   std::vector<ExpressionTree> genes;
+  const GeneConstants constants = ConstantsOfProgram(settings, run.bestProgram);
   for (std::int32_t g = 0; g < settings.geneCount; ++g) {
     genes.push_back(ReadKExpression(std::string_view(run.bestProgram).substr(
         static_cast<std::size_t>(settings.GeneStart(g)), static_cast<std::size_t>(settings.GeneLength()))));
+    if (!constants.Empty()) SetConstantValues(genes.back(), constants.Domain(0, g), constants.Constants(0, g));
   }
   return genes;
 }

@@ -83,6 +83,7 @@ const GiNaC::symbol& Variable(char terminal, const TerminalNames& names) {
 GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index, const TerminalNames& names) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
   if (node.children.empty()) {
+    if (node.symbol == ConstantTerminal) return GiNaC::ex(GiNaC::numeric(node.value));
     return node.symbol == PiSymbol ? GiNaC::ex(GiNaC::Pi) : GiNaC::ex(Variable(node.symbol, names));
   }
   const GiNaC::ex x = ToExpression(tree, node.children[0], names);
@@ -140,7 +141,7 @@ std::vector<char> Terminals(const std::vector<ExpressionTree>& genes) {
   std::vector<char> terminals;
   for (const ExpressionTree& gene : genes) {
     for (const ExpressionNode& node : gene.nodes) {
-      if (node.children.empty() && !IsConstantSymbol(node.symbol) &&
+      if (node.children.empty() && !IsConstantSymbol(node.symbol) && node.symbol != ConstantTerminal &&
           std::find(terminals.begin(), terminals.end(), node.symbol) == terminals.end()) {
         terminals.push_back(node.symbol);
       }

@@ -3,13 +3,14 @@
 #include <stdexcept>
 
 #include "genome/symbols.h"
+#include "lab/text/number_text.h"
 
 namespace gep::lab {
 namespace {
 
 std::int32_t Arity(char symbol) {
   if (const std::int32_t arity = ArityOfFunction(symbol); arity > 0) return arity;
-  if ((symbol >= 'a' && symbol <= 'z') || IsConstantSymbol(symbol)) return 0;
+  if ((symbol >= 'a' && symbol <= 'z') || IsConstantSymbol(symbol) || symbol == ConstantTerminal) return 0;
   throw std::invalid_argument(std::string("'") + symbol + "' is neither a function of \"" +
                               std::string(FunctionRepertoire) + "\" nor a terminal");
 }
@@ -56,6 +57,10 @@ int Precedence(char symbol) {
 std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPrecedence, bool rightOperand,
                    const TerminalNames& names) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
+  if (node.children.empty() && node.symbol == ConstantTerminal) {
+    const std::string text = ExactNumber(node.value);
+    return node.value < 0.0 && parentPrecedence > 0 ? "(" + text + ")" : text;
+  }
   if (node.children.empty()) return node.symbol == PiSymbol ? "pi" : NameOfTerminal(names, node.symbol);
   if (const char* name = CallName(node.symbol)) {
     std::string text = std::string(name).append("(").append(Format(tree, node.children[0], 0, false, names));
@@ -106,6 +111,15 @@ ExpressionTree ReadKExpression(std::string_view gene) {
     for (std::int32_t i = 0; i < Arity(node.symbol); ++i) node.children.push_back(static_cast<std::int32_t>(nextChild++));
   }
   return tree;
+}
+
+void SetConstantValues(ExpressionTree& tree, std::span<const std::int32_t> domain, std::span<const double> constants) {
+  std::size_t k = 0;
+  for (ExpressionNode& node : tree.nodes) {
+    if (node.symbol != ConstantTerminal) continue;
+    if (k >= domain.size()) throw std::invalid_argument("more constant leaves than the gene's domain has places");
+    node.value = constants[static_cast<std::size_t>(domain[k++])];
+  }
 }
 
 std::string_view CodingRegion(std::string_view gene) { return gene.substr(0, ReadKExpression(gene).nodes.size()); }

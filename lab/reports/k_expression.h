@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@ namespace gep::lab {
 struct ExpressionNode {
   char symbol = 'a';
   std::vector<std::int32_t> children;  // indices into ExpressionTree::nodes, left to right
+  double value = 0.0;  // the constant a constant terminal '?' takes (SetConstantValues)
 };
 
 // The names formulas give terminals, by letter: the columns of the data they stand for.
@@ -33,6 +35,11 @@ struct ExpressionTree {
 // std::invalid_argument for another symbol or a gene too short for its expression.
 ExpressionTree ReadKExpression(std::string_view gene);
 
+// Each constant terminal '?' of the tree takes its value: the k-th in reading order (the
+// K-expression's order) the constant that place k of the gene's domain names. Throws
+// std::invalid_argument when the domain is shorter than the constant leaves.
+void SetConstantValues(ExpressionTree& tree, std::span<const std::int32_t> domain, std::span<const double> constants);
+
 // The symbols the expression uses: the gene's coding region.
 std::string_view CodingRegion(std::string_view gene);
 
@@ -42,7 +49,8 @@ std::string_view CodingRegion(std::string_view gene);
 // sqrt(x), floor(x), ceil(x), exp(x), log(x) (natural), sin(x), cos(x), tan(x), tanh(x),
 // asin(x), acos(x), atan(x), abs(x), and % as rem(x,y), the remainder of the truncating
 // division of whole numbers; the inverse as 1/x, square and cube as x^2 and x^3, the
-// negation as -x and the constant as pi.
+// negation as -x and the constant as pi; a constant terminal '?' as its value, the
+// shortest text that reads back as it, bracketed when negative inside a formula.
 // Terminals are written by their names in `names`.
 std::string InfixFormula(const ExpressionTree& tree, const TerminalNames& names = {});
 

@@ -4,14 +4,25 @@
 
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
+#include "genome/gene_constants.h"
 #include "genome/symbols.h"
+#include "report/constants_text.h"
 
 namespace gep::lab {
 
 std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, const DataSet& data,
                                                    std::string_view chromosome) {
   const SymbolSet symbols = SymbolsOf(settings, data);
-  if (chromosome.size() != static_cast<std::size_t>(settings.ChromosomeLength())) {
+  const auto length = static_cast<std::size_t>(settings.ChromosomeLength());
+  // A run with constants: the codes, then each gene's domain and constants.
+  GeneConstants constants(settings, 1);
+  if (settings.HasConstants() && chromosome.size() >= length) {
+    if (const auto problem = ReadConstantsText(chromosome.substr(length), settings, constants, 0)) {
+      throw std::invalid_argument(*problem);
+    }
+    chromosome = chromosome.substr(0, length);
+  }
+  if (chromosome.size() != length) {
     throw std::invalid_argument("a chromosome has " + std::to_string(settings.ChromosomeLength()) + " symbols");
   }
   std::vector<std::int32_t> codes(chromosome.size());
@@ -20,7 +31,7 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, con
     if (codes[p] == 0) throw std::invalid_argument(std::string("no such symbol: ") + chromosome[p]);
   }
   PopulationEvaluator evaluator(settings, data);
-  return evaluator.ModelOutput(codes);
+  return evaluator.ModelOutput(codes, &constants, 0);
 }
 
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome) {

@@ -9,6 +9,8 @@
 
 namespace gep::lab {
 
+// A chromosome of a run with constants is its codes followed by its genes' domains and
+// constants as the listing writes them (ConstantsText).
 // The sum of the genes' values for each row of `data`, as the run computes it; nothing
 // when the run's evaluator marks the chromosome invalid. Throws std::invalid_argument
 // for a text that is not a chromosome of these settings.

@@ -22,6 +22,7 @@
 #include "lab/text/file_descriptor.h"
 #include "lab/text/line_excerpt.h"
 #include "lab/text/number_text.h"
+#include "report/constants_text.h"
 #include "report/report_texts.h"
 
 namespace gep::lab {
@@ -178,6 +179,14 @@ std::optional<std::string> ChromosomeProblem(const RunLayout& layout, std::strin
   return std::nullopt;
 }
 
+// The domains and constants listed after a chromosome's codes: none for a run without
+// constants, one block a gene for a run with them.
+std::optional<std::string> ConstantsProblem(const RunLayout& layout, std::string_view text) {
+  if (!layout.settings.HasConstants()) return std::nullopt;
+  GeneConstants constants(layout.settings, 1);
+  return ReadConstantsText(text, layout.settings, constants, 0);
+}
+
 std::optional<double> ParseFitness(const RunLayout& layout, std::string_view text) {
   if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
   double value = 0.0;
@@ -213,12 +222,18 @@ struct Listing {
 // "] = ", fitness.
 void ReadChromosomeLine(const RunLayout& layout, std::string_view line, std::size_t number, std::int32_t index,
                         Listing& listing) {
-  const auto length = static_cast<std::size_t>(layout.settings.ChromosomeLength());
+  const auto codes = static_cast<std::size_t>(layout.settings.ChromosomeLength());
+  // A run with constants lists each gene's domain and constants after the codes, up to "-[".
+  const std::size_t length =
+      layout.settings.HasConstants() ? std::min(line.find("-[", codes), line.size()) : codes;
   const std::string indexField = std::string(index < 10 ? " " : "").append(std::to_string(index));
   const std::size_t fixed = length + 2 + indexField.size() + 4;
   if (line.size() <= fixed) Fail(number, "expected the line of chromosome " + std::to_string(index) + ", found " + Excerpt(line));
   const std::string_view program = line.substr(0, length);
-  if (const auto problem = ChromosomeProblem(layout, program)) {
+  if (const auto problem = ChromosomeProblem(layout, program.substr(0, codes))) {
+    Fail(number, "chromosome " + std::to_string(index) + ": " + *problem);
+  }
+  if (const auto problem = ConstantsProblem(layout, program.substr(codes))) {
     Fail(number, "chromosome " + std::to_string(index) + ": " + *problem);
   }
   if (line.substr(length, 2) != "-[" || line.substr(length + 2, indexField.size()) != indexField ||
@@ -249,6 +264,12 @@ void ReadBestOfRunLine(const RunLayout& layout, std::string_view line, std::size
     }
   }
   if (const auto problem = ChromosomeProblem(layout, program)) Fail(number, "best program: " + *problem);
+  if (layout.settings.HasConstants()) {
+    const std::string_view constants = rest.substr(0, std::min(rest.find("-["), rest.size()));
+    if (const auto problem = ConstantsProblem(layout, constants)) Fail(number, "best program: " + *problem);
+    program.append(constants);
+    rest.remove_prefix(constants.size());
+  }
   const auto close = rest.find("] = ");
   if (!rest.starts_with("-[") || close == std::string_view::npos) {
     Fail(number, "expected \"-[index] = fitness\" after the best program, found " + Excerpt(rest));

@@ -526,6 +526,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a range of a text", "constant_range = [1, \"2\"]",
                 {{1, "constant_range = [1, \"2\"]: an array of two numbers [LOW, HIGH], e.g. [-10, 10]"}}},
         BadFile{"whole constants as a number", "whole_constants = 1", {{1, "whole_constants = 1: true or false"}}},
+        // 100 genes of 13 codes: (65536 - 1300 - 200 - 100 x 24 - 40) / (25 x 100) = 24.
+        BadFile{"more constants than a listed chromosome's line holds", "genes = 100\nconstants = 30",
+                {{2, "constants = 30: at most 24 for 100 genes of tail 7, so that a listed chromosome fits a report "
+                     "line of 64 KiB (or fewer genes)"}}},
         BadFile{"a constant rate beyond 1", "constant_mutation_rate = 1.5",
                 {{1, "constant_mutation_rate = 1.5: a rate from 0 to 1"}}}));
 
