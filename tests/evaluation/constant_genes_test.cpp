@@ -26,7 +26,7 @@ struct TwoGenes {
     settings.populationSize = 2;
     settings.geneCount = 1;
     settings.headLength = 1;
-    settings.functions = "+";
+    settings.functions.assign(1, '+');
     settings.constants = 2;
     const gep::SymbolSet symbols = gep::SymbolsOf(settings, data);
     EXPECT_EQ(symbols.Table(), "+a?");

@@ -17,7 +17,7 @@ gep::Settings Small() {
   s.populationSize = 2;
   s.geneCount = 2;
   s.headLength = 1;
-  s.functions = "+";
+  s.functions.assign(1, '+');
   s.constants = 3;
   return s;
 }
