@@ -21,7 +21,7 @@ inline DataSet ProductPlusThird() {
   DataSet data;
   data.variableNames = {"a", "b", "c"};
   data.variables = {{1, 2, 3, 4, 5}, {3, 1, 4, 1, 5}, {9, 2, 6, 5, 3}};
-  data.targetName = "y";
+  data.targetName.assign(1, 'y');  // GCC 12 warns (-Wrestrict) on assigning a one-character literal
   data.targets = {12, 4, 18, 9, 28};
   return data;
 }
