@@ -11,7 +11,7 @@ inline DataSet ProductOfTwo() {
   DataSet data;
   data.variableNames = {"a", "b"};
   data.variables = {{1, 2, 3, 4, 5, 6}, {2, 3, 5, 7, 11, 13}};
-  data.targetName = "y";
+  data.targetName.assign(1, 'y');
   data.targets = {2, 6, 15, 28, 55, 78};
   return data;
 }
