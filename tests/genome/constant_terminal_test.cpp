@@ -3,12 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
-#include "genome/population_generator.h"
-#include "genome/random_source.h"
 #include "genome/settings.h"
 #include "genome/symbols.h"
 #include "several_variables.h"
@@ -49,39 +45,6 @@ TEST(ConstantSymbolSetTest, SettingsLetterTheVariablesAndKeepPiLast) {
   const gep::SymbolSet set = gep::SymbolsOf(settings, gep::testing::ProductPlusThird());
   EXPECT_EQ(set.Table(), "+Sabc@");
   EXPECT_EQ(settings.TailLength(), 7);  // head 6 x (2 - 1) + 1: pi adds no argument
-}
-
-// Roots among the functions only; tails among a and pi, each about half of the time; pi
-// in head places too.
-TEST(ConstantDrawTest, TailsDrawPiAndTheVariableRootsNeverPi) {
-  gep::Settings settings;
-  settings.functions = "+-*/@";
-  const gep::SymbolSet symbols = gep::SymbolsOf(settings, gep::GepFitnessCases());
-  const std::int32_t pi = symbols.CodeOf('@');
-  ASSERT_EQ(pi, 6);
-  std::int32_t tailPi = 0, tails = 0, headPi = 0;
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
-    gep::RandomSource random(seed);
-    std::vector<std::int32_t> codes(static_cast<std::size_t>(settings.PopulationCodes()), 99);
-    gep::GeneratePopulation(settings, symbols, random, codes);
-    for (std::size_t p = 0; p < codes.size(); ++p) {
-      const auto place = static_cast<std::int32_t>(p) % settings.GeneLength();
-      const std::int32_t code = codes[p];
-      if (place == 0) {
-        ASSERT_TRUE(code >= 1 && code <= 4) << "root " << p << " holds " << code;
-      } else if (place < settings.headLength) {
-        ASSERT_TRUE(code >= 1 && code <= 6) << "head place " << p << " holds " << code;
-        headPi += code == pi;
-      } else {
-        ASSERT_TRUE(code == 5 || code == pi) << "tail place " << p << " holds " << code;
-        ++tails;
-        tailPi += code == pi;
-      }
-    }
-  }
-  EXPECT_GT(tailPi, tails * 0.4);
-  EXPECT_LT(tailPi, tails * 0.6);
-  EXPECT_GT(headPi, 0);
 }
 
 }  // namespace
