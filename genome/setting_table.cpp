@@ -314,7 +314,9 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
       return Quoted(GeneratorName(FieldOf<GeneratorKind>(s, entry)));
     case SettingKind::NumberRange: {
       const std::array<double, 2>& range = FieldOf<std::array<double, 2>>(s, entry);
-      return "[" + Text(range[0]) + ", " + Text(range[1]) + "]";
+      // Built by appending: GCC 12 warns (-Wrestrict) on "[" + text.
+      std::string text(1, '[');
+      return text.append(Text(range[0])).append(", ").append(Text(range[1])).append(1, ']');
     }
     case SettingKind::Flag:
       return FieldOf<bool>(s, entry) ? "true" : "false";

@@ -65,7 +65,9 @@ std::string ValueText(const SettingEntry& entry, const RunSetup& setup) {
       return Quoted(std::string(GeneratorName(FieldOf<GeneratorKind>(s, entry))));
     case SettingKind::NumberRange: {
       const std::array<double, 2>& range = FieldOf<std::array<double, 2>>(s, entry);
-      return "[" + ExactNumber(range[0]) + ", " + ExactNumber(range[1]) + "]";
+      // Built by appending: GCC 12 warns (-Wrestrict) on "[" + text.
+      std::string text(1, '[');
+      return text.append(ExactNumber(range[0])).append(", ").append(ExactNumber(range[1])).append(1, ']');
     }
     case SettingKind::Flag:
       return FieldOf<bool>(s, entry) ? "true" : "false";
