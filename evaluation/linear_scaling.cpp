@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 namespace gep {
 namespace {
@@ -29,6 +30,10 @@ LinearScaling FitLinearScaling(std::span<const double> outputs, std::span<const 
     const double f = outputs[i] - meanOutput;
     covariance += f * (targets[i] - meanTarget);
     variance += f * f;
+  }
+  if (!(variance > 0.0 && std::isfinite(variance))) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    return {none, none};
   }
   const double slope = covariance / variance;
   return {meanTarget - slope * meanOutput, slope};
