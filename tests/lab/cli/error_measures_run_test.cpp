@@ -125,7 +125,9 @@ TEST(ErrorMeasuresRunTest, LinearScalingIsReadBackOrWorkedOutAndUsedByShowAndPre
     EXPECT_EQ((*values)[i], read.linearScaling->intercept + read.linearScaling->slope * (*sums)[i]);
     expected += gep::lab::ExactNumber((*values)[i]) + "\n";
   }
-  const auto predicted = RunLab({"predict", "r.txt", "--data", "rows.csv"}, dir);
+  // A report of one variable names it by its terminal.
+  std::ofstream(dir / "a.csv") << "a\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n";
+  const auto predicted = RunLab({"predict", "r.txt", "--data", "a.csv"}, dir);
   EXPECT_EQ(predicted.status, 0) << predicted.err;
   EXPECT_EQ(predicted.out, expected);
 
@@ -134,18 +136,23 @@ TEST(ErrorMeasuresRunTest, LinearScalingIsReadBackOrWorkedOutAndUsedByShowAndPre
   EXPECT_NE(shown.out.find(gep::lab::ListingFigure(values->back()) + "\n"), std::string::npos) << shown.out;
 }
 
-// The program y = x scaled to 3x + 2 on rows of 3x + 2: the formats write the scaled program.
+// Rows of y = 3x + 2: a run that reaches the maximum has a program whose scaled form is
+// the line, whatever the sum of its genes (here -a, scaled by b = -3 and a = 2), and the
+// formats write that scaled form.
 TEST(ErrorMeasuresRunTest, FormatsWriteTheScaledProgram) {
   const TempDir dir;
   std::ofstream(dir / "line.csv") << "x,y\n1,5\n2,8\n3,11\n4,14\n5,17\n6,20\n7,23\n8,26\n";
   std::ofstream(dir / "s.toml") << "cases = \"line.csv\"\nfitness = \"r2\"\nconstant_fitting = \"linear-scaling\"\n"
-                                   "genes = 1\nhead = 2\ngenerations = 50\n";
+                                   "genes = 2\nhead = 3\nis_element_lengths = [1]\nris_element_lengths = [1]\n"
+                                   "generations = 50\n";
   ASSERT_EQ(RunLab({"run", "--seed", "3", "--report", "r.txt", "--settings", "s.toml", "--quiet"}, dir).status, 0);
   const gep::lab::ReportRun read = gep::lab::ReadReportFile(dir / "r.txt").runs.at(0);
   ASSERT_EQ(read.ending, gep::lab::ReportEnding::MaximumFitness);
-  const auto python = RunLab({"show", "r.txt", "--format", "python"}, dir);
-  const auto c = RunLab({"show", "r.txt", "--format", "c"}, dir);
-  std::cerr << python.out << c.out;
+  ASSERT_TRUE(read.linearScaling);
+  EXPECT_NE(read.linearScaling->slope, 1.0) << "the genes alone are not the line";
+  EXPECT_EQ(RunLab({"show", "r.txt", "--format", "python"}, dir).out, "a*3 + 2\n");
+  EXPECT_EQ(RunLab({"show", "r.txt", "--format", "c"}, dir).out, "3.0000000000000000e+00*a+2.0000000000000000e+00\n");
+  EXPECT_NE(RunLab({"show", "r.txt"}, dir).out.find("Simplified (GiNaC): (3.0)*a+2.0\n"), std::string::npos);
 }
 
 }  // namespace
