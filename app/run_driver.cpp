@@ -28,6 +28,15 @@ void ReopenReportFile(const std::string& fileName, ReportWriter& writer) {
   if (!report.is_open()) writer.WriteOpenFailure(fileName);
 }
 
+// The a and b of the best chromosome of a run with linear scaling, worked out from its
+// model output as its fitness was, after its best-of-run line. The best of a generation
+// that scores is viable.
+void WriteBestScaling(PopulationEvaluator& evaluator, Population& population, std::int32_t bestIndex,
+                      std::span<const double> targets, ReportWriter& writer) {
+  const auto output = evaluator.ModelOutput(population.Chromosome(bestIndex), &population.Constants(), bestIndex);
+  if (output) writer.WriteLinearScaling(ChromosomeScaling(targets, *output));
+}
+
 }  // namespace
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
@@ -88,6 +97,9 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
       writer.WriteGenerationListing(k, symbolic, stats.fitnesses, &population.Constants());
       if (reachedMaximum || k == limit - 1) {
         writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses, &population.Constants());
+        if (settings.Fitting() == ConstantFitting::LinearScaling) {
+          WriteBestScaling(evaluator, population, stats.bestIndex, data.targets, writer);
+        }
       }
     }
     const auto best = population.Chromosome(stats.bestIndex);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <vector>
 
 #include "evaluation/comparisons.h"
 
@@ -33,20 +34,11 @@ void ScoreBlock(const double* __restrict model, const double* __restrict errors,
   }
 }
 
-}  // namespace
-
-double CaseFitness(double model, double target, double selectionRange, double precision) {
-  const double error = CaseError(model, target);
-  return ScoreOfError(model, error, selectionRange - error, selectionRange, precision);
-}
-
+// The fitness under the relative error: each block of cases (all of them when their count
+// is fixed) their errors, then their scores, each in a loop without a branch that the
+// compiler vectorises, then the sum in case order.
 template <std::size_t Cases>
-double ChromosomeFitness(const Settings& settings, std::span<const double> targets,
-                         std::span<const double> modelOutput) {
-  assert(modelOutput.size() == targets.size());
-  // A block of cases at a time (all of them when their count is fixed): their errors,
-  // then their scores, each in a loop without a branch that the compiler vectorises,
-  // then the sum in case order.
+double RelativeFitness(const Settings& settings, std::span<const double> targets, std::span<const double> modelOutput) {
   constexpr std::size_t Block = Cases == AnyCaseCount ? 16 : Cases;
   const std::size_t cases = CaseCountOf<Cases>(modelOutput.size());
   double errors[Block];
@@ -66,6 +58,97 @@ double ChromosomeFitness(const Settings& settings, std::span<const double> targe
     for (std::size_t i = 0; i < count; ++i) fitness += scores[i];
   }
   return fitness;
+}
+
+double AbsoluteFitness(const Settings& settings, std::span<const double> targets, std::span<const double> modelOutput) {
+  double fitness = 0.0;
+  for (std::size_t i = 0; i < modelOutput.size(); ++i) {
+    fitness += AbsoluteCaseFitness(modelOutput[i], targets[i], settings.selectionRange, settings.precision);
+  }
+  return fitness;
+}
+
+double SquaredErrorSum(std::span<const double> targets, std::span<const double> modelOutput) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < modelOutput.size(); ++i) {
+    const double error = modelOutput[i] - targets[i];
+    sum += error * error;
+  }
+  return sum;
+}
+
+// The fitness of an output as it stands, by the settings' measure.
+template <std::size_t Cases>
+double MeasuredFitness(const Settings& settings, std::span<const double> targets, std::span<const double> modelOutput) {
+  switch (settings.Measure()) {
+    case FitnessMeasure::Relative:
+      return RelativeFitness<Cases>(settings, targets, modelOutput);
+    case FitnessMeasure::Absolute:
+      return AbsoluteFitness(settings, targets, modelOutput);
+    case FitnessMeasure::Rmse:
+      return RmseFitness(targets, modelOutput, settings.MaximumFitness(targets.size()), settings.precision);
+    case FitnessMeasure::R2:
+      return R2Fitness(targets, modelOutput, settings.MaximumFitness(targets.size()), settings.precision);
+  }
+  return 0.0;
+}
+
+// The fitness of a + b*f, the output scaled by its own least-squares line.
+double ScaledFitness(const Settings& settings, std::span<const double> targets, std::span<const double> modelOutput) {
+  const LinearScaling scaling = ChromosomeScaling(targets, modelOutput);
+  if (!IsUsable(scaling)) return 0.0;
+  std::vector<double> scaled(modelOutput.size());
+  ApplyLinearScaling(scaling, modelOutput, scaled);
+  return MeasuredFitness<AnyCaseCount>(settings, targets, scaled);
+}
+
+}  // namespace
+
+double AbsoluteCaseFitness(double model, double target, double selectionRange, double precision) {
+  const double error = std::fabs(model - target);
+  double score = error <= precision ? selectionRange : selectionRange - error;
+  score = error > selectionRange ? 0.0 : score;
+  return error != error ? 0.0 : score;  // NaN
+}
+
+double RmseFitness(std::span<const double> targets, std::span<const double> modelOutput, double maximum,
+                   double precision) {
+  assert(modelOutput.size() == targets.size());
+  const double rmse = std::sqrt(SquaredErrorSum(targets, modelOutput) / static_cast<double>(targets.size()));
+  if (rmse <= precision) return maximum;
+  const double fitness = maximum / (1.0 + rmse);
+  return fitness > 0.0 ? fitness : 0.0;  // an infinite or NaN error
+}
+
+double R2Fitness(std::span<const double> targets, std::span<const double> modelOutput, double maximum,
+                 double precision) {
+  assert(modelOutput.size() == targets.size());
+  double mean = 0.0;
+  for (double t : targets) mean += t;
+  mean /= static_cast<double>(targets.size());
+  double spread = 0.0;  // SStot
+  for (double t : targets) spread += (t - mean) * (t - mean);
+  const double unexplained = SquaredErrorSum(targets, modelOutput) / spread;  // 1 - R^2
+  if (unexplained * 100.0 <= precision) return maximum;
+  const double r2 = 1.0 - unexplained;
+  return r2 > 0.0 ? maximum * r2 : 0.0;  // below 0, or no number
+}
+
+LinearScaling ChromosomeScaling(std::span<const double> targets, std::span<const double> modelOutput) {
+  return FitLinearScaling(modelOutput, targets);
+}
+
+double CaseFitness(double model, double target, double selectionRange, double precision) {
+  const double error = CaseError(model, target);
+  return ScoreOfError(model, error, selectionRange - error, selectionRange, precision);
+}
+
+template <std::size_t Cases>
+double ChromosomeFitness(const Settings& settings, std::span<const double> targets,
+                         std::span<const double> modelOutput) {
+  assert(modelOutput.size() == targets.size());
+  if (settings.Fitting() == ConstantFitting::LinearScaling) return ScaledFitness(settings, targets, modelOutput);
+  return MeasuredFitness<Cases>(settings, targets, modelOutput);
 }
 
 template double ChromosomeFitness<AnyCaseCount>(const Settings&, std::span<const double>, std::span<const double>);

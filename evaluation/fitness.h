@@ -1,5 +1,6 @@
 #pragma once
-// Links the genes by addition, scores every chromosome by relative error and keeps
+// Links the genes by addition, scores every chromosome by the run's error measure
+// (relative, absolute, RMSE or R^2, after linear scaling when the run has it) and keeps
 // the statistics of the generation and the run's history.
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "evaluation/case_pairs.h"
 #include "evaluation/comparisons.h"
+#include "evaluation/linear_scaling.h"
 #include "genome/allocation.h"
 #include "genome/settings.h"
 
@@ -29,6 +31,21 @@ struct GenerationStats {
 // the relative error in per cent, clipped to the selection range, taken from the range;
 // an error of at most `precision` per cent counts as none, and a model value of 0 scores 0.
 double CaseFitness(double model, double target, double selectionRange, double precision);
+
+// Fitness contributed by one case under the absolute error |model - target|, in the
+// target's units (0 ... selectionRange): the error clipped to the selection range, taken
+// from the range; an error of at most `precision` counts as none. A NaN model value scores 0.
+double AbsoluteCaseFitness(double model, double target, double selectionRange, double precision);
+
+// The fitness of model outputs that measure the whole program at once, out of `maximum`
+// (the maximum fitness). RMSE: maximum / (1 + RMSE), the maximum itself when RMSE is at
+// most `precision` (in the target's units). R^2 = 1 - SSres/SStot (SStot about the
+// targets' mean): maximum x R^2, 0 when R^2 is below 0, the maximum itself when 1 - R^2
+// is at most `precision` per cent. Outputs that give no number (an infinite error) score 0.
+double RmseFitness(std::span<const double> targets, std::span<const double> modelOutput, double maximum,
+                   double precision);
+double R2Fitness(std::span<const double> targets, std::span<const double> modelOutput, double maximum,
+                 double precision);
 
 // Linking by addition: a chromosome's model output starts at 0.0 in every case and takes
 // its genes' values in gene order. With the case count fixed (and even) the sums are
@@ -76,11 +93,19 @@ bool Overflows(std::span<const double> modelOutput) {
   return overflow != 0.0;
 }
 
-// The fitness of a viable chromosome from its model output against the data's targets:
-// 0.0 plus the case fitnesses in case order. Made for AnyCaseCount and UnrolledCaseCount.
+// The fitness of a viable chromosome from its model output against the data's targets,
+// by the settings' measure: for the relative and the absolute error 0.0 plus the case
+// fitnesses in case order; for RMSE and R^2 as RmseFitness and R2Fitness. With linear
+// scaling the output is first replaced by a + b*f (ChromosomeScaling); outputs without
+// finite a and b score 0. Made for AnyCaseCount and UnrolledCaseCount.
 template <std::size_t Cases = AnyCaseCount>
 double ChromosomeFitness(const Settings& settings, std::span<const double> targets,
                          std::span<const double> modelOutput);
+
+// The a and b that linear scaling gives a chromosome's model output on these targets:
+// the closed-form least-squares line (FitLinearScaling). A run with linear scaling scores
+// a + b*f, and its program is that formula.
+LinearScaling ChromosomeScaling(std::span<const double> targets, std::span<const double> modelOutput);
 
 // From the fitnesses in `stats`: the best chromosome (on a tie the later one), the
 // average (the total times the reciprocal of the population size) and each viability

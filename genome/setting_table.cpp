@@ -284,6 +284,13 @@ bool IsWritten(const SettingEntry& entry, const Settings& settings) {
       entry.field);
 }
 
+std::string_view HeaderUnitOf(const SettingEntry& entry, const Settings& settings) {
+  if (entry.headerUnit != "%") return entry.headerUnit;
+  const FitnessMeasure measure = settings.Measure();
+  const bool perCent = measure == FitnessMeasure::Relative || (measure == FitnessMeasure::R2 && entry.key == "precision");
+  return perCent ? entry.headerUnit : std::string_view{};
+}
+
 bool IsInHeader(const SettingEntry& entry, const Settings& settings) {
   return entry.alwaysInHeader || IsWritten(entry, settings);
 }

@@ -105,6 +105,13 @@ const T& FieldOf(const Settings& settings, const SettingEntry& entry) {
 // or, for a setting not written at gep's value, when its value is another.
 bool IsWritten(const SettingEntry& entry, const Settings& settings);
 
+// The unit written after the value of `entry` in the report's header: its own, except
+// that the selection range and the precision are per cent ("%") only where the run's
+// measure makes them so: both for the relative error, the precision for R^2 (of the
+// variance left unexplained); for the absolute error and RMSE they are in the target's
+// units, and the selection range of RMSE and R^2 only scales the fitness: no unit.
+std::string_view HeaderUnitOf(const SettingEntry& entry, const Settings& settings);
+
 // Whether the report header shows `entry` for `settings`: as IsWritten, and always for a
 // line every report has.
 bool IsInHeader(const SettingEntry& entry, const Settings& settings);

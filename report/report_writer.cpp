@@ -111,7 +111,7 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
         if (!IsInHeader(entry, s)) continue;
         out << entry.headerLabel;
         WriteSettingValue(out, entry, s);
-        out << entry.headerUnit;
+        out << HeaderUnitOf(entry, s);
         break;
       }
       case HeaderLineKind::Derived: {
@@ -199,6 +199,16 @@ void ReportWriter::WriteBestOfRun(std::int32_t bestIndex, std::span<const char> 
   }
   if (constants != nullptr && !constants->Empty()) *report_ << ConstantsText(*constants, bestIndex);
   *report_ << "-[" << bestIndex << "]" << " = " << fitnesses[bestIndex];
+  EndReportLine();
+}
+
+void ReportWriter::WriteLinearScaling(const LinearScaling& scaling) {
+  if (report_ == nullptr) return;
+  std::array<char, 32> number;
+  *report_ << LinearScalingPrefix;
+  *report_ << std::string_view(number.data(), std::to_chars(number.data(), number.data() + number.size(), scaling.intercept).ptr);
+  *report_ << LinearScalingSlope;
+  *report_ << std::string_view(number.data(), std::to_chars(number.data(), number.data() + number.size(), scaling.slope).ptr);
   EndReportLine();
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 
+#include "evaluation/linear_scaling.h"
 #include "genome/gene_constants.h"
 #include "genome/settings.h"
 
@@ -26,6 +27,9 @@ class ReportWriter {
                               const GeneConstants* constants = nullptr);
   void WriteBestOfRun(std::int32_t bestIndex, std::span<const char> symbolic, std::span<const double> fitnesses,
                       const GeneConstants* constants = nullptr);
+  // The best program's a and b in a run with linear scaling, after WriteBestOfRun: each
+  // the shortest text that reads back as the same double.
+  void WriteLinearScaling(const LinearScaling& scaling);
   void WriteExtinctionMessage();
   // "Unable to open NAME for appending." on the console.
   void WriteOpenFailure(const std::string& fileName);

@@ -7,22 +7,31 @@
 #include <vector>
 
 #include "genome/gene_constants.h"
+#include "genome/setting_table.h"
 #include "lab/console/output_file.h"
 #include "lab/console/svg_plot.h"
 #include "lab/reports/algebra.h"
 #include "lab/reports/k_expression.h"
 #include "lab/reports/program_values.h"
+#include "lab/reports/scaled_genes.h"
 #include "lab/text/number_text.h"
 #include "report/constants_text.h"
 
 namespace gep::lab {
 namespace {
 
+// The unit of the selection range or the precision under the run's measure: "%" for a
+// per cent, nothing for the target's units or a plain figure.
+std::string_view UnitOf(std::string_view key, const Settings& s) { return HeaderUnitOf(*FindSetting(key), s); }
+
 void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out) {
   out << "  Settings: population " << s.populationSize << ", " << s.generationLimit << " generations, " << s.geneCount
       << (s.geneCount == 1 ? " gene" : " genes") << " of head " << s.headLength << " (gene length " << s.GeneLength()
-      << "), functions " << s.functions << ", " << data.RowCount() << " fitness cases, selection range "
-      << HeaderFigure(s.selectionRange) << "%, precision " << HeaderFigure(s.precision) << "%, maximum fitness "
+      << "), functions " << s.functions << ", " << data.RowCount() << " fitness cases";
+  if (s.Measure() != FitnessMeasure::Relative) out << ", error measure " << s.fitness;
+  if (s.Fitting() != ConstantFitting::None) out << ", constant fitting " << s.constantFitting;
+  out << ", selection range " << HeaderFigure(s.selectionRange) << UnitOf("selection_range", s) << ", precision "
+      << HeaderFigure(s.precision) << UnitOf("precision", s) << ", maximum fitness "
       << HeaderFigure(s.MaximumFitness(data.RowCount()));
   if (s.generator != GeneratorKind::Gep) out << ", generator " << GeneratorName(s.generator);
   out << '\n';
@@ -30,9 +39,10 @@ void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out)
 
 // The fitness cases of the report's header, each beside the program's value there: a
 // column a variable (named by its column, or by its terminal for one variable), the target
-// and the program.
-void DescribeValues(const Settings& settings, const DataSet& data, const std::string& program, std::ostream& out) {
-  const auto values = EvaluateProgram(settings, data, program);
+// and the program (a + b*(sum of the genes) with linear scaling).
+void DescribeValues(const ReportRun& run, std::ostream& out) {
+  const DataSet& data = run.data;
+  const auto values = ProgramValues(run.settings, data, run.bestProgram, run.linearScaling);
   const std::size_t variables = data.VariableCount();
   std::vector<std::vector<std::string>> rows(1);
   for (const std::string& name : data.variableNames) rows.front().push_back(name);
@@ -67,6 +77,12 @@ TerminalNames NamesOfColumns(const Settings& settings, const DataSet& data) {
   return names;
 }
 
+// The genes whose sum is the program: the genes themselves, or with linear scaling each
+// times b and the constant a (ScaledGenes).
+std::vector<ExpressionTree> ProgramGenes(const ReportRun& run, const std::vector<ExpressionTree>& genes) {
+  return run.linearScaling ? ScaledGenes(genes, *run.linearScaling) : genes;
+}
+
 // The domains and constants listed after the codes of a program of a run with
 // constants (the parser has read them); none for a run without.
 GeneConstants ConstantsOfProgram(const Settings& settings, const std::string& program) {
@@ -91,15 +107,20 @@ void DescribeProgram(const ReportRun& run, std::ostream& out) {
     out << "    " << g + 1 << ". " << std::left << std::setw(settings.GeneLength()) << CodingRegion(gene) << std::right
         << "  " << InfixFormula(genes.back(), names) << '\n';
   }
-  const SimplifiedFormula formula = SimplifySum(genes, names);
-  out << "  Sum of the genes: " << formula.unsimplified << '\n';
+  const SimplifiedFormula sum = SimplifySum(genes, names);
+  out << "  Sum of the genes: " << sum.unsimplified << '\n';
+  if (run.linearScaling) {
+    out << "  Linear scaling: a = " << ExactNumber(run.linearScaling->intercept)
+        << ", b = " << ExactNumber(run.linearScaling->slope) << " (the program is a + b*(sum of the genes))\n";
+  }
+  const SimplifiedFormula formula = run.linearScaling ? SimplifySum(ProgramGenes(run, genes), names) : sum;
   if (formula.simplified) {
     out << "  Simplified (GiNaC): " << *formula.simplified << '\n';
     if (!formula.note.empty()) out << "  Note: " << formula.note << '\n';
   } else {
     out << "  Simplified (GiNaC): not simplified, shown as it stands (" << formula.note << ")\n";
   }
-  DescribeValues(settings, run.data, run.bestProgram, out);
+  DescribeValues(run, out);
 }
 
 void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& options) {
@@ -134,7 +155,7 @@ int WriteFormula(const ReportRun& run, std::size_t number, FormulaLanguage langu
     return 2;
   }
   try {
-    out << FormulaIn(GenesOf(run), language, NamesOfColumns(run.settings, run.data)) << '\n';
+    out << FormulaIn(ProgramGenes(run, GenesOf(run)), language, NamesOfColumns(run.settings, run.data)) << '\n';
   } catch (const std::domain_error& failure) {
     errors << "gep-lab: the best program of run " << number << " has no such formula: " << failure.what() << '\n';
     return 2;

@@ -40,4 +40,18 @@ double ProgramFitness(const Settings& settings, const DataSet& data, std::string
   return ChromosomeFitness<AnyCaseCount>(settings, data.targets, *output);
 }
 
+std::optional<LinearScaling> ProgramScaling(const Settings& settings, const DataSet& data, std::string_view chromosome) {
+  const auto output = EvaluateProgram(settings, data, chromosome);
+  if (!output) return std::nullopt;
+  return ChromosomeScaling(data.targets, *output);
+}
+
+std::optional<std::vector<double>> ProgramValues(const Settings& settings, const DataSet& data,
+                                                 std::string_view chromosome,
+                                                 const std::optional<LinearScaling>& scaling) {
+  auto values = EvaluateProgram(settings, data, chromosome);
+  if (values && scaling) ApplyLinearScaling(*scaling, *values, *values);
+  return values;
+}
+
 }  // namespace gep::lab

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "evaluation/linear_scaling.h"
 #include "genome/settings.h"
 
 namespace gep::lab {
@@ -20,5 +21,16 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, con
 // The chromosome's fitness on `data` as the run scores it (0 for an invalid one), exact
 // where a listing rounds it to 7 significant digits. Throws as EvaluateProgram.
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome);
+
+// The a and b linear scaling gives the chromosome on `data` (its model output against
+// the targets), as a run with linear scaling scores it; nothing for an invalid chromosome.
+// Throws as EvaluateProgram.
+std::optional<LinearScaling> ProgramScaling(const Settings& settings, const DataSet& data, std::string_view chromosome);
+
+// The program's values on `data` as its run defines the program: the sum of the genes
+// (EvaluateProgram), then a + b*sum with `scaling` when there is one.
+std::optional<std::vector<double>> ProgramValues(const Settings& settings, const DataSet& data,
+                                                 std::string_view chromosome,
+                                                 const std::optional<LinearScaling>& scaling);
 
 }  // namespace gep::lab

@@ -67,12 +67,14 @@ void ReportHeaderReader::ReadSetting(const SettingEntry& entry, std::string_view
   static const Settings gep;
   const std::string what = NameOfLabel(entry.headerLabel);
   std::string_view value = After(line, entry.headerLabel, number);
-  if (!entry.headerUnit.empty()) {
-    if (!value.ends_with(entry.headerUnit)) {
-      const std::string unit = entry.headerUnit == "%" ? "per cent" : Excerpt(entry.headerUnit);
+  // The error type's line comes before the lines whose unit depends on it.
+  const std::string_view headerUnit = HeaderUnitOf(entry, settings_);
+  if (!headerUnit.empty()) {
+    if (!value.ends_with(headerUnit)) {
+      const std::string unit = headerUnit == "%" ? "per cent" : Excerpt(headerUnit);
       Fail(number, "expected the " + what + " in " + unit + ", found " + Excerpt(line));
     }
-    value.remove_suffix(entry.headerUnit.size());
+    value.remove_suffix(headerUnit.size());
   }
   switch (entry.kind) {
     case SettingKind::WholeNumber:

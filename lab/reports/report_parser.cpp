@@ -288,6 +288,28 @@ void ReadBestOfRunLine(const RunLayout& layout, std::string_view line, std::size
   run.bestIndex = *index;
 }
 
+// A number of the linear-scaling line: the shortest text that reads back as a double.
+std::optional<double> ParseExactNumber(std::string_view text) {
+  double value = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// "Linear scaling: a = A, b = B" after the best-of-run line of a run with linear scaling.
+LinearScaling ReadLinearScalingLine(std::string_view line, std::size_t number) {
+  const auto slope = line.find(LinearScalingSlope);
+  const std::string expected = "expected \"" + std::string(LinearScalingPrefix) + "A" + std::string(LinearScalingSlope) +
+                               "B\" (two finite numbers) after the best program of a run with linear scaling, found ";
+  if (!line.starts_with(LinearScalingPrefix) || slope == std::string_view::npos) Fail(number, expected + Excerpt(line));
+  const auto a = ParseExactNumber(line.substr(LinearScalingPrefix.size(), slope - LinearScalingPrefix.size()));
+  const auto b = ParseExactNumber(line.substr(slope + LinearScalingSlope.size()));
+  if (!a || !b) Fail(number, expected + Excerpt(line));
+  return {*a, *b};
+}
+
 // Reads "Generation N: k" onwards; false when the run is cut off inside the listing.
 bool ReadListing(const RunLayout& layout, Lines& lines, std::string_view title, std::size_t number, ReportRun& run,
                  Listing& listing) {
@@ -389,6 +411,10 @@ void ReadRun(Lines& lines, ReportRun& run) {
       const std::string_view bestLine = lines.Take();
       ReadBestOfRunLine(layout, bestLine, lines.LastNumber(), listing, run);
       run.ending = EndingOf(layout, run);
+      if (run.settings.Fitting() == ConstantFitting::LinearScaling && !lines.RunCutOff()) {
+        const std::string_view scalingLine = lines.Take();
+        run.linearScaling = ReadLinearScalingLine(scalingLine, lines.LastNumber());
+      }
       return;
     } else if (line == ExtinctionMessage) {
       // Straight after the header when no generation 0 could ever score (the run gives up
@@ -445,6 +471,10 @@ void ReadNextPart(Lines& lines, ReportContents& contents) {
     try {
       ReadRun(lines, run);
       run.lastLine = lines.LastNumber();
+      // A run cut off before its scaling line: a and b follow from the program and the rows.
+      if (run.settings.Fitting() == ConstantFitting::LinearScaling && !run.linearScaling && !run.bestProgram.empty()) {
+        run.linearScaling = ProgramScaling(run.settings, run.data, run.bestProgram);
+      }
       return;
     } catch (const Damage& damage) {
       run.lastLine = damage.line() - 1;

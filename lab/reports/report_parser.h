@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "evaluation/linear_scaling.h"
 #include "genome/settings.h"
 
 namespace gep::lab {
@@ -47,6 +48,11 @@ struct ReportRun {
   std::string bestProgram;
   double bestFitness = 0.0;
   std::int32_t bestIndex = 0;
+  // A run with linear scaling: the best program's a and b, its formula being
+  // a + b*(sum of the genes). From the best-of-run block's line; for a run cut off before
+  // it, worked out from the header's fitness cases (ProgramScaling). Nothing for a run
+  // without linear scaling, or a best program that is invalid on the header's cases.
+  std::optional<LinearScaling> linearScaling;
   // Set for a run that breaks the layout: nothing of it past that line is read.
   std::optional<ReportDamage> damage;
   // Generation 0's chromosomes as listed; empty when it is not completely listed.
