@@ -19,6 +19,12 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, con
 
 // The chromosome's fitness on `data` as the run scores it (0 for an invalid one), exact
 // where a listing rounds it to 7 significant digits. Throws as EvaluateProgram.
+// The chromosome's value at each row of `data` as the run computes it; NaN at a row where
+// it has none (a division by zero, the square root of a negative number). The run's
+// evaluator marks a program invalid when any row fails, so such rows are found one by one.
+// Throws as EvaluateProgram.
+std::vector<double> ProgramValuesByRow(const Settings& settings, const DataSet& data, std::string_view chromosome);
+
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome);
 
 }  // namespace gep::lab

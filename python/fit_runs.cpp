@@ -1,0 +1,106 @@
+#include "python/fit_runs.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+#include "app/run_driver.h"
+#include "genome/random_source.h"
+
+namespace gep::python {
+namespace {
+
+// A file of the system's temporary folder, removed with this value.
+class TemporaryReport {
+ public:
+  TemporaryReport() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "geplab-run-XXXXXX").string();
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) throw std::runtime_error("cannot create a temporary report file: " + std::string(std::strerror(errno)));
+    close(descriptor);
+    path_ = pattern;
+  }
+  ~TemporaryReport() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  TemporaryReport(const TemporaryReport&) = delete;
+  TemporaryReport& operator=(const TemporaryReport&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One seed's run into its report file, read back.
+FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::filesystem::path& file) {
+  RandomSource random(setup.settings.generator, seed);
+  std::ostream console(nullptr);  // progress lines go nowhere
+  std::ostream errors(nullptr);
+  const int status = RunIntoReportFile(setup.settings, setup.data, random, file.string(), console, errors);
+  if (status == 1) throw std::bad_alloc();
+  if (status != 0) throw std::runtime_error("the report of the run could not be written to " + file.string());
+  lab::ReportContents contents = lab::ReadReportFile(file);
+  if (contents.runs.empty() || contents.runs.back().damage) {
+    throw std::runtime_error("the report of the run in " + file.string() + " cannot be read back");
+  }
+  lab::ReportRun& run = contents.runs.back();
+  FittedRun fitted;
+  fitted.seed = seed;
+  fitted.program = std::move(run.bestProgram);
+  fitted.bestFitness = run.bestFitness;
+  fitted.maximumFitness = setup.MaximumFitness();
+  fitted.ending = run.ending;
+  fitted.history = std::move(run.generations);
+  return fitted;
+}
+
+void AppendFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::ifstream source(from, std::ios::binary);
+  std::ofstream target(to, std::ios::binary | std::ios::app);
+  if (!target) throw std::runtime_error("cannot open the report file " + to.string() + " for appending");
+  target << source.rdbuf();
+  target.flush();
+  if (!target) throw std::runtime_error("cannot write the report file " + to.string());
+}
+
+}  // namespace
+
+FittedRun FitBestOfSeeds(const RunSetup& setup, std::span<const std::uint32_t> seeds,
+                         const std::optional<std::filesystem::path>& report) {
+  if (seeds.empty()) throw std::invalid_argument("at least one seed");
+  std::vector<TemporaryReport> files(seeds.size());
+  std::vector<FittedRun> runs(seeds.size());
+  std::vector<std::exception_ptr> failures(seeds.size());
+  const auto runOne = [&](std::size_t k) {
+    try {
+      runs[k] = RunIntoFile(setup, seeds[k], files[k].Path());
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t k = 1; k < seeds.size(); ++k) workers.emplace_back(runOne, k);
+    runOne(0);
+  }
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < runs.size(); ++k) {
+    if (runs[k].bestFitness > runs[best].bestFitness) best = k;
+  }
+  if (report) AppendFile(files[best].Path(), *report);
+  return std::move(runs[best]);
+}
+
+}  // namespace gep::python

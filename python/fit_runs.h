@@ -1,0 +1,35 @@
+#pragma once
+// The runs behind a regressor's fit: one run a seed, each writing gep's report into a file
+// of its own and read back as `gep-lab show` reads it, the best on training fitness kept.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "genome/run_setup.h"
+#include "lab/reports/report_parser.h"
+
+namespace gep::python {
+
+// The kept run as its report tells it.
+struct FittedRun {
+  std::uint32_t seed = 0;
+  std::string program;  // the best chromosome as the report lists it, constants included
+  double bestFitness = 0.0;
+  double maximumFitness = 0.0;
+  lab::ReportEnding ending = lab::ReportEnding::Incomplete;
+  std::vector<lab::GenerationRecord> history;  // every listed generation
+};
+
+// Runs `setup` once for each of `seeds`, side by side on a thread each, and keeps the run
+// of the highest final best fitness (the first of equal ones). With `report`, the kept
+// run's report is appended to it, the bytes `gep-lab run --report` appends for its seed.
+// Throws std::bad_alloc when a run runs out of memory and std::runtime_error when a
+// report cannot be written or read back.
+FittedRun FitBestOfSeeds(const RunSetup& setup, std::span<const std::uint32_t> seeds,
+                         const std::optional<std::filesystem::path>& report);
+
+}  // namespace gep::python
