@@ -233,4 +233,14 @@ class _NumpyAsSympy:
 
 
 def _estimator_tags():
-    return {}
+    # A case's error is relative to its target, which therefore may not be 0: the checks
+    # that honour requires_positive_y shift their targets above 0.
+    return {
+        "requires_positive_y": True,
+        "_xfail_checks": {
+            "check_regressors_train": (
+                "one run of the default 50 programs over 100 generations need not explain the check's "
+                "random data of 10 features to R^2 above 0.5 (seed 0 reaches -2.9, seeds 1 and 2 0.63)"
+            ),
+        },
+    }

@@ -96,7 +96,7 @@ def test_in_pipeline_grid_search_and_cross_validation(circle):
     scores = cross_val_score(pipeline, X, y, cv=3)
     assert scores.shape == (3,) and np.all(np.isfinite(scores))
     search = GridSearchCV(GepRegressor(functions="+-*/", generations=60, random_state=2),
-                          {"genes": [2, 3], "head": [4, 6]}, cv=3).fit(X, y)
+                          {"genes": [2, 3], "head": [5, 6]}, cv=3, error_score="raise").fit(X, y)
     assert search.best_params_["genes"] in (2, 3)
     assert np.all(np.isfinite(search.predict(X)))
 
