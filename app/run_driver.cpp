@@ -37,7 +37,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
 }
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
-                      PopulationEvaluator& evaluator, const std::string* reportFile) {
+                      PopulationEvaluator& evaluator, const std::string* reportFile, const GenerationWatch& watch) {
   if (!evaluator.Serves(settings, data)) {
     throw std::invalid_argument("the evaluator was built from other settings or data");
   }
@@ -95,6 +95,11 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     if (!eliteConstants.Empty()) eliteConstants.CopyChromosome(population.Constants(), stats.bestIndex, 0);
     outcome.generationsListed = k + 1;
     outcome.bestFitness = stats.bestFitness;
+    const bool lastGeneration = reachedMaximum || k == limit - 1;
+    if (watch && !watch({k, stats.bestFitness, stats.averageFitness}) && !lastGeneration) {
+      outcome.ending = RunEnding::Stopped;
+      break;
+    }
 
     // The last generation is still reproduced; its offspring are discarded with the run.
     Reproduce(settings, symbols, counts, stats, population, random);
@@ -163,7 +168,7 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 }
 
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
-                      std::ostream& console, std::ostream& errors) {
+                      std::ostream& console, std::ostream& errors, const GenerationWatch& watch) {
 
   ReportFileBuffer reportFile;
   const bool opened = reportFile.Open(fileName);
@@ -173,7 +178,8 @@ int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSourc
 
   try {
     writer.WriteReportHeader(data);
-    PerformRun(settings, data, random, writer, &fileName);
+    PopulationEvaluator evaluator(settings, data);
+    PerformRun(settings, data, random, writer, evaluator, &fileName, watch);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
     reportFile.Close();

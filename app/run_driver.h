@@ -2,6 +2,7 @@
 // The program as a whole: start-up, one evolutionary run, the exit status.
 
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -26,7 +27,20 @@ inline constexpr const char* OutOfMemoryMessage = "Error! No memory!!";
 // population is merely rare need tens of thousands.
 inline constexpr std::int32_t MaxInitialPopulations = 1'000'000;
 
-enum class RunEnding { MaximumFitness, GenerationLimit, Extinction };
+// Stopped: a GenerationWatch asked the run to end before its last generation.
+enum class RunEnding { MaximumFitness, GenerationLimit, Extinction, Stopped };
+
+// What a run tells its watch after each listed generation.
+struct GenerationFigures {
+  std::int32_t generation = 0;
+  double bestFitness = 0.0;
+  double averageFitness = 0.0;
+};
+
+// Called after each listed generation; returning false ends the run there (RunEnding::Stopped),
+// its report complete up to that generation and without a best-of-run block, as a run cut
+// off between two generations. An empty watch lets every run go to its end.
+using GenerationWatch = std::function<bool(const GenerationFigures&)>;
 
 // What a finished run reached, for callers that study runs.
 struct RunOutcome {
@@ -61,7 +75,8 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
 // PerformRun evaluating with `evaluator`, which may have served earlier runs of the same
 // settings and data. Throws std::invalid_argument when it was built from others.
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
-                      PopulationEvaluator& evaluator, const std::string* reportFile = nullptr);
+                      PopulationEvaluator& evaluator, const std::string* reportFile = nullptr,
+                      const GenerationWatch& watch = {});
 
 // The whole run of `seed` with no report file and no console (nothing is formatted).
 RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32_t seed);
@@ -82,7 +97,8 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 // The program once the report file name is known: opens the file for appending, writes
 // the header of `settings` and `data` and one run drawn from `random`, and returns the
 // exit status as RunProgram does. The name may be of any length: only a typed one is limited.
+// `watch`, when given, sees every listed generation and may stop the run (PerformRun).
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
-                      std::ostream& console, std::ostream& errors = std::cerr);
+                      std::ostream& console, std::ostream& errors = std::cerr, const GenerationWatch& watch = {});
 
 }  // namespace gep

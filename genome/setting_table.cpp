@@ -102,6 +102,12 @@ const SettingEntry Table[] = {
      SettingRule::RateFromZeroToOne, 0, 0, "Constant index inversion rate: ", {}, false, true},
     {"constant_mutation_rate", SettingKind::Rate, &Settings::constantMutationRate, SettingRule::RateFromZeroToOne, 0, 0,
      "Constant mutation rate: ", {}, false, true},
+    {"fitness", SettingKind::Choice, &Settings::fitness, SettingRule::OneOfChoices, 0, 0, "Error type: ", {}, false,
+     false, FitnessMeasureNames, true},
+    {"constant_fitting", SettingKind::Choice, &Settings::constantFitting, SettingRule::OneOfChoices, 0, 0,
+     "Constant fitting: ", {}, false, false, ConstantFittingNames},
+    {"fitted_chromosomes", SettingKind::WholeNumber, &Settings::fittedChromosomes, SettingRule::WholeRange, 1,
+     static_cast<std::int32_t>(LargestPopulation), "Fitted chromosomes: ", {}, false},
     {"generator", SettingKind::Generator, &Settings::generator, SettingRule::OnlyWithOthers, 0, 0,
      "Random generator: ", {}, false},
 };
@@ -211,14 +217,20 @@ bool KeepsRule(const SettingEntry& entry, const Settings& s) {
       return ValidFunctionSet(FieldOf<std::string>(s, entry));
     case SettingRule::UsableConstantRange:
       return ConstantRangeUsable(s);
+    case SettingRule::OneOfChoices: {
+      const std::string& value = FieldOf<std::string>(s, entry);
+      return std::find(entry.choices.begin(), entry.choices.end(), value) != entry.choices.end();
+    }
   }
   return true;
 }
 
 // At least one row and one variable, each column a value a row, each row of finite
-// numbers with a target other than 0. A row is told as a fitness case: (the value of
+// numbers, with a target other than 0 for the relative error, which divides by it. A row is told as a fitness case: (the value of
 // each variable, the target).
-std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, const DataSet& data) {
+std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, const Settings& settings,
+                                                const DataSet& data) {
+  const bool targetDivides = settings.Measure() == FitnessMeasure::Relative;
   std::vector<SettingsProblem> problems;
   const std::string key(entry.key);
   if (data.RowCount() == 0) problems.push_back({key, "none", "at least one fitness case"});
@@ -233,7 +245,7 @@ std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, cons
   }
   if (!columnsFit) return problems;
   for (std::size_t row = 0; row < data.RowCount(); ++row) {
-    bool finite = std::isfinite(data.targets[row]) && data.targets[row] != 0.0;
+    bool finite = std::isfinite(data.targets[row]) && (!targetDivides || data.targets[row] != 0.0);
     std::string values;
     for (const std::vector<double>& column : data.variables) {
       finite = finite && std::isfinite(column[row]);
@@ -241,7 +253,7 @@ std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, cons
     }
     if (!finite) {
       problems.push_back({key, "case " + std::to_string(row + 1) + " (" + values + Text(data.targets[row]) + ")",
-                          "finite numbers and a target other than 0"});
+                          targetDivides ? "finite numbers and a target other than 0" : "finite numbers"});
     }
   }
   return problems;
@@ -270,6 +282,10 @@ bool IsWritten(const SettingEntry& entry, const Settings& settings) {
         }
       },
       entry.field);
+}
+
+bool IsInHeader(const SettingEntry& entry, const Settings& settings) {
+  return entry.alwaysInHeader || IsWritten(entry, settings);
 }
 
 // A text in double quotes, built by appending: GCC 12 warns (-Wrestrict) on "\"" + text.
@@ -302,6 +318,8 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
     }
     case SettingKind::Flag:
       return FieldOf<bool>(s, entry) ? "true" : "false";
+    case SettingKind::Choice:
+      return Quoted(FieldOf<std::string>(s, entry));
   }
   return {};
 }
@@ -343,6 +361,11 @@ std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
     case SettingRule::UsableConstantRange:
       return "[LOW, HIGH], two finite numbers with LOW below HIGH; for whole constants at least one and at most " +
              std::to_string(static_cast<std::int64_t>(WidestWholeRange) + 1) + " whole numbers from LOW to HIGH";
+    case SettingRule::OneOfChoices: {
+      std::string list;
+      for (const std::string_view choice : entry.choices) list.append(list.empty() ? "" : ", ").append(Quoted(choice));
+      return "one of " + list;
+    }
   }
   return {};
 }
@@ -354,7 +377,7 @@ bool ShapeKeepsOwnRules(const Settings& s) {
 
 std::vector<SettingsProblem> ProblemsOfOwnRule(const SettingEntry& entry, const Settings& settings,
                                                const DataSet& data) {
-  if (entry.rule == SettingRule::UsableFitnessCases) return FitnessCaseProblems(entry, data);
+  if (entry.rule == SettingRule::UsableFitnessCases) return FitnessCaseProblems(entry, settings, data);
   if (KeepsRule(entry, settings)) return {};
   return {{std::string(entry.key), ProblemValueText(entry, settings, data), AllowedByOwnRule(entry, settings)}};
 }

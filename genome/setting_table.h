@@ -29,6 +29,7 @@ enum class SettingKind {
   Generator,        // GeneratorKind, by its name
   NumberRange,      // std::array<double, 2>: a low and a high number
   Flag,             // bool
+  Choice,           // std::string, one of the entry's `choices`
   Data,             // the run's DataSet, held apart from Settings; read from a CSV file
 };
 
@@ -47,6 +48,7 @@ enum class SettingRule {
   DifferentKnownFunctions,// one or more different symbols of FunctionRepertoire
   UsableFitnessCases,     // at least one; finite numbers and a target other than 0
   UsableConstantRange,    // finite, low < high; holding a whole number for whole constants
+  OneOfChoices,           // one of the entry's `choices`
 };
 
 // The field in Settings; none for the data, which a run gets beside its settings.
@@ -76,6 +78,11 @@ struct SettingEntry {
   // A setting of the numeric constants: written when a run has constants, whatever its
   // value, and left out otherwise (so that every run without them reads as before).
   bool onlyWithConstants = false;
+  // The names a Choice may take, the first its default.
+  std::span<const std::string_view> choices = {};
+  // Shown in the report's header at any value, though left out of the settings text at
+  // gep's value: a header line that every report has always had, written from the setting.
+  bool alwaysInHeader = false;
 };
 
 // The settings in the order of Settings.
@@ -97,6 +104,10 @@ const T& FieldOf(const Settings& settings, const SettingEntry& entry) {
 // Whether the settings text and the report header show `entry` for `settings`: always,
 // or, for a setting not written at gep's value, when its value is another.
 bool IsWritten(const SettingEntry& entry, const Settings& settings);
+
+// Whether the report header shows `entry` for `settings`: as IsWritten, and always for a
+// line every report has.
+bool IsInHeader(const SettingEntry& entry, const Settings& settings);
 
 // The value of `entry` as a problem names it: 0.5, "*+-/", [1, 2, 3]; a long list of
 // lengths by its first ones and its count.

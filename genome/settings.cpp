@@ -160,6 +160,26 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& 
   if (headValid && isUsed && s.headLength < 3) {
     problems.Add("head", std::to_string(s.headLength), "at least 3 for IS transposition (or its rate 0)");
   }
+  // Least squares tunes numeric constants, and refines at most the whole population.
+  if (!problems.Names("constant_fitting") && s.Fitting() == ConstantFitting::LeastSquares) {
+    if (!problems.Names("constants") && !s.HasConstants()) {
+      problems.Add("constant_fitting", "\"least-squares\"", "\"least-squares\" only with numeric constants (constants above 0)");
+    }
+    if (!problems.Names("fitted_chromosomes") && !problems.Names("population") &&
+        s.fittedChromosomes > s.populationSize) {
+      problems.Add("fitted_chromosomes", std::to_string(s.fittedChromosomes),
+                   "at most the population, " + std::to_string(s.populationSize));
+    }
+  }
+  // An error measured against the target's spread needs a target that varies.
+  const FitnessMeasure measure = s.Measure();
+  if (!problems.Names("fitness") && !problems.Names("cases") &&
+      (measure == FitnessMeasure::Rmse || measure == FitnessMeasure::R2) && data.RowCount() > 0 &&
+      std::all_of(data.targets.begin(), data.targets.end(), [&](double t) { return t == data.targets.front(); })) {
+    problems.Add("fitness", "\"" + s.fitness + "\"",
+                 "a target that varies: every target of the cases is the same, which \"rmse\" and \"r2\" cannot rank "
+                 "(use \"relative\" or \"absolute\")");
+  }
   if (!shapeValid) return problems.Take();
   // A listed chromosome of a run with constants carries every gene's domain and
   // constants on its line, which gep-lab reads back up to 64 KiB.

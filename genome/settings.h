@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "genome/constant_draws.h"
@@ -17,6 +18,16 @@
 #include "genome/symbols.h"
 
 namespace gep {
+
+// How a chromosome's model output is scored against the targets (the `fitness` setting).
+enum class FitnessMeasure { Relative, Absolute, Rmse, R2 };
+inline constexpr std::string_view FitnessMeasureNames[] = {"relative", "absolute", "rmse", "r2"};
+
+// How a program's numeric constants are tuned to the rows (the `constant_fitting` setting):
+// not at all, by a closed-form a + b x f of every model output, or by least squares on
+// the numeric constants of the best chromosomes of each generation.
+enum class ConstantFitting { None, LinearScaling, LeastSquares };
+inline constexpr std::string_view ConstantFittingNames[] = {"none", "linear-scaling", "least-squares"};
 
 struct Settings {
   std::int32_t populationSize = 50;
@@ -45,6 +56,9 @@ struct Settings {
   double constantIndexTranspositionRate = 0.1;   // a chromosome
   double constantIndexInversionRate = 0.1;       // a chromosome
   double constantMutationRate = 0.01;            // a constant
+  std::string fitness{FitnessMeasureNames[0]};             // one of FitnessMeasureNames
+  std::string constantFitting{ConstantFittingNames[0]};    // one of ConstantFittingNames
+  std::int32_t fittedChromosomes = 1;  // least squares: the best chromosomes refined a generation
   GeneratorKind generator = GeneratorKind::Gep;
 
   bool operator==(const Settings&) const = default;
@@ -65,6 +79,21 @@ struct Settings {
   std::int32_t GeneStart(std::int32_t g) const { return g * GeneLength(); }
   bool HasConstants() const { return constants > 0; }
   ConstantRange ConstantsRange() const { return {constantRange[0], constantRange[1], wholeConstants}; }
+  // The measure and the fitting as values; a name that is none of theirs (settings not
+  // yet validated) reads as the first.
+  FitnessMeasure Measure() const { return static_cast<FitnessMeasure>(ChoiceIndex(FitnessMeasureNames, fitness)); }
+  ConstantFitting Fitting() const {
+    return static_cast<ConstantFitting>(ChoiceIndex(ConstantFittingNames, constantFitting));
+  }
+
+ private:
+  template <std::size_t N>
+  static std::size_t ChoiceIndex(const std::string_view (&names)[N], std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (names[i] == name) return i;
+    }
+    return 0;
+  }
 };
 
 // The symbols of a run: the functions of the settings, then one terminal a variable

@@ -82,10 +82,12 @@ const HeaderLine Layout[] = {
     Setting("constant_mutation_rate"),
     Blank,
     Derived(CaseCount),
-    {HeaderLineKind::Text, "Error type: relative"},
+    Setting("fitness"),
     Setting("selection_range"),
     Setting("precision"),
     Derived(MaximumFitness),
+    Setting("constant_fitting"),
+    Setting("fitted_chromosomes"),
     Setting("generator"),
     Blank,
 };

@@ -70,6 +70,9 @@ void WriteSettingValue(std::ostream& out, const SettingEntry& entry, const Setti
     case SettingKind::Flag:
       out << (FieldOf<bool>(s, entry) ? "yes" : "no");
       break;
+    case SettingKind::Choice:
+      out << FieldOf<std::string>(s, entry);
+      break;
     case SettingKind::FunctionSymbols:
     case SettingKind::Letter:
     case SettingKind::Data:
@@ -105,7 +108,7 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
         break;
       case HeaderLineKind::Setting: {
         const SettingEntry& entry = *FindSetting(line.text);
-        if (!IsWritten(entry, s)) continue;
+        if (!IsInHeader(entry, s)) continue;
         out << entry.headerLabel;
         WriteSettingValue(out, entry, s);
         out << entry.headerUnit;

@@ -6,6 +6,7 @@
 #include "app/run_driver.h"
 #include "genome/random_source.h"
 #include "lab/console/progress_filter.h"
+#include "lab/console/stop_signals.h"
 
 namespace gep::lab {
 namespace {
@@ -49,8 +50,21 @@ int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& report
                                                  .generations = setup.settings.generationLimit,
                                                  .timeLeft = shown.terminal});
   std::ostream filtered(&filter);
-  const int status = RunIntoReportFile(setup.settings, setup.data, random, reportFile, filtered, errors);
+  // Ctrl-C or SIGTERM ends the run after the generation under way is listed, so the
+  // report ends at a whole generation; a second signal ends gep-lab at once.
+  const StopSignals signals;
+  const GenerationWatch watch = [&](const GenerationFigures& figures) {
+    filter.NoteBestFitness(figures.bestFitness);
+    return signals.Received() == 0;
+  };
+  int status = RunIntoReportFile(setup.settings, setup.data, random, reportFile, filtered, errors, watch);
   filtered.flush();
+  if (const int signal = signals.Received(); signal != 0) {
+    errors << "Interrupted by " << StopSignalName(signal) << ": the report ends after generation "
+           << filter.LastGeneration() << ".\n"
+           << std::flush;
+    return status == 0 ? 128 + signal : status;
+  }
   if (status == 0 && EndedWithNothingScored(setup, seed, filter)) {
     errors << NothingScoredMessage(filter.InitialDraws()) << std::flush;
   }

@@ -20,6 +20,13 @@ bool IsPowerOfTen(std::int64_t value) {
   return value == 1;
 }
 
+// A fitness with the 7 significant digits of a report's listing.
+std::string FitnessText(double fitness) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, fitness, std::chars_format::general, 7).ptr;
+  return std::string(text, end);
+}
+
 }  // namespace
 
 ProgressLineFilter::ProgressLineFilter(std::ostream& target)
@@ -80,6 +87,7 @@ void ProgressLineFilter::ShowProgress(const std::string& line) {
   if (drawnAgain) {
     shown += ", draw " + std::to_string(initialDraws_) + " (no program of the draws before scored)";
   } else if (progress_.timeLeft && generation > 0) {
+    if (bestFitness_) shown += ", best fitness " + FitnessText(*bestFitness_);
     const auto elapsed = progress_.now() - start_;
     if (elapsed >= TimeLeftAfter) {
       const double perGeneration = std::chrono::duration<double>(elapsed).count() / generation;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -35,6 +36,9 @@ class ProgressLineFilter : public std::streambuf {
   std::int64_t InitialDraws() const { return initialDraws_; }
   // The highest generation of a progress line so far; -1 before the first.
   std::int32_t LastGeneration() const { return lastGeneration_; }
+  // The best fitness of the generation just evaluated: on a terminal the progress lines
+  // after it show it.
+  void NoteBestFitness(double fitness) { bestFitness_ = fitness; }
 
  protected:
   int_type overflow(int_type ch) override;
@@ -52,6 +56,7 @@ class ProgressLineFilter : public std::streambuf {
   std::string pending_;
   std::int64_t initialDraws_ = 0;
   std::int32_t lastGeneration_ = -1;
+  std::optional<double> bestFitness_;
 };
 
 }  // namespace gep::lab

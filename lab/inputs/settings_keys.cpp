@@ -132,6 +132,16 @@ Allowed ReadGenerator(const toml::node& node, GeneratorKind& field) {
   return std::nullopt;
 }
 
+// One of the entry's names, as a string.
+Allowed ReadChoice(const SettingEntry& entry, const toml::node& node, Settings& settings) {
+  const auto* text = node.as_string();
+  const bool known = text != nullptr && std::find(entry.choices.begin(), entry.choices.end(), text->get()) !=
+                                            entry.choices.end();
+  if (!known) return AllowedByOwnRule(entry, settings);
+  FieldOf<std::string>(settings, entry) = text->get();
+  return std::nullopt;
+}
+
 // `cases` names a CSV file, relative to the folder of the file that names it; its target
 // column is the last one, or the one `target` names.
 Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, const std::string& target,
@@ -221,6 +231,8 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
       return ReadNumberRange(node, FieldOf<std::array<double, 2>>(settings, entry));
     case SettingKind::Flag:
       return ReadFlag(node, FieldOf<bool>(settings, entry));
+    case SettingKind::Choice:
+      return ReadChoice(entry, node, settings);
   }
   return std::nullopt;
 }

@@ -69,6 +69,8 @@ std::string ValueText(const SettingEntry& entry, const RunSetup& setup) {
     }
     case SettingKind::Flag:
       return FieldOf<bool>(s, entry) ? "true" : "false";
+    case SettingKind::Choice:
+      return Quoted(FieldOf<std::string>(s, entry));
   }
   return {};
 }

@@ -107,6 +107,12 @@ void ReportHeaderReader::ReadSetting(const SettingEntry& entry, std::string_view
       if (value != "yes" && value != "no") Fail(number, "the " + what + " " + Excerpt(value) + " is not a yes or no");
       FieldOf<bool>(settings_, entry) = value == "yes";
       break;
+    case SettingKind::Choice:
+      FieldOf<std::string>(settings_, entry) = std::string(value);
+      if (!ProblemsOfOwnRule(entry, settings_, data_).empty()) {
+        Fail(number, "the " + what + " " + Excerpt(value) + " is not " + AllowedByOwnRule(entry, settings_));
+      }
+      break;
     case SettingKind::FunctionSymbols:
     case SettingKind::Letter:
     case SettingKind::Data:
@@ -286,7 +292,8 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
       const SettingEntry& entry = *FindSetting(expected.text);
       // A setting left out at gep's value: a line without its label is the layout's
       // next line, and the setting keeps gep's value.
-      if ((!entry.writtenAtGepsValue || entry.onlyWithConstants) && !line.starts_with(entry.headerLabel)) {
+      if (!entry.alwaysInHeader && (!entry.writtenAtGepsValue || entry.onlyWithConstants) &&
+          !line.starts_with(entry.headerLabel)) {
         ++next_;
         return Read(line, number);
       }

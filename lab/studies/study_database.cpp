@@ -62,6 +62,7 @@ const char* EndingText(RunEnding ending) {
     case RunEnding::MaximumFitness: return "maximum fitness";
     case RunEnding::GenerationLimit: return "generation limit";
     case RunEnding::Extinction: return "extinction";
+    case RunEnding::Stopped: return "stopped";
   }
   return "";
 }

@@ -25,7 +25,7 @@ using gep::SettingKind;
 bool OnALabelledLine(SettingKind kind) {
   return kind == SettingKind::WholeNumber || kind == SettingKind::Number || kind == SettingKind::Rate ||
          kind == SettingKind::Lengths || kind == SettingKind::Generator || kind == SettingKind::NumberRange ||
-         kind == SettingKind::Flag;
+         kind == SettingKind::Flag || kind == SettingKind::Choice;
 }
 
 TEST(HeaderLayoutTest, EverySettingHasExactlyOnePlace) {

@@ -70,6 +70,9 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
     case SettingKind::Flag:
       FieldOf<bool>(s, entry) = !FieldOf<bool>(s, entry);
       break;
+    case SettingKind::Choice:
+      FieldOf<std::string>(s, entry) = std::string(entry.choices[1]);
+      break;
     case SettingKind::Data:
       setup.data.variables[0].push_back(0.5);
       setup.data.targets.push_back(2.5);
