@@ -76,14 +76,30 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
   }
   const std::optional<std::filesystem::path> reportPath =
       report ? std::optional<std::filesystem::path>(*report) : std::nullopt;
+  // Ctrl-C reaches the interpreter's handler, which only marks it: the waiting thread
+  // asks for it, and every run ends after its generation in hand.
+  const auto interrupted = [] {
+    const py::gil_scoped_acquire held;
+    return PyErr_CheckSignals() != 0;
+  };
   FittedRun run;
+  bool stopped = false;
   {
     const py::gil_scoped_release released;
-    run = FitBestOfSeeds(setup, seeds, reportPath);
+    try {
+      run = FitBestOfSeeds(setup, seeds, reportPath, interrupted);
+    } catch (const RunsStopped&) {
+      stopped = true;
+    }
+  }
+  if (stopped) {
+    // The handler's exception (KeyboardInterrupt) is pending on this thread.
+    if (PyErr_Occurred() == nullptr) PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
   }
   py::list history;
-  for (const lab::GenerationRecord& generation : run.history) {
-    history.append(py::make_tuple(generation.number, generation.bestFitness, generation.averageFitness));
+  for (const GenerationFigures& generation : run.history) {
+    history.append(py::make_tuple(generation.generation, generation.bestFitness, generation.averageFitness));
   }
   py::dict fitted;
   fitted["seed"] = run.seed;

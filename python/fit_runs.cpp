@@ -1,17 +1,20 @@
 #include "python/fit_runs.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
-#include "app/run_driver.h"
 #include "genome/random_source.h"
 
 namespace gep::python {
@@ -40,12 +43,22 @@ class TemporaryReport {
   std::filesystem::path path_;
 };
 
-// One seed's run into its report file, read back.
-FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::filesystem::path& file) {
+// How often the waiting thread asks whether the runs are to stop.
+constexpr std::chrono::milliseconds StopPoll{50};
+
+// One seed's run into its report file, read back; it ends after the generation in hand
+// once `stop` is set.
+FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::filesystem::path& file,
+                      const std::atomic<bool>& stop) {
   RandomSource random(setup.settings.generator, seed);
   std::ostream console(nullptr);  // progress lines go nowhere
   std::ostream errors(nullptr);
-  const int status = RunIntoReportFile(setup.settings, setup.data, random, file.string(), console, errors);
+  std::vector<GenerationFigures> history;
+  const GenerationWatch watch = [&](const GenerationFigures& figures) {
+    history.push_back(figures);
+    return !stop.load();
+  };
+  const int status = RunIntoReportFile(setup.settings, setup.data, random, file.string(), console, errors, watch);
   if (status == 1) throw std::bad_alloc();
   if (status != 0) throw std::runtime_error("the report of the run could not be written to " + file.string());
   lab::ReportContents contents = lab::ReadReportFile(file);
@@ -56,10 +69,10 @@ FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::file
   FittedRun fitted;
   fitted.seed = seed;
   fitted.program = std::move(run.bestProgram);
-  fitted.bestFitness = run.bestFitness;
+  fitted.bestFitness = history.empty() ? 0.0 : history.back().bestFitness;  // exact, where the report rounds
   fitted.maximumFitness = setup.MaximumFitness();
   fitted.ending = run.ending;
-  fitted.history = std::move(run.generations);
+  fitted.history = std::move(history);
   return fitted;
 }
 
@@ -75,23 +88,38 @@ void AppendFile(const std::filesystem::path& from, const std::filesystem::path& 
 }  // namespace
 
 FittedRun FitBestOfSeeds(const RunSetup& setup, std::span<const std::uint32_t> seeds,
-                         const std::optional<std::filesystem::path>& report) {
+                         const std::optional<std::filesystem::path>& report,
+                         const std::function<bool()>& stopRequested) {
   if (seeds.empty()) throw std::invalid_argument("at least one seed");
   std::vector<TemporaryReport> files(seeds.size());
   std::vector<FittedRun> runs(seeds.size());
   std::vector<std::exception_ptr> failures(seeds.size());
+  std::atomic<bool> stop{false};
+  std::mutex finishing;
+  std::condition_variable finished;
+  std::size_t runsFinished = 0;
   const auto runOne = [&](std::size_t k) {
     try {
-      runs[k] = RunIntoFile(setup, seeds[k], files[k].Path());
+      runs[k] = RunIntoFile(setup, seeds[k], files[k].Path(), stop);
     } catch (...) {
       failures[k] = std::current_exception();
     }
+    const std::lock_guard lock(finishing);
+    ++runsFinished;
+    finished.notify_one();
   };
   {
     std::vector<std::jthread> workers;
-    for (std::size_t k = 1; k < seeds.size(); ++k) workers.emplace_back(runOne, k);
-    runOne(0);
+    for (std::size_t k = 0; k < seeds.size(); ++k) workers.emplace_back(runOne, k);
+    std::unique_lock lock(finishing);
+    while (!finished.wait_for(lock, StopPoll, [&] { return runsFinished == seeds.size(); })) {
+      if (stop.load() || !stopRequested) continue;
+      lock.unlock();  // the question may wait for the interpreter
+      if (stopRequested()) stop.store(true);
+      lock.lock();
+    }
   }
+  if (stop.load()) throw RunsStopped();
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

@@ -4,11 +4,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/run_driver.h"
 #include "genome/run_setup.h"
 #include "lab/reports/report_parser.h"
 
@@ -21,15 +24,24 @@ struct FittedRun {
   double bestFitness = 0.0;
   double maximumFitness = 0.0;
   lab::ReportEnding ending = lab::ReportEnding::Incomplete;
-  std::vector<lab::GenerationRecord> history;  // every listed generation
+  std::vector<GenerationFigures> history;  // every listed generation, as the run saw it
+};
+
+// The runs were stopped between two generations because the caller asked for it.
+class RunsStopped : public std::runtime_error {
+ public:
+  RunsStopped() : std::runtime_error("the runs were stopped") {}
 };
 
 // Runs `setup` once for each of `seeds`, side by side on a thread each, and keeps the run
 // of the highest final best fitness (the first of equal ones). With `report`, the kept
 // run's report is appended to it, the bytes `gep-lab run --report` appends for its seed.
-// Throws std::bad_alloc when a run runs out of memory and std::runtime_error when a
-// report cannot be written or read back.
+// The calling thread waits, asking `stopRequested` (when given) every 50 ms: once it
+// answers true every run ends after its generation in hand and RunsStopped is thrown,
+// with no report written. Throws std::bad_alloc when a run runs out of memory and
+// std::runtime_error when a report cannot be written or read back.
 FittedRun FitBestOfSeeds(const RunSetup& setup, std::span<const std::uint32_t> seeds,
-                         const std::optional<std::filesystem::path>& report);
+                         const std::optional<std::filesystem::path>& report,
+                         const std::function<bool()>& stopRequested = {});
 
 }  // namespace gep::python

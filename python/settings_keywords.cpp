@@ -59,6 +59,7 @@ py::object DefaultOf(const SettingEntry& entry, const Settings& settings) {
     case SettingKind::Rate:
       return py::float_(FieldOf<double>(settings, entry));
     case SettingKind::FunctionSymbols:
+    case SettingKind::Choice:
       return py::str(FieldOf<std::string>(settings, entry));
     case SettingKind::Letter:
       return py::str(std::string(1, FieldOf<char>(settings, entry)));

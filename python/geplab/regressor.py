@@ -88,6 +88,9 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         constant_index_transposition_rate=0.1,
         constant_index_inversion_rate=0.1,
         constant_mutation_rate=0.01,
+        fitness="relative",
+        constant_fitting="none",
+        fitted_chromosomes=1,
         generator=None,
         random_state=None,
         n_jobs=None,
@@ -117,6 +120,9 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         self.constant_index_transposition_rate = constant_index_transposition_rate
         self.constant_index_inversion_rate = constant_index_inversion_rate
         self.constant_mutation_rate = constant_mutation_rate
+        self.fitness = fitness
+        self.constant_fitting = constant_fitting
+        self.fitted_chromosomes = fitted_chromosomes
         self.generator = generator
         self.random_state = random_state
         self.n_jobs = n_jobs
@@ -211,7 +217,7 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         return sympy.parse_expr(text, local_dict={"np": numpy_names, **symbols})
 
     def _more_tags(self):
-        return _estimator_tags()
+        return _estimator_tags(self.fitness)
 
 
 def _target_name(y):
@@ -232,11 +238,11 @@ class _NumpyAsSympy:
         self.fmod = sympy.Function("fmod")
 
 
-def _estimator_tags():
-    # A case's error is relative to its target, which therefore may not be 0: the checks
-    # that honour requires_positive_y shift their targets above 0.
+def _estimator_tags(fitness):
+    # The relative error of a case divides by its target, which therefore may not be 0:
+    # the checks that honour requires_positive_y shift their targets above 0.
     return {
-        "requires_positive_y": True,
+        "requires_positive_y": fitness == "relative",
         "_xfail_checks": {
             "check_regressors_train": (
                 "one run of the default 50 programs over 100 generations need not explain the check's "
