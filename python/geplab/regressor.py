@@ -2,6 +2,7 @@
 scikit-learn regressor. Its settings are the keys of a gep-lab settings file, each a
 keyword of the same name and default, read by the settings file's own reader."""
 
+import keyword
 import numbers
 import os
 import re
@@ -158,9 +159,10 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         return [(first + k) % _SEEDS for k in range(count)]
 
     def _variable_names(self):
-        """The names of X's columns when every one can name a variable, else x0, x1, ..."""
+        """The names of X's columns when every one can name a variable of a formula (each
+        once, none a word of Python or the formulas' np), else x0, x1, ..."""
         names = getattr(self, "feature_names_in_", None)
-        if names is not None and all(_COLUMN_NAME.match(name) for name in names):
+        if names is not None and len(set(names)) == len(names) and all(_usable_name(name) for name in names):
             return [str(name) for name in names]
         return [f"x{k}" for k in range(self.n_features_in_)]
 
@@ -218,6 +220,10 @@ class GepRegressor(RegressorMixin, BaseEstimator):
 
     def _more_tags(self):
         return _estimator_tags(self.fitness)
+
+
+def _usable_name(name):
+    return bool(_COLUMN_NAME.match(name)) and not keyword.iskeyword(name) and name != "np"
 
 
 def _target_name(y):

@@ -44,6 +44,16 @@ def test_numpy_columns_are_named_x0_x1_and_the_sympy_form_gives_the_predictions(
     np.testing.assert_allclose(evaluate(X.a.to_numpy()), regressor.predict(X.to_numpy()), rtol=1e-12)
 
 
+@pytest.mark.parametrize("columns", [["m", "2v", "r"], ["m", "lambda", "r"], ["m", "np", "r"], ["m", "v", "v"]],
+                         ids=["starts_with_a_digit", "python_word", "numpys_name", "repeated"])
+def test_columns_that_cannot_name_variables_are_named_x0_x1(circle, columns):
+    X, y = circle
+    X = X.set_axis(columns, axis=1)
+    regressor = GepRegressor(genes=3, generations=5, random_state=1).fit(X, y)
+    assert regressor.variable_names_ == ["x0", "x1", "x2"]
+    assert regressor.sympy().free_symbols <= set(sympy.symbols("x0 x1 x2"))
+
+
 def test_history_holds_every_listed_generation(planets):
     X, y = planets
     regressor = GepRegressor(genes=3, generations=40, random_state=3).fit(X, y)
