@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "genome/allocation.h"
 #include "genome/random_source.h"
 
 namespace gep::python {
@@ -46,6 +47,54 @@ class TemporaryReport {
 // How often the waiting thread asks whether the runs are to stop.
 constexpr std::chrono::milliseconds StopPoll{50};
 
+// Whether the outcome of a run holds its whole best program: a run without constants,
+// whose chromosome is its codes alone, need not write a report to be read back.
+bool OutcomeHoldsProgram(const Settings& settings) { return !settings.HasConstants(); }
+
+lab::ReportEnding EndingOf(RunEnding ending) {
+  switch (ending) {
+    case RunEnding::MaximumFitness:
+      return lab::ReportEnding::MaximumFitness;
+    case RunEnding::GenerationLimit:
+      return lab::ReportEnding::GenerationLimit;
+    case RunEnding::Extinction:
+      return lab::ReportEnding::Extinction;
+    case RunEnding::Stopped:
+      break;
+  }
+  return lab::ReportEnding::Incomplete;
+}
+
+// The watch of a run: keeps every generation's figures and ends the run once `stop` is set.
+GenerationWatch Recording(std::vector<GenerationFigures>& history, const std::atomic<bool>& stop) {
+  return [&history, &stop](const GenerationFigures& figures) {
+    history.push_back(figures);
+    return !stop.load();
+  };
+}
+
+// One seed's run with nothing written (RunQuietly with a watch): the program from its outcome.
+FittedRun RunUnwritten(const RunSetup& setup, std::uint32_t seed, const std::atomic<bool>& stop) {
+  RandomSource random(setup.settings.generator, seed);
+  ReportWriter writer(setup.settings, nullptr, nullptr);
+  PopulationEvaluator evaluator(setup.settings, setup.data);
+  std::vector<GenerationFigures> history;
+  RunOutcome outcome;
+  try {
+    outcome = PerformRun(setup.settings, setup.data, random, writer, evaluator, nullptr, Recording(history, stop));
+  } catch (const AllocationFailure&) {
+    throw std::bad_alloc();
+  }
+  FittedRun fitted;
+  fitted.seed = seed;
+  fitted.program = std::move(outcome.bestProgram);
+  fitted.bestFitness = outcome.bestFitness;
+  fitted.maximumFitness = setup.MaximumFitness();
+  fitted.ending = EndingOf(outcome.ending);
+  fitted.history = std::move(history);
+  return fitted;
+}
+
 // One seed's run into its report file, read back; it ends after the generation in hand
 // once `stop` is set.
 FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::filesystem::path& file,
@@ -54,11 +103,8 @@ FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::file
   std::ostream console(nullptr);  // progress lines go nowhere
   std::ostream errors(nullptr);
   std::vector<GenerationFigures> history;
-  const GenerationWatch watch = [&](const GenerationFigures& figures) {
-    history.push_back(figures);
-    return !stop.load();
-  };
-  const int status = RunIntoReportFile(setup.settings, setup.data, random, file.string(), console, errors, watch);
+  const int status =
+      RunIntoReportFile(setup.settings, setup.data, random, file.string(), console, errors, Recording(history, stop));
   if (status == 1) throw std::bad_alloc();
   if (status != 0) throw std::runtime_error("the report of the run could not be written to " + file.string());
   lab::ReportContents contents = lab::ReadReportFile(file);
@@ -91,7 +137,9 @@ FittedRun FitBestOfSeeds(const RunSetup& setup, std::span<const std::uint32_t> s
                          const std::optional<std::filesystem::path>& report,
                          const std::function<bool()>& stopRequested) {
   if (seeds.empty()) throw std::invalid_argument("at least one seed");
-  std::vector<TemporaryReport> files(seeds.size());
+  // A report is written only to be kept or read back.
+  const bool written = report.has_value() || !OutcomeHoldsProgram(setup.settings);
+  std::vector<std::optional<TemporaryReport>> files(seeds.size());
   std::vector<FittedRun> runs(seeds.size());
   std::vector<std::exception_ptr> failures(seeds.size());
   std::atomic<bool> stop{false};
@@ -100,7 +148,11 @@ FittedRun FitBestOfSeeds(const RunSetup& setup, std::span<const std::uint32_t> s
   std::size_t runsFinished = 0;
   const auto runOne = [&](std::size_t k) {
     try {
-      runs[k] = RunIntoFile(setup, seeds[k], files[k].Path(), stop);
+      if (written) {
+        runs[k] = RunIntoFile(setup, seeds[k], files[k].emplace().Path(), stop);
+      } else {
+        runs[k] = RunUnwritten(setup, seeds[k], stop);
+      }
     } catch (...) {
       failures[k] = std::current_exception();
     }
@@ -127,7 +179,7 @@ FittedRun FitBestOfSeeds(const RunSetup& setup, std::span<const std::uint32_t> s
   for (std::size_t k = 1; k < runs.size(); ++k) {
     if (runs[k].bestFitness > runs[best].bestFitness) best = k;
   }
-  if (report) AppendFile(files[best].Path(), *report);
+  if (report) AppendFile(files[best]->Path(), *report);
   return std::move(runs[best]);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The runs behind a regressor's fit: one run a seed, each writing gep's report into a file
-// of its own and read back as `gep-lab show` reads it, the best on training fitness kept.
+// The runs behind a regressor's fit: one run a seed, the best on training fitness kept. A
+// run whose report is to be kept, or whose best program has constants (which its outcome
+// does not carry), writes gep's report into a file of its own, read back as `gep-lab show`
+// reads it; any other run writes nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -20,7 +22,7 @@ namespace gep::python {
 // The kept run as its report tells it.
 struct FittedRun {
   std::uint32_t seed = 0;
-  std::string program;  // the best chromosome as the report lists it, constants included
+  std::string program;  // the best chromosome as a report lists it, constants included
   double bestFitness = 0.0;
   double maximumFitness = 0.0;
   lab::ReportEnding ending = lab::ReportEnding::Incomplete;

@@ -30,6 +30,12 @@ def test_fit_writes_the_report_of_gep_lab_run(tmp_path, folder, settings, cases,
     assert status == 0, errors
     assert regressor.program_ in shown
     assert regressor.seed_ == seed
+    # Without a report to keep, a run without constants writes none: the same run.
+    unwritten = GepRegressor(**keywords, random_state=seed).fit(X, y)
+    assert unwritten.program_ == regressor.program_
+    assert unwritten.ending_ == regressor.ending_
+    for figures in ("generation", "best_fitness", "average_fitness"):
+        assert list(unwritten.history_[figures]) == list(regressor.history_[figures])
 
 
 def test_several_jobs_keep_the_best_of_consecutive_seeds(tmp_path, circle):
