@@ -43,7 +43,8 @@ constexpr const char* ExitStatuses =
     "     show, seed: a report that cannot be read or has a damaged run, or no such run;\n"
     "     predict: a report, run or data file that cannot be used, a column missing;\n"
     "  1  seed: the run has no complete generation 0, or no seed produces it\n"
-    "130, 143  batch, study: stopped by SIGINT or SIGTERM (a study goes on where it stopped)";
+    "130, 143  batch, study: stopped by SIGINT or SIGTERM (a study goes on where it stopped);\n"
+    "          run: stopped so, its report ending at a whole generation";
 
 // An option as given: its value, and whether it was given at all (an empty value is
 // an error, not the default).

@@ -110,7 +110,8 @@ void ReportHeaderReader::ReadSetting(const SettingEntry& entry, std::string_view
     case SettingKind::Choice:
       FieldOf<std::string>(settings_, entry) = std::string(value);
       if (!ProblemsOfOwnRule(entry, settings_, data_).empty()) {
-        Fail(number, "the " + what + " " + Excerpt(value) + " is not " + AllowedByOwnRule(entry, settings_));
+        Fail(number, "the " + what + " " + Excerpt(value) + " is not a name it may have: " +
+                         AllowedByOwnRule(entry, settings_));
       }
       break;
     case SettingKind::FunctionSymbols:

@@ -57,6 +57,10 @@ std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
   switch (entry.rule) {
     case SettingRule::OnlyWithOthers:
       break;
+    case SettingRule::OneOfChoices:
+      with([&](gep::RunSetup& r) { FieldOf<std::string>(r.settings, entry) = "none of them"; });
+      with([&](gep::RunSetup& r) { FieldOf<std::string>(r.settings, entry) = ""; });
+      break;
     case SettingRule::WholeRange:
       with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.least - 1; });
       with([&](gep::RunSetup& r) { FieldOf<std::int32_t>(r.settings, entry) = entry.most + 1; });

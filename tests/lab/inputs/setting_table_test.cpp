@@ -129,6 +129,9 @@ TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
   EXPECT_NE(written.size(), all.size()) << "the generator is left out at gep's value";
   away.settings.generator = gep::GeneratorKind::LongPeriod;
   away.settings.constants = 3;
+  away.settings.fitness = "absolute";
+  away.settings.constantFitting = "linear-scaling";
+  away.settings.fittedChromosomes = 2;
   EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(away))), all);
 }
 

@@ -140,6 +140,8 @@ TEST(ReportHeaderReadTest, ADamagedSettingLineIsDamageAtItsLine) {
   gep::RunSetup everyLine = GepSetup();
   everyLine.settings.generator = gep::GeneratorKind::LongPeriod;
   everyLine.settings.constants = 2;
+  everyLine.settings.constantFitting = "linear-scaling";
+  everyLine.settings.fittedChromosomes = 2;
   const std::vector<std::string> good = Lines(Header(everyLine));
   for (const gep::HeaderLine& layoutLine : gep::ReportHeaderLayout()) {
     if (layoutLine.kind != gep::HeaderLineKind::Setting) continue;
@@ -157,7 +159,7 @@ TEST(ReportHeaderReadTest, ADamagedSettingLineIsDamageAtItsLine) {
         {label + "x1" + unit, "the " + name + " \"x1\" is not a"},
         {label + "1 2" + unit, "the " + name + " \"1 2\" is not a"},
         // A setting that may be left out takes an unlabelled line for the next one.
-        {"Nothing: 1", entry.writtenAtGepsValue && !entry.onlyWithConstants
+        {"Nothing: 1", (entry.writtenAtGepsValue || entry.alwaysInHeader) && !entry.onlyWithConstants
                            ? "expected \"" + label + "\" in the report header, found \"Nothing: 1\""
                            : "found \"Nothing: 1\""},
     };
