@@ -71,22 +71,6 @@ DataSet RowsForRun(const DataSet& runData, const CsvColumns& columns, const std:
   return rows;
 }
 
-// The program's value at each row, as the run computes it (a + b*(sum of the genes) with
-// linear scaling); NaN where it has none. The run's evaluator marks a program invalid when
-// any row fails, so such rows are found one by one.
-std::vector<double> Predictions(const ReportRun& run, const DataSet& rows) {
-  if (rows.RowCount() == 0) return {};
-  if (const auto values = ProgramValues(run.settings, rows, run.bestProgram, run.linearScaling)) return *values;
-  std::vector<double> values;
-  for (std::size_t row = 0; row < rows.RowCount(); ++row) {
-    DataSet one{rows.variableNames, {}, rows.targetName, {1.0}};
-    for (const std::vector<double>& column : rows.variables) one.variables.push_back({column[row]});
-    const auto value = ProgramValues(run.settings, one, run.bestProgram, run.linearScaling);
-    values.push_back(value ? value->front() : std::numeric_limits<double>::quiet_NaN());
-  }
-  return values;
-}
-
 }  // namespace
 
 int PredictCommand(const PredictOptions& options, std::ostream& out, std::ostream& errors) {
@@ -102,7 +86,8 @@ int PredictCommand(const PredictOptions& options, std::ostream& out, std::ostrea
       throw PredictError(error.what());
     }
     csv = "prediction\n";
-    for (const double value : Predictions(run, RowsForRun(run.data, columns, options.reportFile))) {
+    const DataSet rows = RowsForRun(run.data, columns, options.reportFile);
+    for (const double value : ProgramValuesByRow(run.settings, rows, run.bestProgram, run.linearScaling)) {
       csv.append(ExactNumber(value)) += '\n';
     }
     if (options.outFile) {

@@ -12,6 +12,7 @@
 #include "lab/console/svg_plot.h"
 #include "lab/reports/algebra.h"
 #include "lab/reports/k_expression.h"
+#include "lab/reports/program_genes.h"
 #include "lab/reports/program_values.h"
 #include "lab/reports/scaled_genes.h"
 #include "lab/text/number_text.h"
@@ -134,19 +135,6 @@ void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& opti
                   FitnessChartSvg({best, average}, run.settings.MaximumFitness(run.data.RowCount()), title), {options.reportFile});
 }
 
-// The best program of `run` as one formula in `language`.
-std::vector<ExpressionTree> GenesOf(const ReportRun& run) {
-  const Settings& settings = run.settings;
-  std::vector<ExpressionTree> genes;
-  const GeneConstants constants = ConstantsOfProgram(settings, run.bestProgram);
-  for (std::int32_t g = 0; g < settings.geneCount; ++g) {
-    genes.push_back(ReadKExpression(std::string_view(run.bestProgram).substr(
-        static_cast<std::size_t>(settings.GeneStart(g)), static_cast<std::size_t>(settings.GeneLength()))));
-    if (!constants.Empty()) SetConstantValues(genes.back(), constants.Domain(0, g), constants.Constants(0, g));
-  }
-  return genes;
-}
-
 int WriteFormula(const ReportRun& run, std::size_t number, FormulaLanguage language, std::ostream& out,
                  std::ostream& errors) {
   if (run.damage || run.generations.empty()) {
@@ -155,7 +143,10 @@ int WriteFormula(const ReportRun& run, std::size_t number, FormulaLanguage langu
     return 2;
   }
   try {
-    out << FormulaIn(ProgramGenes(run, GenesOf(run)), language, NamesOfColumns(run.settings, run.data)) << '\n';
+    out << FormulaIn(ProgramGenes(run, GenesOfProgram(run.settings, run.bestProgram)), language,
+                     NamesOfColumns(run.settings, run.data))
+        << '
+';
   } catch (const std::domain_error& failure) {
     errors << "gep-lab: the best program of run " << number << " has no such formula: " << failure.what() << '\n';
     return 2;

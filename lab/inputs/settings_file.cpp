@@ -45,6 +45,19 @@ RunSetup ReadSettingsFile(const std::filesystem::path& path) {
   return written.setup;
 }
 
+RunSetup ReadSettingsTable(const toml::table& table, const DataSet& data, const std::string& name) {
+  RunSetup setup;
+  setup.data = data;
+  SettingsKeysReading reading = ReadSettingsKeys(table, {}, setup);
+  // The data are given, not left at gep's: their problems are named as those of `cases`.
+  reading.lineOfKey.emplace("cases", 0);
+  std::vector<SettingsFileProblem> problems = reading.problems;
+  for (SettingsFileProblem& problem : ProblemsOfValue(setup, reading)) problems.push_back(std::move(problem));
+  if (!problems.empty()) throw SettingsFileError(name, InLineOrder(std::move(problems)));
+  if (!reading.lineOfKey.contains("generator")) setup.settings.generator = GeneratorWhenUnstated({&setup, 1});
+  return setup;
+}
+
 GeneratorKind GeneratorWhenUnstated(std::span<const RunSetup> setups) {
   const auto isGeps = [](RunSetup setup) {
     setup.settings.generator = GeneratorKind::Gep;

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <span>
+#include <string>
+#include <toml++/toml.h>
 
 #include "genome/run_setup.h"
 #include "lab/inputs/settings_problems.h"
@@ -20,6 +22,13 @@ namespace gep::lab {
 // value of the wrong type, a CSV file of cases that cannot be used, or settings that
 // ValidateSettings rejects.
 RunSetup ReadSettingsFile(const std::filesystem::path& path);
+
+// The settings of `table`, keys of a settings file given apart from any file (the keywords
+// of a program that calls the engine), for a run on `data`: read, checked and completed as
+// a file's, `generator` left out included. The table holds neither `cases` nor `target`:
+// `data` stands in their place, and its problems are named by the key `cases`. Throws
+// SettingsFileError naming `name` for every problem, each in a file's words.
+RunSetup ReadSettingsTable(const toml::table& table, const DataSet& data, const std::string& name);
 
 // The settings of the file as written, with whether it states the generator (gep's
 // generator, unless stated otherwise), for a reader that completes the settings (a

@@ -1,5 +1,6 @@
 #include "lab/reports/program_values.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "evaluation/evaluate_population.h"
@@ -32,6 +33,20 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, con
   }
   PopulationEvaluator evaluator(settings, data);
   return evaluator.ModelOutput(codes, &constants, 0);
+}
+
+std::vector<double> ProgramValuesByRow(const Settings& settings, const DataSet& data, std::string_view chromosome,
+                                       const std::optional<LinearScaling>& scaling) {
+  if (data.RowCount() == 0) return {};
+  if (auto values = ProgramValues(settings, data, chromosome, scaling)) return std::move(*values);
+  std::vector<double> values;
+  for (std::size_t row = 0; row < data.RowCount(); ++row) {
+    DataSet one{data.variableNames, {}, data.targetName, {1.0}};
+    for (const std::vector<double>& column : data.variables) one.variables.push_back({column[row]});
+    const auto value = ProgramValues(settings, one, chromosome, scaling);
+    values.push_back(value ? value->front() : std::numeric_limits<double>::quiet_NaN());
+  }
+  return values;
 }
 
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome) {

@@ -18,8 +18,17 @@ namespace gep::lab {
 std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, const DataSet& data,
                                                    std::string_view chromosome);
 
+// The chromosome's value at each row of `data` as the run computes it; NaN at a row where
+// it has none (a division by zero, the square root of a negative number). The run's
+// evaluator marks a program invalid when any row fails, so such rows are found one by one.
+// With `scaling`, each value is a + b*(sum of the genes), as ProgramValues. Throws as
+// EvaluateProgram.
+std::vector<double> ProgramValuesByRow(const Settings& settings, const DataSet& data, std::string_view chromosome,
+                                       const std::optional<LinearScaling>& scaling = std::nullopt);
+
 // The chromosome's fitness on `data` as the run scores it (0 for an invalid one), exact
 // where a listing rounds it to 7 significant digits. Throws as EvaluateProgram.
+
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome);
 
 // The a and b linear scaling gives the chromosome on `data` (its model output against

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-layers=(lab/cli lab/studies lab/seeds lab/batches lab/reports lab/inputs lab/console lab/text
+layers=(python lab/cli lab/studies lab/seeds lab/batches lab/reports lab/inputs lab/console lab/text
         app report reproduction evaluation genome)
 
 rank_of() {

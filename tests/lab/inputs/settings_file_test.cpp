@@ -533,4 +533,44 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a constant rate beyond 1", "constant_mutation_rate = 1.5",
                 {{1, "constant_mutation_rate = 1.5: a rate from 0 to 1"}}}));
 
+// A table of keys given apart from any file, with data given beside it: read, checked and
+// completed as a file's, every problem named by the name given and told in a file's words.
+TEST(SettingsTableTest, ReadsKeysAsAFileDoesWithTheDataGiven) {
+  const gep::DataSet data = gep::OneVariableData("x", {1, 2, 3}, "y", {2, 4, 6});
+  toml::table table;
+  table.insert("population", 80);
+  table.insert("functions", toml::array{"+", "sin"});
+  const gep::RunSetup setup = gep::lab::ReadSettingsTable(table, data, "keywords");
+  EXPECT_EQ(setup.settings.populationSize, 80);
+  EXPECT_EQ(setup.settings.functions, "+S");
+  EXPECT_EQ(setup.data, data);
+  EXPECT_EQ(setup.settings.generator, gep::GeneratorKind::LongPeriod);  // the data are not gep's
+  EXPECT_EQ(gep::lab::ReadSettingsTable(toml::table{}, gep::GepFitnessCases(), "keywords").settings.generator,
+            gep::GeneratorKind::Gep);
+
+  struct Case {
+    const char* name;
+    toml::table table;
+    gep::DataSet data;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a rate beyond 1", toml::table{{"mutation_rate", 1.5}}, data,
+       "keywords: mutation_rate = 1.5: a rate from 0 to 1"},
+      {"a key of no setting", toml::table{{"populaton", 80}}, data, "keywords: populaton = 80: not a setting; the settings are population, "},
+      {"a target 0 in the data", toml::table{}, gep::OneVariableData("x", {1, 2}, "y", {1, 0}),
+       "keywords: cases = case 2 (2, 0): finite numbers and a target other than 0"},
+      {"no population fits", toml::table{{"genes", 1000}, {"head", 8}}, data,
+       "keywords: population = 50 (the default; not in the file): at least 2, with a chromosome length of at most 16383"},
+  };
+  for (const Case& c : cases) {
+    try {
+      gep::lab::ReadSettingsTable(c.table, c.data, "keywords");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const SettingsFileError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << c.name << ": " << error.what();
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,167 @@
+// The engine as the Python module geplab._engine: a regressor's settings from its keywords,
+// its runs, and its best program's values and formulas.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "lab/console/output_file.h"
+#include "lab/reports/algebra.h"
+#include "lab/reports/formula_languages.h"
+#include "lab/reports/program_genes.h"
+#include "lab/reports/program_values.h"
+#include "python/fit_runs.h"
+#include "python/settings_keywords.h"
+
+namespace py = pybind11;
+
+namespace gep::python {
+namespace {
+
+using Matrix = py::array_t<double, py::array::c_style | py::array::forcecast>;
+
+// The rows of X, a column a variable named by `names`, with `targets` (one a row) named `target`.
+DataSet DataOf(const Matrix& x, const std::vector<std::string>& names, std::vector<double> targets,
+               const std::string& target = "y") {
+  if (x.ndim() != 2) throw py::value_error("X must be a two-dimensional array");
+  const auto rows = static_cast<std::size_t>(x.shape(0));
+  const auto columns = static_cast<std::size_t>(x.shape(1));
+  if (names.size() != columns) throw py::value_error("one name a column of X");
+  if (targets.size() != rows) throw py::value_error("one target a row of X");
+  const auto values = x.unchecked<2>();
+  DataSet data{names, std::vector<std::vector<double>>(columns, std::vector<double>(rows)), target, std::move(targets)};
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) data.variables[c][r] = values(static_cast<py::ssize_t>(r), static_cast<py::ssize_t>(c));
+  }
+  return data;
+}
+
+// The settings of the keywords for rows of `names` whose targets do not matter (values
+// and formulas of a fitted program).
+RunSetup SetupForRows(const py::dict& keywords, const Matrix& x, const std::vector<std::string>& names) {
+  return SetupOfKeywords(keywords, DataOf(x, names, std::vector<double>(static_cast<std::size_t>(x.shape(0)), 1.0)));
+}
+
+std::string_view EndingName(lab::ReportEnding ending) {
+  switch (ending) {
+    case lab::ReportEnding::MaximumFitness:
+      return "maximum fitness";
+    case lab::ReportEnding::GenerationLimit:
+      return "generation limit";
+    case lab::ReportEnding::Extinction:
+      return "extinction";
+    case lab::ReportEnding::Incomplete:
+      break;
+  }
+  return "incomplete";
+}
+
+py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double>& y,
+             const std::vector<std::string>& names, const std::string& target,
+             const std::vector<std::uint32_t>& seeds, const std::optional<std::string>& report) {
+  const RunSetup setup = SetupOfKeywords(keywords, DataOf(x, names, y, target));
+  if (report) {
+    try {
+      lab::CheckOutputFile({"report", *report, true}, {});
+    } catch (const lab::OutputFileError& error) {
+      throw py::value_error(error.what());
+    }
+  }
+  const std::optional<std::filesystem::path> reportPath =
+      report ? std::optional<std::filesystem::path>(*report) : std::nullopt;
+  // Ctrl-C reaches the interpreter's handler, which only marks it: the waiting thread
+  // asks for it, and every run ends after its generation in hand.
+  const auto interrupted = [] {
+    const py::gil_scoped_acquire held;
+    return PyErr_CheckSignals() != 0;
+  };
+  FittedRun run;
+  bool stopped = false;
+  {
+    const py::gil_scoped_release released;
+    try {
+      run = FitBestOfSeeds(setup, seeds, reportPath, interrupted);
+    } catch (const RunsStopped&) {
+      stopped = true;
+    }
+  }
+  if (stopped) {
+    // The handler's exception (KeyboardInterrupt) is pending on this thread.
+    if (PyErr_Occurred() == nullptr) PyErr_SetNone(PyExc_KeyboardInterrupt);
+    throw py::error_already_set();
+  }
+  py::list history;
+  for (const GenerationFigures& generation : run.history) {
+    history.append(py::make_tuple(generation.generation, generation.bestFitness, generation.averageFitness));
+  }
+  py::dict fitted;
+  fitted["seed"] = run.seed;
+  fitted["program"] = run.program;
+  fitted["best_fitness"] = run.bestFitness;
+  fitted["maximum_fitness"] = run.maximumFitness;
+  fitted["ending"] = std::string(EndingName(run.ending));
+  fitted["generator"] = std::string(GeneratorName(setup.settings.generator));
+  fitted["history"] = history;
+  return fitted;
+}
+
+py::array_t<double> Predict(const py::dict& keywords, const std::vector<std::string>& names, const std::string& program,
+                            const Matrix& x) {
+  const RunSetup setup = SetupForRows(keywords, x, names);
+  std::vector<double> values;
+  {
+    const py::gil_scoped_release released;
+    values = lab::ProgramValuesByRow(setup.settings, setup.data, program);
+  }
+  return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
+}
+
+// The names formulas give the terminals: every variable by its column's name.
+lab::TerminalNames NamesOfTerminals(const Settings& settings, const std::vector<std::string>& names) {
+  lab::TerminalNames terminals;
+  for (std::size_t v = 0; v < names.size(); ++v) terminals[static_cast<char>(settings.terminal + static_cast<int>(v))] = names[v];
+  return terminals;
+}
+
+// The program's formula: "sum" the sum of its genes as it stands, "latex" and "python"
+// its simplified form as `gep-lab show --format` writes it.
+std::string Formula(const py::dict& keywords, const std::vector<std::string>& names, const std::string& program,
+                    const std::string& language) {
+  Matrix ones(std::vector<py::ssize_t>{1, static_cast<py::ssize_t>(names.size())});
+  std::fill(ones.mutable_data(), ones.mutable_data() + ones.size(), 1.0);
+  const RunSetup setup = SetupForRows(keywords, ones, names);
+  const std::vector<lab::ExpressionTree> genes = lab::GenesOfProgram(setup.settings, program);
+  const lab::TerminalNames terminals = NamesOfTerminals(setup.settings, names);
+  if (language == "sum") return lab::SimplifySum(genes, terminals).unsimplified;
+  const auto chosen = lab::FormulaLanguageOfName(language);
+  if (!chosen) throw py::value_error("a formula language: sum, latex, c or python");
+  try {
+    return lab::FormulaIn(genes, *chosen, terminals);
+  } catch (const std::domain_error& failure) {
+    throw py::value_error(std::string("the program has no such formula: ") + failure.what());
+  }
+}
+
+}  // namespace
+}  // namespace gep::python
+
+PYBIND11_MODULE(_engine, module) {
+  using namespace gep::python;
+  module.doc() = "The gep engine: runs of Gene Expression Programming and their best programs.";
+  module.def("setting_defaults", &SettingDefaults,
+             "Every key of a settings file but cases, with its default, in the order of the setting table.");
+  module.def("fit", &Fit, py::arg("keywords"), py::arg("X"), py::arg("y"), py::arg("names"), py::arg("target"), py::arg("seeds"),
+             py::arg("report") = py::none(),
+             "Runs the settings of the keywords on X and y once a seed, keeps the best run.");
+  module.def("predict", &Predict, py::arg("keywords"), py::arg("names"), py::arg("program"), py::arg("X"),
+             "The program's value at each row of X (NaN where it has none).");
+  module.def("formula", &Formula, py::arg("keywords"), py::arg("names"), py::arg("program"), py::arg("language"),
+             "The program's formula: sum (as it stands), latex, c or python (simplified).");
+}
