@@ -164,6 +164,13 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors) {
+  return RunIntoReportFile(RunSetup{settings, data, DataSet{}}, random, fileName, console, errors);
+}
+
+int RunIntoReportFile(const RunSetup& setup, RandomSource& random, const std::string& fileName, std::ostream& console,
+                      std::ostream& errors) {
+  const Settings& settings = setup.settings;
+  const DataSet& data = setup.data;
 
   ReportFileBuffer reportFile;
   const bool opened = reportFile.Open(fileName);
@@ -172,7 +179,7 @@ int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSourc
   if (!opened) writer.WriteOpenFailure(fileName);
 
   try {
-    writer.WriteReportHeader(data);
+    writer.WriteReportHeader(data, setup.heldOut);
     PerformRun(settings, data, random, writer, &fileName);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;

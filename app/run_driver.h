@@ -8,6 +8,7 @@
 
 #include "evaluation/evaluate_population.h"
 #include "genome/random_source.h"
+#include "genome/run_setup.h"
 #include "genome/settings.h"
 #include "report/report_writer.h"
 
@@ -84,5 +85,10 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 // exit status as RunProgram does. The name may be of any length: only a typed one is limited.
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors = std::cerr);
+
+// The same for a setup, whose held-out rows the header lists after the fitness cases (the
+// run itself never sees them).
+int RunIntoReportFile(const RunSetup& setup, RandomSource& random, const std::string& fileName, std::ostream& console,
+                      std::ostream& errors = std::cerr);
 
 }  // namespace gep

@@ -104,6 +104,12 @@ const SettingEntry Table[] = {
      "Constant mutation rate: ", {}, false, true},
     {"generator", SettingKind::Generator, &Settings::generator, SettingRule::OnlyWithOthers, 0, 0,
      "Random generator: ", {}, false},
+    // Rows held out of the runs: never in the report's settings (the header lists the
+    // rows themselves), and in the settings text only when they are given.
+    {"test_cases", SettingKind::HeldOutData, std::monostate{}, SettingRule::OnlyWithOthers, 0, 0, {}, {}, false},
+    {"holdout", SettingKind::Number, &Settings::holdout, SettingRule::FractionBelowOne, 0, 0, {}, {}, false},
+    {"split_seed", SettingKind::WholeNumber, &Settings::splitSeed, SettingRule::WholeRange, 0, 2147483647, {}, {},
+     false},
 };
 
 // A number as a problem names it: six significant digits, as a stream writes it.
@@ -211,6 +217,10 @@ bool KeepsRule(const SettingEntry& entry, const Settings& s) {
       return ValidFunctionSet(FieldOf<std::string>(s, entry));
     case SettingRule::UsableConstantRange:
       return ConstantRangeUsable(s);
+    case SettingRule::FractionBelowOne: {
+      const double value = FieldOf<double>(s, entry);
+      return value >= 0.0 && value < 1.0;
+    }
   }
   return true;
 }
@@ -250,6 +260,8 @@ std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, cons
 }  // namespace
 
 std::span<const SettingEntry> SettingTable() { return Table; }
+
+bool ChoosesHeldOutRows(const SettingEntry& entry) { return entry.key == "holdout" || entry.key == "split_seed"; }
 
 const SettingEntry* FindSetting(std::string_view key) {
   const auto found =
@@ -294,6 +306,8 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
       return Text(FieldOf<std::vector<std::int32_t>>(s, entry));
     case SettingKind::Data:
       return std::to_string(data.RowCount()) + " fitness cases";
+    case SettingKind::HeldOutData:
+      return "held-out rows";
     case SettingKind::Generator:
       return Quoted(GeneratorName(FieldOf<GeneratorKind>(s, entry)));
     case SettingKind::NumberRange: {
@@ -343,6 +357,8 @@ std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
     case SettingRule::UsableConstantRange:
       return "[LOW, HIGH], two finite numbers with LOW below HIGH; for whole constants at least one and at most " +
              std::to_string(static_cast<std::int64_t>(WidestWholeRange) + 1) + " whole numbers from LOW to HIGH";
+    case SettingRule::FractionBelowOne:
+      return "a fraction of the cases from 0 up to, not including, 1 (0: none held out)";
   }
   return {};
 }

@@ -30,6 +30,7 @@ enum class SettingKind {
   NumberRange,      // std::array<double, 2>: a low and a high number
   Flag,             // bool
   Data,             // the run's DataSet, held apart from Settings; read from a CSV file
+  HeldOutData,      // the run's held-out rows, held apart from Settings; read from a CSV file
 };
 
 // What the value of a setting may be, whatever the operators do with it. Checks that
@@ -47,6 +48,7 @@ enum class SettingRule {
   DifferentKnownFunctions,// one or more different symbols of FunctionRepertoire
   UsableFitnessCases,     // at least one; finite numbers and a target other than 0
   UsableConstantRange,    // finite, low < high; holding a whole number for whole constants
+  FractionBelowOne,       // from 0 up to, not including, 1
 };
 
 // The field in Settings; none for the data, which a run gets beside its settings.
@@ -77,6 +79,10 @@ struct SettingEntry {
   // value, and left out otherwise (so that every run without them reads as before).
   bool onlyWithConstants = false;
 };
+
+// Whether `entry` is a setting that chooses the rows held out of a run from its cases (the
+// holdout and its seed): a report lists the rows held out, never these settings.
+bool ChoosesHeldOutRows(const SettingEntry& entry);
 
 // The settings in the order of Settings.
 std::span<const SettingEntry> SettingTable();

@@ -46,6 +46,11 @@ struct Settings {
   double constantIndexInversionRate = 0.1;       // a chromosome
   double constantMutationRate = 0.01;            // a constant
   GeneratorKind generator = GeneratorKind::Gep;
+  // Rows of the cases held out of every run, to check its best program on rows it never
+  // saw: this fraction of them (0: none), chosen by a draw of its own seeded with
+  // splitSeed, so every run of a batch or study holds out the same rows.
+  double holdout = 0.0;
+  std::int32_t splitSeed = 1;
 
   bool operator==(const Settings&) const = default;
 

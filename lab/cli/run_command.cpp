@@ -49,7 +49,7 @@ int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& report
                                                  .generations = setup.settings.generationLimit,
                                                  .timeLeft = shown.terminal});
   std::ostream filtered(&filter);
-  const int status = RunIntoReportFile(setup.settings, setup.data, random, reportFile, filtered, errors);
+  const int status = RunIntoReportFile(setup, random, reportFile, filtered, errors);
   filtered.flush();
   if (status == 0 && EndedWithNothingScored(setup, seed, filter)) {
     errors << NothingScoredMessage(filter.InitialDraws()) << std::flush;

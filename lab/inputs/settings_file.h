@@ -15,13 +15,14 @@
 
 namespace gep::lab {
 
-// The settings of the file, valid for a run. Throws SettingsFileError for a file that
+// The settings of the file, valid for a run, with the rows a holdout draws moved from the
+// cases to the held-out rows (HoldOutRows). Throws SettingsFileError for a file that
 // cannot be read, a TOML syntax error (only that one is reported), an unknown key, a
 // value of the wrong type, a CSV file of cases that cannot be used, or settings that
 // ValidateSettings rejects.
 RunSetup ReadSettingsFile(const std::filesystem::path& path);
 
-// The settings of the file as written, with whether it states the generator (gep's
+// The settings of the file as written (every case still in the cases), with whether it states the generator (gep's
 // generator, unless stated otherwise), for a reader that completes the settings (a
 // study) before it chooses the generator. Throws as ReadSettingsFile.
 struct WrittenSettings {
