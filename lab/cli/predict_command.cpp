@@ -76,12 +76,12 @@ DataSet RowsForRun(const DataSet& runData, const CsvColumns& columns, const std:
 // by one.
 std::vector<double> Predictions(const ReportRun& run, const DataSet& rows) {
   if (rows.RowCount() == 0) return {};
-  if (const auto values = EvaluateProgram(run.settings, rows, run.bestProgram)) return *values;
+  if (const auto values = ModelOutputs(run.settings, run.data, rows, run.bestProgram)) return *values;
   std::vector<double> values;
   for (std::size_t row = 0; row < rows.RowCount(); ++row) {
     DataSet one{rows.variableNames, {}, rows.targetName, {1.0}};
     for (const std::vector<double>& column : rows.variables) one.variables.push_back({column[row]});
-    const auto value = EvaluateProgram(run.settings, one, run.bestProgram);
+    const auto value = ModelOutputs(run.settings, run.data, one, run.bestProgram);
     values.push_back(value ? value->front() : std::numeric_limits<double>::quiet_NaN());
   }
   return values;

@@ -34,6 +34,23 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, con
   return evaluator.ModelOutput(codes, &constants, 0);
 }
 
+// `training`: the rows a model fitted around the program's value is fitted on.
+std::optional<std::vector<double>> ModelOutputs(const Settings& settings, [[maybe_unused]] const DataSet& training,
+                                                const DataSet& rows, std::string_view chromosome) {
+  return EvaluateProgram(settings, rows, chromosome);
+}
+
+ProgramFit FitOfProgram(const Settings& settings, const DataSet& training, const DataSet& heldOut,
+                        std::string_view chromosome) {
+  const auto figures = [&](const DataSet& rows) -> std::optional<FitFigures> {
+    if (rows.RowCount() == 0) return std::nullopt;
+    const auto outputs = ModelOutputs(settings, training, rows, chromosome);
+    if (!outputs) return std::nullopt;
+    return FitOf(*outputs, rows.targets);
+  };
+  return {figures(training), figures(heldOut)};
+}
+
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome) {
   const auto output = EvaluateProgram(settings, data, chromosome);
   if (!output) return 0.0;
