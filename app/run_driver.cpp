@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/fixed_program_buffers.h"
+#include "report/constants_text.h"
 #include "app/report_file.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
@@ -105,7 +106,10 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     }
   }
 
-  if (outcome.generationsListed > 0) outcome.bestProgram = SymbolText(symbols, elite);
+  if (outcome.generationsListed > 0) {
+    outcome.bestProgram = SymbolText(symbols, elite);
+    if (!eliteConstants.Empty()) outcome.bestConstants = ConstantsText(eliteConstants, 0);
+  }
   fixedBuffers.ReleaseLevelGrid();
   population.Release();
   symbolic.reset();

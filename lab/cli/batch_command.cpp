@@ -56,7 +56,9 @@ int RunBatchCommand(const RunSetup& setup, const BatchOptions& options, std::ost
   std::string stopReason;
   int status = 0;
   try {
-    const BatchEnd end = RunBatch(setup, options.seeds, options.jobs, callbacks);
+    // Only the CSV file shows the fit of each run's best program.
+    const BestProgramFit fit = csv ? BestProgramFit::Computed : BestProgramFit::Skipped;
+    const BatchEnd end = RunBatch(setup, options.seeds, options.jobs, callbacks, fit);
     progress.Finish();
     if (csv) csv->Close();
     stopReason = StopReason(end, signals.Received());
