@@ -70,6 +70,9 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
       setup.data.variables[0].push_back(0.1);
       setup.data.targets.push_back(1.0 / 3.0);
       break;
+    case SettingKind::HeldOutData:
+      setup.heldOut = gep::OneVariableData("a", {0.2}, "y", {2.0 / 3.0});
+      break;
   }
   // A setting of the constants is written only for a run that has them.
   if (entry.onlyWithConstants) s.constants = 1;
@@ -126,6 +129,9 @@ TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
   EXPECT_NE(written.size(), all.size()) << "the generator is left out at gep's value";
   away.settings.generator = gep::GeneratorKind::LongPeriod;
   away.settings.constants = 3;
+  away.settings.holdout = 0.25;
+  away.settings.splitSeed = 2;
+  away.heldOut = gep::OneVariableData("a", {0.2}, "y", {2.0 / 3.0});
   EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(away))), all);
 }
 
