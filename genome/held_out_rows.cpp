@@ -10,8 +10,6 @@ namespace gep {
 
 namespace {
 
-constexpr std::int32_t DefaultSplitSeed = Settings{}.splitSeed;
-
 // A value of 0 ... n - 1 from one 32-bit value a try, every value equally likely: a
 // value below 2^32 mod n would favour the low places and is drawn again.
 std::uint32_t Below(pcg32& generator, std::uint32_t n) {
@@ -119,7 +117,8 @@ std::vector<SettingsProblem> HeldOutProblems(const RunSetup& setup) {
     problems.push_back({"holdout", holdout,
                         "either holdout (rows of the cases) or test_cases (the rows of another file), not both"});
   }
-  if (s.splitSeed != DefaultSplitSeed && !(s.holdout > 0.0)) {
+  static const std::int32_t defaultSplitSeed = Settings{}.splitSeed;
+  if (s.splitSeed != defaultSplitSeed && !(s.holdout > 0.0)) {
     problems.push_back({"split_seed", std::to_string(s.splitSeed),
                         "the seed of the rows a holdout draws; it needs holdout = a fraction above 0, e.g. 0.25"});
   }

@@ -1,0 +1,35 @@
+// What the fit of a run's best program (its RMSE and R^2 on the training and held-out
+// rows) adds to a batch's run: a batch computes it only for its CSV file.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "genome/held_out_rows.h"
+#include "lab/batches/seed_result.h"
+
+namespace gep::bench {
+namespace {
+
+// gep's settings with a quarter of its ten cases held out.
+RunSetup HoldingOutAQuarter() {
+  RunSetup setup;
+  setup.settings.holdout = 0.25;
+  HoldOutRows(setup);
+  return setup;
+}
+
+// One whole run of gep's settings a step (seeds 1 ... 200 in turn), with the fit of its
+// best program (fit 1) or without it (fit 0).
+void BM_SeedRunAndFit(benchmark::State& state) {
+  const RunSetup setup = HoldingOutAQuarter();
+  const auto fit = state.range(0) == 1 ? lab::BestProgramFit::Computed : lab::BestProgramFit::Skipped;
+  std::uint32_t seed = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(lab::RunSeedQuietly(setup, 1 + seed++ % 200, fit));
+  }
+}
+BENCHMARK(BM_SeedRunAndFit)->ArgName("fit")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace gep::bench
