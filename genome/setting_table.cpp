@@ -108,7 +108,7 @@ const SettingEntry Table[] = {
     // rows themselves), and in the settings text only when they are given.
     {"test_cases", SettingKind::HeldOutData, std::monostate{}, SettingRule::OnlyWithOthers, 0, 0, {}, {}, false},
     {"holdout", SettingKind::Number, &Settings::holdout, SettingRule::FractionBelowOne, 0, 0, {}, {}, false},
-    {"split_seed", SettingKind::WholeNumber, &Settings::splitSeed, SettingRule::WholeRange, 0, 2147483647, {}, {},
+    {"split_seed", SettingKind::WholeNumber, &Settings::splitSeed, SettingRule::WholeRange, 0, 1000000000, {}, {},
      false},
 };
 
