@@ -35,12 +35,12 @@ struct RunOutcome {
   std::int32_t generationsListed = 0;  // generations 0 ... generationsListed - 1 were reported
   double bestFitness = 0.0;            // best fitness of the last listed generation
   std::string bestProgram;             // its best chromosome, as symbols
-  // For a run with constants, that chromosome's domains and constants as a listing writes
-  // them after its symbols (ConstantsText); empty for a run without.
-  std::string bestConstants;
   // The generator's state when the run ended (RandomSource::StateFingerprint): runs of
   // different seeds that end in the same state made the same run.
   std::uint64_t endState = 0;
+  // For a run with constants, that chromosome's domains and constants as a listing writes
+  // them after its symbols (ConstantsText); empty for a run without.
+  std::string bestConstants = {};
 
   bool Succeeded() const { return ending == RunEnding::MaximumFitness; }
   // The generation number in which the maximum fitness was first reached.

@@ -13,7 +13,7 @@ namespace gep::lab {
 struct SeedResult {
   std::uint32_t seed = 0;
   RunOutcome outcome;
-  ProgramFit fit;  // of its best program, on the training rows and the held-out rows
+  ProgramFit fit = {};  // of its best program, on the training rows and the held-out rows
 
   bool operator==(const SeedResult&) const = default;
 };

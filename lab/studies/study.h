@@ -42,7 +42,7 @@ struct StudyRun {
   std::uint32_t seed = 0;
   RunOutcome outcome;
   double seconds = 0.0;  // wall time of the run
-  ProgramFit fit;        // of its best program, on the training and the held-out rows
+  ProgramFit fit = {};   // of its best program, on the training and the held-out rows
 
   // Equal in everything that the configuration and the seed decide.
   bool SameResult(const StudyRun& other) const {
