@@ -93,12 +93,12 @@ std::string AsSettingsFile(const std::string& text, const gep::RunSetup& setup, 
   for (const std::string& line : Lines(text)) {
     const std::string key = line.substr(0, line.find(" = "));
     const SettingEntry* entry = gep::FindSetting(key);
-    if (entry != nullptr && entry->kind == SettingKind::Data) {
+    if (entry != nullptr && (entry->kind == SettingKind::Data || entry->kind == SettingKind::HeldOutData)) {
+      const gep::DataSet& data = entry->kind == SettingKind::Data ? setup.data : setup.heldOut;
       std::ofstream csv(folder / (key + ".csv"), std::ios::binary);
-      csv << setup.data.variableNames[0] << ',' << setup.data.targetName << '\n';
-      for (std::size_t row = 0; row < setup.data.RowCount(); ++row) {
-        csv << gep::lab::ExactNumber(setup.data.variables[0][row]) << ','
-            << gep::lab::ExactNumber(setup.data.targets[row]) << '\n';
+      csv << data.variableNames[0] << ',' << data.targetName << '\n';
+      for (std::size_t row = 0; row < data.RowCount(); ++row) {
+        csv << gep::lab::ExactNumber(data.variables[0][row]) << ',' << gep::lab::ExactNumber(data.targets[row]) << '\n';
       }
       file += key + " = \"" + key + ".csv\"\n";
     } else {
