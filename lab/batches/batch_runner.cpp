@@ -57,9 +57,8 @@ BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const B
   return RunTasks(range.Count(), jobs, runTask, name, inArrivalOrder);
 }
 
-BatchEnd RunBatch(const RunSetup& setup, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks,
-                  BestProgramFit fit) {
-  const SeedRunner run = [&setup, fit](std::uint32_t seed) { return RunSeedQuietly(setup, seed, fit); };
+BatchEnd RunBatch(const RunSetup& setup, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks) {
+  const SeedRunner run = [&setup](std::uint32_t seed) { return RunSeedQuietly(setup, seed); };
   return RunSeeds(range, jobs, run, callbacks);
 }
 

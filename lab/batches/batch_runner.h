@@ -40,9 +40,8 @@ struct BatchCallbacks {
 BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const BatchCallbacks& callbacks);
 
 // RunSeeds with the whole quiet run of `setup` for each seed, each with the fit of its
-// best program unless skipped.
-BatchEnd RunBatch(const RunSetup& setup, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks,
-                  BestProgramFit fit = BestProgramFit::Computed);
+// best program.
+BatchEnd RunBatch(const RunSetup& setup, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks);
 
 // Every result of the batch, in seed order; throws BatchError when a run fails.
 std::vector<SeedResult> CollectBatch(const RunSetup& setup, SeedRange range, unsigned jobs);

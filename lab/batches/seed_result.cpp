@@ -17,9 +17,9 @@ ProgramFit FitOfBestProgram(const RunSetup& setup, const RunOutcome& outcome) {
   return FitOfProgram(setup.settings, setup.data, setup.heldOut, outcome.bestProgram + outcome.bestConstants);
 }
 
-SeedResult RunSeedQuietly(const RunSetup& setup, std::uint32_t seed, BestProgramFit fit) {
+SeedResult RunSeedQuietly(const RunSetup& setup, std::uint32_t seed) {
   SeedResult result{seed, RunQuietly(setup.settings, setup.data, seed, ThreadEvaluator(setup)), {}};
-  if (fit == BestProgramFit::Computed) result.fit = FitOfBestProgram(setup, result.outcome);
+  result.fit = FitOfBestProgram(setup, result.outcome);
   return result;
 }
 

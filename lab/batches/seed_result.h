@@ -25,17 +25,13 @@ struct SeedResult {
 // outcomes; threads never share one.
 PopulationEvaluator& ThreadEvaluator(const RunSetup& setup);
 
-// Whether a run's result carries the fit of its best program: it costs an evaluation of
-// the program on every row, which a batch without a CSV file never shows.
-enum class BestProgramFit { Computed, Skipped };
-
 // The fit of the best program of `outcome` on the setup's training and held-out rows;
 // none for a run that listed no generation.
 ProgramFit FitOfBestProgram(const RunSetup& setup, const RunOutcome& outcome);
 
 // The whole run of `seed` under `settings`, without a report file or console, with the
-// thread's evaluator, and the fit of its best program unless skipped. Any number of
-// threads may call it at once.
-SeedResult RunSeedQuietly(const RunSetup& setup, std::uint32_t seed, BestProgramFit fit = BestProgramFit::Computed);
+// thread's evaluator, and the fit of its best program (about 2 % of a run of gep's
+// settings: bench/best_program_fit_bench.cpp). Any number of threads may call it at once.
+SeedResult RunSeedQuietly(const RunSetup& setup, std::uint32_t seed);
 
 }  // namespace gep::lab

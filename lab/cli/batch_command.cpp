@@ -56,9 +56,7 @@ int RunBatchCommand(const RunSetup& setup, const BatchOptions& options, std::ost
   std::string stopReason;
   int status = 0;
   try {
-    // Only the CSV file shows the fit of each run's best program.
-    const BestProgramFit fit = csv ? BestProgramFit::Computed : BestProgramFit::Skipped;
-    const BatchEnd end = RunBatch(setup, options.seeds, options.jobs, callbacks, fit);
+    const BatchEnd end = RunBatch(setup, options.seeds, options.jobs, callbacks);
     progress.Finish();
     if (csv) csv->Close();
     stopReason = StopReason(end, signals.Received());
