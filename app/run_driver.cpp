@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/fixed_program_buffers.h"
+#include "report/constants_text.h"
 #include "app/report_file.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
@@ -122,7 +123,10 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     }
   }
 
-  if (outcome.generationsListed > 0) outcome.bestProgram = SymbolText(symbols, elite);
+  if (outcome.generationsListed > 0) {
+    outcome.bestProgram = SymbolText(symbols, elite);
+    if (!eliteConstants.Empty()) outcome.bestConstants = ConstantsText(eliteConstants, 0);
+  }
   fixedBuffers.ReleaseLevelGrid();
   population.Release();
   symbolic.reset();
@@ -181,6 +185,13 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors, const GenerationWatch& watch) {
+  return RunIntoReportFile(RunSetup{settings, data, DataSet{}}, random, fileName, console, errors, watch);
+}
+
+int RunIntoReportFile(const RunSetup& setup, RandomSource& random, const std::string& fileName, std::ostream& console,
+                      std::ostream& errors, const GenerationWatch& watch) {
+  const Settings& settings = setup.settings;
+  const DataSet& data = setup.data;
 
   ReportFileBuffer reportFile;
   const bool opened = reportFile.Open(fileName);
@@ -189,7 +200,7 @@ int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSourc
   if (!opened) writer.WriteOpenFailure(fileName);
 
   try {
-    writer.WriteReportHeader(data);
+    writer.WriteReportHeader(data, setup.heldOut);
     PopulationEvaluator evaluator(settings, data);
     PerformRun(settings, data, random, writer, evaluator, &fileName, watch);
   } catch (const AllocationFailure& failure) {

@@ -9,6 +9,7 @@
 
 #include "evaluation/evaluate_population.h"
 #include "genome/random_source.h"
+#include "genome/run_setup.h"
 #include "genome/settings.h"
 #include "report/report_writer.h"
 
@@ -51,6 +52,9 @@ struct RunOutcome {
   // The generator's state when the run ended (RandomSource::StateFingerprint): runs of
   // different seeds that end in the same state made the same run.
   std::uint64_t endState = 0;
+  // For a run with constants, that chromosome's domains and constants as a listing writes
+  // them after its symbols (ConstantsText); empty for a run without.
+  std::string bestConstants = {};
 
   bool Succeeded() const { return ending == RunEnding::MaximumFitness; }
   // The generation number in which the maximum fitness was first reached.
@@ -100,5 +104,10 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 // `watch`, when given, sees every listed generation and may stop the run (PerformRun).
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
                       std::ostream& console, std::ostream& errors = std::cerr, const GenerationWatch& watch = {});
+
+// The same for a setup, whose held-out rows the header lists after the fitness cases (the
+// run itself never sees them).
+int RunIntoReportFile(const RunSetup& setup, RandomSource& random, const std::string& fileName, std::ostream& console,
+                      std::ostream& errors = std::cerr, const GenerationWatch& watch = {});
 
 }  // namespace gep

@@ -110,6 +110,12 @@ const SettingEntry Table[] = {
      static_cast<std::int32_t>(LargestPopulation), "Fitted chromosomes: ", {}, false},
     {"generator", SettingKind::Generator, &Settings::generator, SettingRule::OnlyWithOthers, 0, 0,
      "Random generator: ", {}, false},
+    // Rows held out of the runs: never in the report's settings (the header lists the
+    // rows themselves), and in the settings text only when they are given.
+    {"test_cases", SettingKind::HeldOutData, std::monostate{}, SettingRule::OnlyWithOthers, 0, 0, {}, {}, false},
+    {"holdout", SettingKind::Number, &Settings::holdout, SettingRule::FractionBelowOne, 0, 0, {}, {}, false},
+    {"split_seed", SettingKind::WholeNumber, &Settings::splitSeed, SettingRule::WholeRange, 0, 1000000000, {}, {},
+     false},
 };
 
 // A number as a problem names it: six significant digits, as a stream writes it.
@@ -221,6 +227,10 @@ bool KeepsRule(const SettingEntry& entry, const Settings& s) {
       const std::string& value = FieldOf<std::string>(s, entry);
       return std::find(entry.choices.begin(), entry.choices.end(), value) != entry.choices.end();
     }
+    case SettingRule::FractionBelowOne: {
+      const double value = FieldOf<double>(s, entry);
+      return value >= 0.0 && value < 1.0;
+    }
   }
   return true;
 }
@@ -262,6 +272,8 @@ std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, cons
 }  // namespace
 
 std::span<const SettingEntry> SettingTable() { return Table; }
+
+bool ChoosesHeldOutRows(const SettingEntry& entry) { return entry.key == "holdout" || entry.key == "split_seed"; }
 
 const SettingEntry* FindSetting(std::string_view key) {
   const auto found =
@@ -317,6 +329,8 @@ std::string ProblemValueText(const SettingEntry& entry, const Settings& s, const
       return Text(FieldOf<std::vector<std::int32_t>>(s, entry));
     case SettingKind::Data:
       return std::to_string(data.RowCount()) + " fitness cases";
+    case SettingKind::HeldOutData:
+      return "held-out rows";
     case SettingKind::Generator:
       return Quoted(GeneratorName(FieldOf<GeneratorKind>(s, entry)));
     case SettingKind::NumberRange: {
@@ -375,6 +389,8 @@ std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
       for (const std::string_view choice : entry.choices) list.append(list.empty() ? "" : ", ").append(Quoted(choice));
       return "one of " + list;
     }
+    case SettingRule::FractionBelowOne:
+      return "a fraction of the cases from 0 up to, not including, 1 (0: none held out)";
   }
   return {};
 }

@@ -31,6 +31,7 @@ enum class SettingKind {
   Flag,             // bool
   Choice,           // std::string, one of the entry's `choices`
   Data,             // the run's DataSet, held apart from Settings; read from a CSV file
+  HeldOutData,      // the run's held-out rows, held apart from Settings; read from a CSV file
 };
 
 // What the value of a setting may be, whatever the operators do with it. Checks that
@@ -49,6 +50,7 @@ enum class SettingRule {
   UsableFitnessCases,     // at least one; finite numbers and a target other than 0
   UsableConstantRange,    // finite, low < high; holding a whole number for whole constants
   OneOfChoices,           // one of the entry's `choices`
+  FractionBelowOne,       // from 0 up to, not including, 1
 };
 
 // The field in Settings; none for the data, which a run gets beside its settings.
@@ -84,6 +86,10 @@ struct SettingEntry {
   // gep's value: a header line that every report has always had, written from the setting.
   bool alwaysInHeader = false;
 };
+
+// Whether `entry` is a setting that chooses the rows held out of a run from its cases (the
+// holdout and its seed): a report lists the rows held out, never these settings.
+bool ChoosesHeldOutRows(const SettingEntry& entry);
 
 // The settings in the order of Settings.
 std::span<const SettingEntry> SettingTable();

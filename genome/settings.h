@@ -60,6 +60,11 @@ struct Settings {
   std::string constantFitting{ConstantFittingNames[0]};    // one of ConstantFittingNames
   std::int32_t fittedChromosomes = 1;  // least squares: the best chromosomes refined a generation
   GeneratorKind generator = GeneratorKind::Gep;
+  // Rows of the cases held out of every run, to check its best program on rows it never
+  // saw: this fraction of them (0: none), chosen by a draw of its own seeded with
+  // splitSeed, so every run of a batch or study holds out the same rows.
+  double holdout = 0.0;
+  std::int32_t splitSeed = 1;
 
   bool operator==(const Settings&) const = default;
 

@@ -53,6 +53,7 @@ const HeaderLine Layout[] = {
     {HeaderLineKind::Columns, "cases"},
     {HeaderLineKind::Cases, "cases"},
     Blank,
+    {HeaderLineKind::HeldOutCases, "test_cases"},
     {HeaderLineKind::Text, "Function and terminal set: "},
     {HeaderLineKind::SymbolSet, "functions"},
     Blank,

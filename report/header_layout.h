@@ -24,6 +24,8 @@ enum class HeaderLineKind {
   Cases,      // a line a fitness case: each input right-aligned in 7 columns and followed by a
               // tab, two blanks, the target
   SymbolSet,  // each function and then the terminal, each followed by two blanks
+  HeldOutCases,  // only for a run with held-out rows: HeldOutCasesLine, a line a held-out row
+                 // written as the fitness cases are, and a blank line
 };
 
 struct DerivedLine {

@@ -7,6 +7,8 @@
 namespace gep {
 
 inline constexpr std::string_view HeaderFirstLine = "Fitness cases: ";
+// The label of the rows held out of a run, listed after the fitness cases when it has any.
+inline constexpr std::string_view HeldOutCasesLine = "Held-out cases: ";
 inline constexpr std::string_view GenerationPrefix = "Generation N: ";
 inline constexpr std::string_view BestOfRunLine = "Best of run: ";
 // The line after the best program of a run with linear scaling: its a and b, the program

@@ -76,6 +76,7 @@ void WriteSettingValue(std::ostream& out, const SettingEntry& entry, const Setti
     case SettingKind::FunctionSymbols:
     case SettingKind::Letter:
     case SettingKind::Data:
+    case SettingKind::HeldOutData:
       break;  // shown in lines of their own layout, never on a setting line
   }
 }
@@ -97,7 +98,7 @@ ReportWriter::ReportWriter(const Settings& settings, std::ostream* report, std::
 
 void ReportWriter::EndReportLine() { *report_ << '\n' << std::flush; }
 
-void ReportWriter::WriteReportHeader(const DataSet& data) {
+void ReportWriter::WriteReportHeader(const DataSet& data, const DataSet& heldOut) {
   if (report_ == nullptr) return;
   std::ostream& out = *report_;
   const Settings& s = settings_;
@@ -142,18 +143,30 @@ void ReportWriter::WriteReportHeader(const DataSet& data) {
         break;
       case HeaderLineKind::Cases:
         // A line a case; the blank line after them is the layout's next line.
-        for (std::size_t row = 0; row < data.RowCount(); ++row) {
-          for (const std::vector<double>& column : data.variables) out << std::setw(7) << column[row] << "\t";
-          out << "  " << data.targets[row];
-          EndReportLine();
-        }
+        WriteCaseLines(data);
         continue;
+      case HeaderLineKind::HeldOutCases:
+        // No line at all for a run without held-out rows: its header stays as it was.
+        if (heldOut.RowCount() == 0) continue;
+        out << HeldOutCasesLine;
+        EndReportLine();
+        WriteCaseLines(heldOut);
+        break;
       case HeaderLineKind::SymbolSet: {
         const SymbolSet symbols = SymbolsOf(s, data);  // the table lives in the set: keep it for the loop
         for (char symbol : symbols.Table()) out << symbol << "  ";
         break;
       }
     }
+    EndReportLine();
+  }
+}
+
+void ReportWriter::WriteCaseLines(const DataSet& rows) {
+  std::ostream& out = *report_;
+  for (std::size_t row = 0; row < rows.RowCount(); ++row) {
+    for (const std::vector<double>& column : rows.variables) out << std::setw(7) << column[row] << "\t";
+    out << "  " << rows.targets[row];
     EndReportLine();
   }
 }

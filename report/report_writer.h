@@ -17,8 +17,9 @@ class ReportWriter {
   // A null stream receives nothing, and nothing is composed for it.
   ReportWriter(const Settings& settings, std::ostream* report, std::ostream* console);
 
-  // The settings, and the data the run fits: its variable's values and the targets.
-  void WriteReportHeader(const DataSet& data);
+  // The settings, and the data the run fits: its variable's values and the targets; the
+  // rows held out of the run, when it has any, after them.
+  void WriteReportHeader(const DataSet& data, const DataSet& heldOut = {});
   void WriteProgressLine(std::int32_t k);
   // Sets 7 significant digits on the report stream; they stay set for the rest of it.
   // For a run with constants, each chromosome's codes are followed by its genes'
@@ -39,6 +40,8 @@ class ReportWriter {
 
  private:
   void EndReportLine();
+  // A line a row: each input right-aligned in 7 columns and a tab, two blanks, the target.
+  void WriteCaseLines(const DataSet& rows);
 
   const Settings& settings_;
   std::ostream* report_;

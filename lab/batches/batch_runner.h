@@ -39,7 +39,8 @@ struct BatchCallbacks {
 // Throws BatchError when no worker thread can be started.
 BatchEnd RunSeeds(SeedRange range, unsigned jobs, const SeedRunner& run, const BatchCallbacks& callbacks);
 
-// RunSeeds with the whole quiet run of `setup` for each seed.
+// RunSeeds with the whole quiet run of `setup` for each seed, each with the fit of its
+// best program.
 BatchEnd RunBatch(const RunSetup& setup, SeedRange range, unsigned jobs, const BatchCallbacks& callbacks);
 
 // Every result of the batch, in seed order; throws BatchError when a run fails.

@@ -107,15 +107,31 @@ void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostre
 }
 
 void WriteCsvHeader(std::ostream& out) {
-  out << "seed,generations,final_best_fitness,success,success_generation,best_program\n";
+  out << "seed,generations,final_best_fitness,success,success_generation,best_program,"
+         "training_rmse,training_r2,heldout_rmse,heldout_r2\n";
 }
+
+namespace {
+
+// ",RMSE,R2" exactly, or ",," without figures.
+void WriteFitFields(const std::optional<FitFigures>& figures, std::ostream& out) {
+  out << ',';
+  if (figures) out << ExactNumber(figures->rmse);
+  out << ',';
+  if (figures) out << ExactNumber(figures->rSquared);
+}
+
+}  // namespace
 
 void WriteCsvRow(const SeedResult& result, std::ostream& out) {
   const auto generation = result.outcome.SuccessGeneration();
   out << result.seed << ',' << result.outcome.generationsListed << ','
       << ExactNumber(result.outcome.bestFitness) << ',' << (generation ? 1 : 0) << ',';
   if (generation) out << *generation;
-  out << ',' << result.outcome.bestProgram << '\n';
+  out << ',' << result.outcome.bestProgram;
+  WriteFitFields(result.fit.training, out);
+  WriteFitFields(result.fit.heldOut, out);
+  out << '\n';
 }
 
 void WriteCsv(std::span<const SeedResult> results, std::ostream& out) {

@@ -58,7 +58,8 @@ void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostre
 
 // The CSV table: a header line, then one row per result: seed, generations, final best
 // fitness (exact shortest form), success (1 or 0), generation of success (empty without
-// one), program.
+// one), program, then the best program's RMSE and R^2 on the training rows and on the
+// held-out rows (exact; empty without held-out rows, or where the program has no value).
 void WriteCsvHeader(std::ostream& out);
 void WriteCsvRow(const SeedResult& result, std::ostream& out);
 void WriteCsv(std::span<const SeedResult> results, std::ostream& out);

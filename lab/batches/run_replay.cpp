@@ -11,7 +11,7 @@ namespace gep::lab {
 ReplayedReport ReplayReport(const RunSetup& setup, std::uint32_t seed) {
   std::ostringstream report;
   ReportWriter writer(setup.settings, &report, nullptr);
-  writer.WriteReportHeader(setup.data);
+  writer.WriteReportHeader(setup.data, setup.heldOut);
   ReplayedReport replayed;
   replayed.header = report.str();
   report.str("");

@@ -6,12 +6,14 @@
 
 #include "app/run_driver.h"
 #include "genome/run_setup.h"
+#include "lab/reports/fit_figures.h"
 
 namespace gep::lab {
 
 struct SeedResult {
   std::uint32_t seed = 0;
   RunOutcome outcome;
+  ProgramFit fit = {};  // of its best program, on the training rows and the held-out rows
 
   bool operator==(const SeedResult&) const = default;
 };
@@ -23,8 +25,13 @@ struct SeedResult {
 // outcomes; threads never share one.
 PopulationEvaluator& ThreadEvaluator(const RunSetup& setup);
 
+// The fit of the best program of `outcome` on the setup's training and held-out rows;
+// none for a run that listed no generation.
+ProgramFit FitOfBestProgram(const RunSetup& setup, const RunOutcome& outcome);
+
 // The whole run of `seed` under `settings`, without a report file or console, with the
-// thread's evaluator. Any number of threads may call it at once.
+// thread's evaluator, and the fit of its best program (about 2 % of a run of gep's
+// settings: bench/best_program_fit_bench.cpp). Any number of threads may call it at once.
 SeedResult RunSeedQuietly(const RunSetup& setup, std::uint32_t seed);
 
 }  // namespace gep::lab

@@ -57,7 +57,7 @@ int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& report
     filter.NoteBestFitness(figures.bestFitness);
     return signals.Received() == 0;
   };
-  int status = RunIntoReportFile(setup.settings, setup.data, random, reportFile, filtered, errors, watch);
+  int status = RunIntoReportFile(setup, random, reportFile, filtered, errors, watch);
   filtered.flush();
   if (const int signal = signals.Received(); signal != 0) {
     errors << "Interrupted by " << StopSignalName(signal) << ": the report ends after generation "

@@ -111,7 +111,7 @@ int FindSeedCommand(const SeedOptions& options, std::ostream& out, std::ostream&
   const std::string which = "run " + std::to_string(number) + " of " + file;
   // The search replays gep's own settings; a run of other settings (gep-lab run
   // --settings) has no seed among gep's runs, and searching them would only take time.
-  if (RunSetup{run.settings, run.data} != RunSetup{}) {
+  if (RunSetup{run.settings, run.data, run.heldOut} != RunSetup{}) {
     out << "No seed can be found for " << which
         << ": its header states settings other than gep's, and seeds are found for gep's own runs.\n";
     return NotFoundStatus;

@@ -40,10 +40,10 @@ void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out)
 
 // The fitness cases of the report's header, each beside the program's value there: a
 // column a variable (named by its column, or by its terminal for one variable), the target
-// and the program (a + b*(sum of the genes) with linear scaling).
-void DescribeValues(const ReportRun& run, std::ostream& out) {
-  const DataSet& data = run.data;
-  const auto values = ProgramValues(run.settings, data, run.bestProgram, run.linearScaling);
+// and the program.
+// The rows with each variable, the target and the model's output, under `title`.
+void DescribeValues(const ReportRun& run, const DataSet& data, std::string_view title, std::ostream& out) {
+  const auto values = ModelOutputs(run.settings, run.data, data, run.bestProgram);
   const std::size_t variables = data.VariableCount();
   std::vector<std::vector<std::string>> rows(1);
   for (const std::string& name : data.variableNames) rows.front().push_back(name);
@@ -59,12 +59,30 @@ void DescribeValues(const ReportRun& run, std::ostream& out) {
   for (const auto& row : rows) {
     for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], row[c].size() + 2);
   }
-  out << "  Fitness cases:\n";
+  out << "  " << title << ":\n";
   for (const auto& row : rows) {
     out << "    ";
     for (std::size_t c = 0; c < row.size(); ++c) out << std::setw(static_cast<int>(widths[c])) << row[c];
     out << '\n';
   }
+}
+
+// "RMSE 0.01234, R^2 0.9998 on the 8 training rows", or why there are no figures.
+std::string FitLine(const std::optional<FitFigures>& figures, std::size_t rows, std::string_view which) {
+  const std::string of = std::to_string(rows) + " " + std::string(which) + (rows == 1 ? " row" : " rows");
+  if (!figures) return "none on the " + of + ": the program has no value at one of them";
+  return "RMSE " + ListingFigure(figures->rmse) + ", R^2 " + ListingFigure(figures->rSquared) + " on the " + of;
+}
+
+// The fitness cases with the program's values, then the held-out rows (when the run has
+// any), then how close the program comes on each.
+void DescribeFit(const ReportRun& run, std::ostream& out) {
+  DescribeValues(run, run.data, "Fitness cases", out);
+  const bool heldOut = run.heldOut.RowCount() > 0;
+  if (heldOut) DescribeValues(run, run.heldOut, "Held-out rows (never seen by the run)", out);
+  const ProgramFit fit = FitOfProgram(run.settings, run.data, run.heldOut, run.bestProgram);
+  out << "  Fit: " << FitLine(fit.training, run.data.RowCount(), "training") << '\n';
+  if (heldOut) out << "  Fit: " << FitLine(fit.heldOut, run.heldOut.RowCount(), "held-out") << '\n';
 }
 
 // The names formulas give the terminals: their columns' names for data of several
@@ -121,7 +139,7 @@ void DescribeProgram(const ReportRun& run, std::ostream& out) {
   } else {
     out << "  Simplified (GiNaC): not simplified, shown as it stands (" << formula.note << ")\n";
   }
-  DescribeValues(run, out);
+  DescribeFit(run, out);
 }
 
 void WritePlot(const ReportRun& run, std::size_t number, const ShowOptions& options) {

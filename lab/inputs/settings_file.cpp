@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "genome/held_out_rows.h"
 #include "lab/inputs/settings_keys.h"
 #include "lab/inputs/toml_file.h"
 
@@ -13,7 +14,9 @@ namespace {
 // its default has none. A key that could not be read is already told.
 std::vector<SettingsFileProblem> ProblemsOfValue(const RunSetup& setup, const SettingsKeysReading& reading) {
   std::vector<SettingsFileProblem> problems;
-  for (const SettingsProblem& problem : ValidateSettings(setup.settings, setup.data)) {
+  std::vector<SettingsProblem> found = ValidateSettings(setup.settings, setup.data);
+  for (SettingsProblem& problem : HeldOutProblems(setup)) found.push_back(std::move(problem));
+  for (const SettingsProblem& problem : found) {
     if (reading.unreadKeys.contains(problem.setting)) continue;
     const auto line = reading.lineOfKey.find(problem.setting);
     if (line != reading.lineOfKey.end()) {
@@ -42,6 +45,7 @@ WrittenSettings ReadWrittenSettingsFile(const std::filesystem::path& path) {
 RunSetup ReadSettingsFile(const std::filesystem::path& path) {
   WrittenSettings written = ReadWrittenSettingsFile(path);
   if (!written.statesGenerator) written.setup.settings.generator = GeneratorWhenUnstated({&written.setup, 1});
+  HoldOutRows(written.setup);
   return written.setup;
 }
 

@@ -17,7 +17,8 @@
 
 namespace gep::lab {
 
-// The settings of the file, valid for a run. Throws SettingsFileError for a file that
+// The settings of the file, valid for a run, with the rows a holdout draws moved from the
+// cases to the held-out rows (HoldOutRows). Throws SettingsFileError for a file that
 // cannot be read, a TOML syntax error (only that one is reported), an unknown key, a
 // value of the wrong type, a CSV file of cases that cannot be used, or settings that
 // ValidateSettings rejects.
@@ -30,7 +31,7 @@ RunSetup ReadSettingsFile(const std::filesystem::path& path);
 // SettingsFileError naming `name` for every problem, each in a file's words.
 RunSetup ReadSettingsTable(const toml::table& table, const DataSet& data, const std::string& name);
 
-// The settings of the file as written, with whether it states the generator (gep's
+// The settings of the file as written (every case still in the cases), with whether it states the generator (gep's
 // generator, unless stated otherwise), for a reader that completes the settings (a
 // study) before it chooses the generator. Throws as ReadSettingsFile.
 struct WrittenSettings {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "genome/held_out_rows.h"
 #include "genome/setting_table.h"
 #include "lab/inputs/fitness_cases_csv.h"
 #include "lab/inputs/input_files.h"
@@ -158,6 +159,29 @@ Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, c
   return std::nullopt;
 }
 
+// `test_cases` names a CSV file of held-out rows, relative to the folder of the file that
+// names it, with the columns of the cases (read before it: keys come in name order) and
+// their target.
+Allowed ReadTestCases(const toml::node& node, const std::filesystem::path& folder, RunSetup& setup) {
+  const auto* text = node.as_string();
+  if (text == nullptr) return "the path of a CSV file of held-out rows, relative to the settings file";
+  DataSet rows;
+  try {
+    rows = ReadFitnessCasesCsv(folder / text->get(), setup.data.targetName);
+  } catch (const FitnessCasesError& error) {
+    return error.what();
+  } catch (const UnknownTargetError& error) {
+    std::string columns;
+    for (const std::string& column : error.Columns()) columns.append(columns.empty() ? "" : ", ").append(column);
+    return text->get() + " has no column " + setup.data.targetName + ", the target of the cases (its columns: " +
+           columns + "): " + ColumnsAllowed(setup.data);
+  }
+  const std::string difference = HeldOutColumnDifference(setup.data, rows);
+  if (!difference.empty()) return text->get() + ": " + difference + ": " + ColumnsAllowed(setup.data);
+  setup.heldOut = std::move(rows);
+  return std::nullopt;
+}
+
 // The columns of data, its variables and then its target: the ones `target` may name when
 // the table gives no `cases` (gep's own cases, or those of a study's settings file).
 std::vector<std::string> ColumnsOf(const DataSet& data) {
@@ -225,6 +249,8 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
       return ReadLengths(node, FieldOf<std::vector<std::int32_t>>(settings, entry));
     case SettingKind::Data:
       return ReadCases(node, folder, target, setup.data);
+    case SettingKind::HeldOutData:
+      return ReadTestCases(node, folder, setup);
     case SettingKind::Generator:
       return ReadGenerator(node, FieldOf<GeneratorKind>(settings, entry));
     case SettingKind::NumberRange:

@@ -61,6 +61,8 @@ std::string ValueText(const SettingEntry& entry, const RunSetup& setup) {
       return Lengths(FieldOf<std::vector<std::int32_t>>(s, entry));
     case SettingKind::Data:
       return Cases(setup.data);
+    case SettingKind::HeldOutData:
+      return Cases(setup.heldOut);
     case SettingKind::Generator:
       return Quoted(std::string(GeneratorName(FieldOf<GeneratorKind>(s, entry))));
     case SettingKind::NumberRange: {
@@ -83,6 +85,8 @@ std::string SettingsText(const RunSetup& setup) {
   std::string text;
   for (const SettingEntry& entry : SettingTable()) {
     if (!IsWritten(entry, setup.settings)) continue;
+    // Held-out rows only when there are any, so the text of a study without them stays.
+    if (entry.kind == SettingKind::HeldOutData && !setup.HasHeldOutRows()) continue;
     text.append(entry.key).append(" = ").append(ValueText(entry, setup)) += '\n';
   }
   return text;

@@ -49,6 +49,28 @@ std::vector<double> ProgramValuesByRow(const Settings& settings, const DataSet& 
   return values;
 }
 
+// `training`: the rows a run with linear scaling fitted a and b on.
+std::optional<std::vector<double>> ModelOutputs(const Settings& settings, const DataSet& training,
+                                                const DataSet& rows, std::string_view chromosome) {
+  std::optional<LinearScaling> scaling;
+  if (settings.Fitting() == ConstantFitting::LinearScaling) {
+    scaling = ProgramScaling(settings, training, chromosome);
+    if (!scaling) return std::nullopt;
+  }
+  return ProgramValues(settings, rows, chromosome, scaling);
+}
+
+ProgramFit FitOfProgram(const Settings& settings, const DataSet& training, const DataSet& heldOut,
+                        std::string_view chromosome) {
+  const auto figures = [&](const DataSet& rows) -> std::optional<FitFigures> {
+    if (rows.RowCount() == 0) return std::nullopt;
+    const auto outputs = ModelOutputs(settings, training, rows, chromosome);
+    if (!outputs) return std::nullopt;
+    return FitOf(*outputs, rows.targets);
+  };
+  return {figures(training), figures(heldOut)};
+}
+
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome) {
   const auto output = EvaluateProgram(settings, data, chromosome);
   if (!output) return 0.0;

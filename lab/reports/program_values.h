@@ -7,6 +7,7 @@
 
 #include "evaluation/linear_scaling.h"
 #include "genome/settings.h"
+#include "lab/reports/fit_figures.h"
 
 namespace gep::lab {
 
@@ -26,9 +27,21 @@ std::optional<std::vector<double>> EvaluateProgram(const Settings& settings, con
 std::vector<double> ProgramValuesByRow(const Settings& settings, const DataSet& data, std::string_view chromosome,
                                        const std::optional<LinearScaling>& scaling = std::nullopt);
 
+// The model a best program gives: its outputs at each row of `rows`, for a run that fit
+// the rows `training`. Every figure of a best program (show's values, the fit on training
+// and held-out rows) is computed here: the program's value (EvaluateProgram), and for a
+// run with linear scaling a + b*that value with a and b fitted on `training`; nothing when
+// it has none at some row. Throws as EvaluateProgram.
+std::optional<std::vector<double>> ModelOutputs(const Settings& settings, const DataSet& training,
+                                                const DataSet& rows, std::string_view chromosome);
+
+// The fit of the model of `chromosome` on the training rows and on the held-out rows (none
+// without them). Throws as EvaluateProgram.
+ProgramFit FitOfProgram(const Settings& settings, const DataSet& training, const DataSet& heldOut,
+                        std::string_view chromosome);
+
 // The chromosome's fitness on `data` as the run scores it (0 for an invalid one), exact
 // where a listing rounds it to 7 significant digits. Throws as EvaluateProgram.
-
 double ProgramFitness(const Settings& settings, const DataSet& data, std::string_view chromosome);
 
 // The a and b linear scaling gives the chromosome on `data` (its model output against

@@ -119,6 +119,7 @@ void ReportHeaderReader::ReadSetting(const SettingEntry& entry, std::string_view
     case SettingKind::FunctionSymbols:
     case SettingKind::Letter:
     case SettingKind::Data:
+    case SettingKind::HeldOutData:
       break;  // shown in lines of their own layout, never on a setting line
   }
   // The derived lines are computed from whole numbers such as the head: one outside its
@@ -210,9 +211,9 @@ bool ReportHeaderReader::ReadColumn(std::string_view line, std::size_t number) {
   return true;
 }
 
-void ReportHeaderReader::ReadCase(std::string_view line, std::size_t number) {
+void ReportHeaderReader::ReadCase(std::string_view line, std::size_t number, DataSet& rows) {
   // Each input right-aligned in 7 columns and followed by a tab, then two blanks, the target.
-  const std::size_t inputs = data_.VariableCount();
+  const std::size_t inputs = rows.VariableCount();
   const std::string shape = inputs == 1 ? "input, a tab, two blanks, target" : "each input and a tab, two blanks, target";
   std::vector<double> values;
   std::string_view rest = line;
@@ -236,11 +237,29 @@ void ReportHeaderReader::ReadCase(std::string_view line, std::size_t number) {
   const double target = ParseNumber(rest.substr(2), number, "target", 0.0);
   const bool finite = std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
   if (!finite || !std::isfinite(target) || target == 0.0) {
-    Fail(number, "fitness case " + std::to_string(data_.RowCount() + 1) +
+    Fail(number, std::string(&rows == &heldOut_ ? "held-out row " : "fitness case ") +
+                     std::to_string(rows.RowCount() + 1) +
                      " is not one a run can have: finite numbers and a target other than 0");
   }
-  for (std::size_t v = 0; v < inputs; ++v) data_.variables[v].push_back(values[v]);
-  data_.targets.push_back(target);
+  for (std::size_t v = 0; v < inputs; ++v) rows.variables[v].push_back(values[v]);
+  rows.targets.push_back(target);
+}
+
+// The label of the held-out rows, then a row a line up to a blank line; true once that
+// blank line is read. A line other than the label: the header has no held-out rows.
+bool ReportHeaderReader::ReadHeldOut(std::string_view line, std::size_t number) {
+  if (!inHeldOut_) {
+    inHeldOut_ = true;
+    heldOut_ = DataSet{data_.variableNames, std::vector<std::vector<double>>(data_.VariableCount()),
+                       data_.targetName, {}};
+    return false;
+  }
+  if (line.empty()) {
+    if (heldOut_.RowCount() == 0) Fail(number, "the held-out rows' label is followed by no row");
+    return true;
+  }
+  ReadCase(line, number, heldOut_);
+  return false;
 }
 
 void ReportHeaderReader::ReadSet(std::string_view line, std::size_t number) {
@@ -319,7 +338,7 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
       break;
     case HeaderLineKind::Cases:
       if (!line.empty()) {
-        ReadCase(line, number);
+        ReadCase(line, number, data_);
         return false;
       }
       // The empty line after the cases is the layout's next line.
@@ -328,6 +347,14 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
       return Read(line, number);
     case HeaderLineKind::SymbolSet:
       ReadSet(line, number);
+      break;
+    case HeaderLineKind::HeldOutCases:
+      // A run without held-out rows has no such lines: the line is the layout's next one.
+      if (!inHeldOut_ && line != HeldOutCasesLine) {
+        ++next_;
+        return Read(line, number);
+      }
+      if (!ReadHeldOut(line, number)) return false;
       break;
   }
   if (expected.kind != HeaderLineKind::Text && expected.kind != HeaderLineKind::Derived) {

@@ -45,6 +45,9 @@ class ReportHeaderReader {
   // The data the header lists: each terminal's values, named by its column (by the
   // terminal's letter for one variable, whose report names no column), and the targets.
   const DataSet& data() const { return data_; }
+  // The rows the header lists as held out of the run, with the columns of data(); none
+  // for a header without them.
+  const DataSet& heldOut() const { return heldOut_; }
 
  private:
   void ReadSetting(const SettingEntry& entry, std::string_view line, std::size_t number);
@@ -52,7 +55,8 @@ class ReportHeaderReader {
   void ReadTerminal(std::string_view line, std::size_t number);
   void ReadTerminals(std::string_view line, std::size_t number);
   bool ReadColumn(std::string_view line, std::size_t number);
-  void ReadCase(std::string_view line, std::size_t number);
+  void ReadCase(std::string_view line, std::size_t number, DataSet& rows);
+  bool ReadHeldOut(std::string_view line, std::size_t number);
   void ReadSet(std::string_view line, std::size_t number);
   void CheckRunnable(std::size_t closingLine) const;
 
@@ -61,6 +65,8 @@ class ReportHeaderReader {
   bool constantTerminal_ = false;  // the set ends in the constant terminal
   Settings settings_;
   DataSet data_ = OneVariableData("a", {}, "y", {});
+  DataSet heldOut_;
+  bool inHeldOut_ = false;  // the held-out rows' label is read, their blank line is not
   // The line each setting was read from, by the name a settings problem gives it.
   std::map<std::string, std::size_t> lineOf_;
 };

@@ -385,6 +385,7 @@ bool ReadHeader(Lines& lines, ReportRun& run) {
   }
   run.settings = header.settings();
   run.data = header.data();
+  run.heldOut = header.heldOut();
   run.headerRead = true;
   return true;
 }

@@ -39,6 +39,7 @@ struct ReportRun {
   // the header is read in full (headerRead).
   Settings settings;
   DataSet data = GepFitnessCases();  // the fitness cases its header lists
+  DataSet heldOut;                   // the rows its header lists as held out of it; none for most
   bool headerRead = false;
   ReportEnding ending = ReportEnding::Incomplete;
   std::vector<GenerationRecord> generations;  // the completely listed generations

@@ -69,6 +69,10 @@ void SqliteStatement::Bind(int parameter, std::string_view text) {
 
 void SqliteStatement::Bind(int parameter, std::optional<std::int64_t> value) {
   if (value) return Bind(parameter, *value);
+  BindNull(parameter);
+}
+
+void SqliteStatement::BindNull(int parameter) {
   if (const int code = sqlite3_bind_null(statement_, parameter); code != SQLITE_OK) Fail(code);
 }
 
@@ -87,6 +91,8 @@ void SqliteStatement::Reset() {
 std::int64_t SqliteStatement::Integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
 double SqliteStatement::Real(int column) const { return sqlite3_column_double(statement_, column); }
+
+bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 std::string SqliteStatement::Text(int column) const {
   const auto* text = sqlite3_column_text(statement_, column);

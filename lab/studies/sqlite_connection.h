@@ -37,6 +37,7 @@ class SqliteStatement {
   void Bind(int parameter, double value);
   void Bind(int parameter, std::string_view text);
   void Bind(int parameter, std::optional<std::int64_t> value);  // NULL when empty
+  void BindNull(int parameter);
 
   // Takes the next step: true when a result row is there to be read, false when done.
   bool Step();
@@ -45,6 +46,7 @@ class SqliteStatement {
 
   std::int64_t Integer(int column) const;
   double Real(int column) const;
+  bool IsNull(int column) const;
   std::string Text(int column) const;
 
  private:

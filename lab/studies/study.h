@@ -12,6 +12,7 @@
 #include "app/run_driver.h"
 #include "genome/run_setup.h"
 #include "lab/inputs/seed_arguments.h"
+#include "lab/reports/fit_figures.h"
 
 namespace gep::lab {
 
@@ -41,6 +42,7 @@ struct StudyRun {
   std::uint32_t seed = 0;
   RunOutcome outcome;
   double seconds = 0.0;  // wall time of the run
+  ProgramFit fit = {};   // of its best program, on the training and the held-out rows
 
   // Equal in everything that the configuration and the seed decide.
   bool SameResult(const StudyRun& other) const {

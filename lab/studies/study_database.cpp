@@ -20,10 +20,17 @@ namespace {
 
 // Marks a study database among SQLite files ("GEPS"), and the layout of its tables.
 constexpr std::int64_t ApplicationId = 0x47455053;
-// Layout 2 adds the generator's state at a run's end; a database of layout 1 is given
-// the column when it is opened for writing, its earlier rows without a state.
-constexpr std::int64_t LayoutVersion = 2;
+// Layout 2 adds the generator's state at a run's end, layout 3 the fit of the best
+// program on the training and held-out rows; a database of an earlier layout is given
+// the columns it lacks when it is opened for writing, its earlier rows without values.
+constexpr std::int64_t LayoutVersion = 3;
+constexpr std::int64_t LayoutWithoutFit = 2;
 constexpr std::int64_t LayoutWithoutEndStates = 1;
+
+constexpr const char* AddEndState = "ALTER TABLE runs ADD COLUMN end_state INTEGER;";
+constexpr const char* AddFit =
+    "ALTER TABLE runs ADD COLUMN training_rmse REAL; ALTER TABLE runs ADD COLUMN training_r2 REAL; "
+    "ALTER TABLE runs ADD COLUMN heldout_rmse REAL; ALTER TABLE runs ADD COLUMN heldout_r2 REAL;";
 
 constexpr const char* Schema = R"sql(
 CREATE TABLE study (
@@ -48,13 +55,18 @@ CREATE TABLE runs (
   best_program TEXT NOT NULL,
   seconds REAL NOT NULL,
   end_state INTEGER,  -- the generator's state at the run's end, as a signed 64-bit number; NULL: not kept
+  training_rmse REAL,  -- the best program's RMSE and R^2 on the rows the run fit; NULL: none
+  training_r2 REAL,
+  heldout_rmse REAL,   -- the same on the rows held out of the run; NULL: none held out, or not kept
+  heldout_r2 REAL,
   PRIMARY KEY (configuration, seed)
 ) WITHOUT ROWID;
 )sql";
 
 constexpr const char* InsertRun =
     "INSERT INTO runs (configuration, seed, generations_listed, best_fitness, ending, success_generation, "
-    "best_program, seconds, end_state) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) "
+    "best_program, seconds, end_state, training_rmse, training_r2, heldout_rmse, heldout_r2) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) "
     "ON CONFLICT (configuration, seed) DO NOTHING";
 
 const char* EndingText(RunEnding ending) {
@@ -111,7 +123,8 @@ Contents ReadContents(SqliteConnection& connection) {
   const std::string tables = connection.QueryText("SELECT count(*) FROM sqlite_schema");
   const std::string application = connection.QueryText("PRAGMA application_id");
   const std::string version = connection.QueryText("PRAGMA user_version");
-  const bool known = version == std::to_string(LayoutVersion) || version == std::to_string(LayoutWithoutEndStates);
+  const bool known = version == std::to_string(LayoutVersion) || version == std::to_string(LayoutWithoutFit) ||
+                     version == std::to_string(LayoutWithoutEndStates);
   if (application == std::to_string(ApplicationId) && known) return Contents::Study;
   return tables == "0" && application == "0" ? Contents::Empty : Contents::Other;
 }
@@ -171,13 +184,14 @@ void PrepareTables(SqliteConnection& connection, const std::string& path, const 
     contents = ReadContents(connection);
     if (contents != Contents::Study) throw DamagedError(path, "tables of another program");
   }
-  if (connection.QueryText("PRAGMA user_version") == std::to_string(LayoutWithoutEndStates)) {
+  if (connection.QueryText("PRAGMA user_version") != std::to_string(LayoutVersion)) {
     connection.Execute("BEGIN IMMEDIATE");
     try {
-      // Another connection may have given it the column meanwhile.
-      if (connection.QueryText("PRAGMA user_version") == std::to_string(LayoutWithoutEndStates)) {
-        connection.Execute("ALTER TABLE runs ADD COLUMN end_state INTEGER; PRAGMA user_version = " +
-                           std::to_string(LayoutVersion));
+      // Another connection may have given it the columns meanwhile.
+      const std::string version = connection.QueryText("PRAGMA user_version");
+      if (version != std::to_string(LayoutVersion)) {
+        const std::string endState = version == std::to_string(LayoutWithoutEndStates) ? AddEndState : "";
+        connection.Execute(endState + AddFit + " PRAGMA user_version = " + std::to_string(LayoutVersion));
       }
       connection.Execute("COMMIT");
     } catch (const SqliteError&) {
@@ -240,6 +254,23 @@ void CheckRowsBelongToStudy(SqliteConnection& connection, const std::string& pat
   if (!query.Step()) return;
   throw DamagedError(path, "a run of configuration " + std::to_string(query.Integer(0)) + " and seed " +
                                std::to_string(query.Integer(1)) + ", which the study does not have");
+}
+
+// A fit's two figures at parameters `first` and `first + 1`, NULL for none.
+void BindFit(SqliteStatement& insert, int first, const std::optional<FitFigures>& figures) {
+  if (!figures) {
+    insert.BindNull(first);
+    insert.BindNull(first + 1);
+    return;
+  }
+  insert.Bind(first, figures->rmse);
+  insert.Bind(first + 1, figures->rSquared);
+}
+
+// A fit's two figures at columns `first` and `first + 1`; none where they are NULL.
+std::optional<FitFigures> FitAt(SqliteStatement& query, int first) {
+  if (query.IsNull(first) || query.IsNull(first + 1)) return std::nullopt;
+  return FitFigures{query.Real(first), query.Real(first + 1)};
 }
 
 bool KeyLess(const StudyRun& a, const StudyRun& b) {
@@ -348,6 +379,8 @@ void StudyDatabase::Commit() {
         insert.Bind(7, run.outcome.bestProgram);
         insert.Bind(8, run.seconds);
         insert.Bind(9, std::bit_cast<std::int64_t>(run.outcome.endState));
+        BindFit(insert, 10, run.fit.training);
+        BindFit(insert, 12, run.fit.heldOut);
         insert.Step();
         insert.Reset();
       }
@@ -372,20 +405,22 @@ std::vector<StudyRun> StudyDatabase::Runs() const {
   return runs;
 }
 
-bool StudyDatabase::StoresEndStates() const {
+std::int64_t StudyDatabase::Layout() const {
   // A database on read-only media keeps the layout it was stored with.
   SqliteStatement version(connection_.Handle(), "PRAGMA user_version");
-  return !version.Step() || version.Integer(0) != LayoutWithoutEndStates;
+  return version.Step() ? version.Integer(0) : LayoutVersion;
 }
 
 std::vector<StudyRun> StudyDatabase::StoredRuns() const {
   std::vector<StudyRun> runs;
   try {
-    SqliteStatement query(connection_.Handle(),
-                          StoresEndStates() ? "SELECT configuration, seed, generations_listed, best_fitness, ending, "
-                                              "best_program, seconds, end_state FROM runs ORDER BY configuration, seed"
-                                            : "SELECT configuration, seed, generations_listed, best_fitness, ending, "
-                                              "best_program, seconds, NULL FROM runs ORDER BY configuration, seed");
+    const std::int64_t layout = Layout();
+    const std::string endState = layout == LayoutWithoutEndStates ? "NULL" : "end_state";
+    const std::string fit = layout == LayoutVersion ? "training_rmse, training_r2, heldout_rmse, heldout_r2"
+                                                    : "NULL, NULL, NULL, NULL";
+    SqliteStatement query(connection_.Handle(), "SELECT configuration, seed, generations_listed, best_fitness, ending, "
+                                                "best_program, seconds, " + endState + ", " + fit +
+                                                " FROM runs ORDER BY configuration, seed");
     while (query.Step()) {
       StudyRun run;
       run.configuration = static_cast<std::uint32_t>(query.Integer(0));
@@ -396,6 +431,8 @@ std::vector<StudyRun> StudyDatabase::StoredRuns() const {
       run.outcome.bestProgram = query.Text(5);
       run.seconds = query.Real(6);
       run.outcome.endState = std::bit_cast<std::uint64_t>(query.Integer(7));  // NULL reads as 0: not kept
+      run.fit.training = FitAt(query, 8);
+      run.fit.heldOut = FitAt(query, 10);
       runs.push_back(std::move(run));
     }
   } catch (const SqliteError& error) {

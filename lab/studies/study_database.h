@@ -67,7 +67,7 @@ class StudyDatabase {
 
  private:
   std::vector<StudyRun> StoredRuns() const;
-  bool StoresEndStates() const;
+  std::int64_t Layout() const;  // the layout version the database is stored in
   std::vector<StudyTask> StoredTasks() const;
 
   std::string path_;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "genome/held_out_rows.h"
 #include "lab/inputs/seed_arguments.h"
 #include "lab/inputs/settings_file.h"
 #include "lab/inputs/settings_keys.h"
@@ -22,7 +23,11 @@ namespace gep::lab {
 namespace {
 
 // Every problem of a configuration's settings and data.
-std::vector<SettingsProblem> ProblemsOf(const RunSetup& setup) { return ValidateSettings(setup.settings, setup.data); }
+std::vector<SettingsProblem> ProblemsOf(const RunSetup& setup) {
+  std::vector<SettingsProblem> problems = ValidateSettings(setup.settings, setup.data);
+  for (SettingsProblem& problem : HeldOutProblems(setup)) problems.push_back(std::move(problem));
+  return problems;
+}
 
 // The keys of a study file besides the settings keys.
 constexpr std::string_view StudyKeys[] = {"seeds", "settings", "vary"};
@@ -133,6 +138,8 @@ class StudyFileReader {
         configuration.variedValues.push_back(varied[k].values[combination.valueIndices[k]].text);
       }
       configuration.setup = std::move(*combination.settings);
+      // Every configuration holds out the same rows: the split depends on its seed alone.
+      HoldOutRows(configuration.setup);
       study.configurations.push_back(std::move(configuration));
     }
     return study;

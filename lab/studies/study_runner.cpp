@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "lab/batches/seed_result.h"
+
 namespace gep::lab {
 
 StudyRun RunStudyTask(const Study& study, StudyTask task) {
@@ -15,6 +17,9 @@ StudyRun RunStudyTask(const Study& study, StudyTask task) {
   const RunSetup& setup = study.configurations.at(task.configuration).setup;
   run.outcome = RunQuietly(setup.settings, setup.data, task.seed);
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.fit = FitOfBestProgram(setup, run.outcome);
+  // The study keeps the figures, not the constants they were computed with.
+  run.outcome.bestConstants.clear();
   return run;
 }
 

@@ -16,7 +16,24 @@ namespace {
 struct ConfigurationTally {
   BatchTally batch;
   double seconds = 0.0;
+  std::vector<double> trainingRmse, trainingRSquared, heldOutRmse, heldOutRSquared;
+
+  void AddFit(const ProgramFit& fit) {
+    if (fit.training) {
+      trainingRmse.push_back(fit.training->rmse);
+      trainingRSquared.push_back(fit.training->rSquared);
+    }
+    if (fit.heldOut) {
+      heldOutRmse.push_back(fit.heldOut->rmse);
+      heldOutRSquared.push_back(fit.heldOut->rSquared);
+    }
+  }
 };
+
+std::optional<double> MedianOrNone(const std::vector<double>& values) {
+  if (values.empty()) return std::nullopt;
+  return Median(values);
+}
 
 ConfigurationSummary Summary(std::uint32_t configuration, const ConfigurationTally& tally) {
   ConfigurationSummary summary;
@@ -35,6 +52,10 @@ ConfigurationSummary Summary(std::uint32_t configuration, const ConfigurationTal
   summary.meanBestFitness = batch.meanBestFitness;
   summary.medianBestFitness = batch.medianBestFitness;
   summary.meanSeconds = tally.seconds / runs;
+  summary.medianTrainingRmse = MedianOrNone(tally.trainingRmse);
+  summary.medianTrainingRSquared = MedianOrNone(tally.trainingRSquared);
+  summary.medianHeldOutRmse = MedianOrNone(tally.heldOutRmse);
+  summary.medianHeldOutRSquared = MedianOrNone(tally.heldOutRSquared);
   return summary;
 }
 
@@ -136,8 +157,9 @@ std::vector<ConfigurationSummary> SummarizeStudy(const Study& study, std::span<c
                               std::to_string(tallies.size()) + " configurations");
     }
     ConfigurationTally& tally = tallies[run.configuration];
-    tally.batch.Add(SeedResult{run.seed, run.outcome});
+    tally.batch.Add(SeedResult{run.seed, run.outcome, run.fit});
     tally.seconds += run.seconds;
+    tally.AddFit(run.fit);
   }
   std::vector<ConfigurationSummary> summaries;
   summaries.reserve(tallies.size());
@@ -171,6 +193,21 @@ void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> s
   for (Column* column : {&runs, &success, &generation, &meanBest, &medianBest, &time}) {
     columns.push_back(std::move(*column));
   }
+  // The fit of the best programs, for a study that holds rows out of its runs.
+  const bool heldOut = std::any_of(study.configurations.begin(), study.configurations.end(),
+                                   [](const StudyConfiguration& c) { return c.setup.HasHeldOutRows(); });
+  if (heldOut) {
+    Column trainingRmse{"train RMSE", true, {}}, trainingR2{"train R^2", true, {}};
+    Column heldOutRmse{"held-out RMSE", true, {}}, heldOutR2{"held-out R^2", true, {}};
+    const auto figure = [](const std::optional<double>& value) { return value ? HeaderFigure(*value) : std::string("-"); };
+    for (const ConfigurationSummary& summary : summaries) {
+      trainingRmse.cells.push_back(figure(summary.medianTrainingRmse));
+      trainingR2.cells.push_back(figure(summary.medianTrainingRSquared));
+      heldOutRmse.cells.push_back(figure(summary.medianHeldOutRmse));
+      heldOutR2.cells.push_back(figure(summary.medianHeldOutRSquared));
+    }
+    for (Column* column : {&trainingRmse, &trainingR2, &heldOutRmse, &heldOutR2}) columns.push_back(std::move(*column));
+  }
   WriteAligned(columns, summaries.size(), out);
   for (const ConfigurationSummary& summary : summaries) {
     if (!summary.repeated.first) continue;
@@ -190,7 +227,8 @@ void WriteStudyCsv(const Study& study, std::span<const ConfigurationSummary> sum
   out << "configuration";
   for (const std::string& key : study.variedKeys) out << ',' << CsvField(key);
   out << ",runs,successes,success_rate,success_rate_low,success_rate_high,success_generation_min,"
-         "success_generation_median,success_generation_max,mean_best_fitness,median_best_fitness,mean_seconds\n";
+         "success_generation_median,success_generation_max,mean_best_fitness,median_best_fitness,mean_seconds,"
+         "median_training_rmse,median_training_r2,median_heldout_rmse,median_heldout_r2\n";
   for (const ConfigurationSummary& summary : summaries) {
     out << summary.configuration;
     for (const std::string& value : study.configurations.at(summary.configuration).variedValues) {
@@ -205,7 +243,9 @@ void WriteStudyCsv(const Study& study, std::span<const ConfigurationSummary> sum
     out << ',' << ExactOrEmpty(summary.successGenerationMin) << ',' << ExactOrEmpty(summary.successGenerationMedian)
         << ',' << ExactOrEmpty(summary.successGenerationMax) << ',' << ExactOrEmpty(summary.meanBestFitness) << ','
         << ExactOrEmpty(summary.medianBestFitness) << ','
-        << ExactOrEmpty(summary.meanSeconds) << '\n';
+        << ExactOrEmpty(summary.meanSeconds) << ',' << ExactOrEmpty(summary.medianTrainingRmse) << ','
+        << ExactOrEmpty(summary.medianTrainingRSquared) << ',' << ExactOrEmpty(summary.medianHeldOutRmse) << ','
+        << ExactOrEmpty(summary.medianHeldOutRSquared) << '\n';
   }
 }
 

@@ -27,6 +27,10 @@ struct ConfigurationSummary {
   std::optional<double> meanBestFitness, medianBestFitness;  // final best fitness
   std::optional<double> meanSeconds;                          // wall time of a run
   RepeatedRuns repeated;                                      // seeds that gave the same run
+  // Medians of the best programs' fit over the runs that have it: on the training rows,
+  // and on the held-out rows (absent without them).
+  std::optional<double> medianTrainingRmse, medianTrainingRSquared;
+  std::optional<double> medianHeldOutRmse, medianHeldOutRSquared;
 };
 
 // The number a varied value stands for, when the whole text is one finite number
@@ -39,13 +43,16 @@ std::vector<ConfigurationSummary> SummarizeStudy(const Study& study, std::span<c
 
 // The summaries as a table aligned in columns: the varied values, runs, success rate with
 // its interval, generation of success (min/median/max), mean and median final best
-// fitness, mean run time in milliseconds. "-" marks an absent figure. Below the table, a
+// fitness, mean run time in milliseconds, and for a study with held-out rows the median
+// RMSE and R^2 of the best programs on the training and the held-out rows. "-" marks an
+// absent figure. Below the table, a
 // warning for each configuration some of whose seeds gave the same run.
 void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> summaries, std::ostream& out);
 
 // The summaries as CSV: a header line, then one row per configuration: its index, the
 // varied values, runs, successes, rate and interval bounds (0 ... 1), generation of
-// success, final best fitness, mean seconds. Numbers in their exact shortest form,
+// success, final best fitness, mean seconds, the median RMSE and R^2 on the training and on
+// the held-out rows. Numbers in their exact shortest form,
 // absent figures as empty fields, fields quoted when they hold a comma, quote or line end.
 void WriteStudyCsv(const Study& study, std::span<const ConfigurationSummary> summaries, std::ostream& out);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace gep::lab {
@@ -40,6 +41,24 @@ class Reader {
  private:
   std::string_view rest_;
 };
+
+// A fit's figures: a byte, 1 when they follow (RMSE, then R^2), 0 without them.
+void PutFit(std::string& bytes, const std::optional<FitFigures>& figures) {
+  Put(bytes, static_cast<std::uint8_t>(figures ? 1 : 0));
+  if (!figures) return;
+  Put(bytes, figures->rmse);
+  Put(bytes, figures->rSquared);
+}
+
+std::optional<FitFigures> TakeFit(Reader& reader) {
+  const auto present = reader.Take<std::uint8_t>();
+  if (present > 1) throw TransferError("a study message holds an unknown mark of fit figures");
+  if (present == 0) return std::nullopt;
+  FitFigures figures;
+  figures.rmse = reader.Take<double>();
+  figures.rSquared = reader.Take<double>();
+  return figures;
+}
 
 RunEnding EndingOf(std::uint8_t code) {
   switch (code) {
@@ -90,6 +109,8 @@ std::string PackRuns(std::span<const StudyRun> runs) {
     Put(bytes, run.outcome.endState);
     Put(bytes, static_cast<std::uint32_t>(run.outcome.bestProgram.size()));
     bytes += run.outcome.bestProgram;
+    PutFit(bytes, run.fit.training);
+    PutFit(bytes, run.fit.heldOut);
   }
   return bytes;
 }
@@ -107,6 +128,8 @@ std::vector<StudyRun> UnpackRuns(std::string_view bytes) {
     run.seconds = reader.Take<double>();
     run.outcome.endState = reader.Take<std::uint64_t>();
     run.outcome.bestProgram = std::string(reader.TakeBytes(reader.Take<std::uint32_t>()));
+    run.fit.training = TakeFit(reader);
+    run.fit.heldOut = TakeFit(reader);
     runs.push_back(std::move(run));
   }
   return runs;

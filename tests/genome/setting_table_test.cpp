@@ -31,7 +31,8 @@ TEST(SettingTable, KeysAndFieldsAreEachNamedOnce) {
     EXPECT_TRUE(keys.insert(entry.key).second) << entry.key;
     // Two entries of one field would hold the same variant alternative and member.
     for (const SettingEntry& other : gep::SettingTable()) {
-      if (&other != &entry) {
+      // The data entries (the cases, the test cases) hold no field of Settings.
+      if (&other != &entry && !std::holds_alternative<std::monostate>(entry.field)) {
         EXPECT_FALSE(other.field == entry.field) << entry.key << " and " << other.key;
       }
     }
@@ -96,6 +97,11 @@ std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
     case SettingRule::RateFromZeroToOne:
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = -0.01; });
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.01; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::nan(""); });
+      break;
+    case SettingRule::FractionBelowOne:
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = -0.01; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.0; });
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::nan(""); });
       break;
     case SettingRule::PositivePerCent:
@@ -175,6 +181,9 @@ std::vector<gep::RunSetup> ValuesAtTheLimits(const SettingEntry& entry) {
   } else if (entry.rule == SettingRule::RateFromZeroToOne) {
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.0; });
+  } else if (entry.rule == SettingRule::FractionBelowOne) {
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.999; });
   } else if (entry.rule == SettingRule::UsableConstantRange) {
     // A range just wider than one number; whole constants in a range of one whole number
     // (0.5 ... 1.5 holds 1) and in the widest a draw reaches.

@@ -40,6 +40,15 @@ TEST(HeaderLayoutTest, EverySettingHasExactlyOnePlace) {
         ASSERT_NE(gep::FindSetting(line.text), nullptr) << line.text;
         EXPECT_EQ(gep::FindSetting(line.text)->kind, SettingKind::Data);
         break;
+      case HeaderLineKind::HeldOutCases:
+        // The rows held out of a run: the place of the test cases, and of the holdout and
+        // its seed, which choose them.
+        ASSERT_NE(gep::FindSetting(line.text), nullptr) << line.text;
+        EXPECT_EQ(gep::FindSetting(line.text)->kind, SettingKind::HeldOutData);
+        for (const SettingEntry& entry : gep::SettingTable()) {
+          if (entry.kind == SettingKind::HeldOutData || gep::ChoosesHeldOutRows(entry)) ++places[entry.key];
+        }
+        break;
       case HeaderLineKind::Setting:
       case HeaderLineKind::Terminal:
       case HeaderLineKind::Cases:

@@ -115,12 +115,22 @@ TEST(BatchTest, RowsAgreeWithTheReferenceReports) {
   struct Expected {
     unsigned seed;
     const char* row;  // seed, generations, fitness, success, generation of success
+    const char* fit;  // training RMSE and R^2 (an exact program: 0 and 1), no held-out rows; "": other figures
   };
-  const Expected table[] = {{1, "1,100,188.65628587419917,0,,"}, {15, "15,50,200,1,49,"}, {42, "42,91,200,1,90,"}};
+  const Expected table[] = {{1, "1,100,188.65628587419917,0,,", ""},
+                            {15, "15,50,200,1,49,", ",0,1,,\n"},
+                            {42, "42,91,200,1,90,", ",0,1,,\n"}};
   for (const auto& expected : table) {
     const std::string csv = Csv(CollectBatch(RunSetup{}, {expected.seed, expected.seed}, 1));
     const std::string row = csv.substr(csv.find('\n') + 1);
-    EXPECT_EQ(row, expected.row + ReferenceBestProgram(expected.seed) + "\n") << "seed " << expected.seed;
+    const std::string start = expected.row + ReferenceBestProgram(expected.seed);
+    EXPECT_TRUE(row.starts_with(start)) << "seed " << expected.seed << ": " << row;
+    const std::string fit = row.substr(std::min(start.size(), row.size()));
+    if (std::string(expected.fit).empty()) {
+      EXPECT_TRUE(fit.ends_with(",,\n") && !fit.starts_with(",0,1,")) << "seed " << expected.seed << ": " << fit;
+    } else {
+      EXPECT_EQ(fit, expected.fit) << "seed " << expected.seed;
+    }
   }
 }
 
@@ -331,17 +341,19 @@ TEST(BatchCommandTest, AnInterruptedBatchKeepsTheFinishedSeedsInOrderAndSumsThem
 
 TEST(CsvFileTest, WritesWholeRowsAtMostASecondApartAndReportsAFullDisk) {
   const TempDir dir;
-  const std::string header = "seed,generations,final_best_fitness,success,success_generation,best_program\n";
+  const std::string header =
+      "seed,generations,final_best_fitness,success,success_generation,best_program,training_rmse,training_r2,"
+      "heldout_rmse,heldout_r2\n";
   gep::lab::CsvFile csv((dir / "runs.csv").string());
   EXPECT_EQ(ReadFile(dir / "runs.csv"), header) << "the header at once";
   csv.Add(QuickRun(3));
   csv.FlushIfDue(std::chrono::steady_clock::now());
   EXPECT_EQ(ReadFile(dir / "runs.csv"), header);
   csv.FlushIfDue(std::chrono::steady_clock::now() + gep::lab::CsvFile::FlushInterval);
-  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a\n");
+  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,,,,\n");
   csv.Add(QuickRun(4));
   csv.Close();
-  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a\n4,100,2,0,,a\n");
+  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,,,,\n4,100,2,0,,a,,,,\n");
 
   EXPECT_THROW(gep::lab::CsvFile("/dev/full"), gep::lab::CsvFileError);
 }

@@ -73,6 +73,9 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
       setup.data.variables[0].push_back(0.1);
       setup.data.targets.push_back(1.0 / 3.0);
       break;
+    case SettingKind::HeldOutData:
+      setup.heldOut = gep::OneVariableData("a", {0.2}, "y", {2.0 / 3.0});
+      break;
   }
   // A setting of the constants is written only for a run that has them.
   if (entry.onlyWithConstants) s.constants = 1;
@@ -93,12 +96,12 @@ std::string AsSettingsFile(const std::string& text, const gep::RunSetup& setup, 
   for (const std::string& line : Lines(text)) {
     const std::string key = line.substr(0, line.find(" = "));
     const SettingEntry* entry = gep::FindSetting(key);
-    if (entry != nullptr && entry->kind == SettingKind::Data) {
+    if (entry != nullptr && (entry->kind == SettingKind::Data || entry->kind == SettingKind::HeldOutData)) {
+      const gep::DataSet& data = entry->kind == SettingKind::Data ? setup.data : setup.heldOut;
       std::ofstream csv(folder / (key + ".csv"), std::ios::binary);
-      csv << setup.data.variableNames[0] << ',' << setup.data.targetName << '\n';
-      for (std::size_t row = 0; row < setup.data.RowCount(); ++row) {
-        csv << gep::lab::ExactNumber(setup.data.variables[0][row]) << ','
-            << gep::lab::ExactNumber(setup.data.targets[row]) << '\n';
+      csv << data.variableNames[0] << ',' << data.targetName << '\n';
+      for (std::size_t row = 0; row < data.RowCount(); ++row) {
+        csv << gep::lab::ExactNumber(data.variables[0][row]) << ',' << gep::lab::ExactNumber(data.targets[row]) << '\n';
       }
       file += key + " = \"" + key + ".csv\"\n";
     } else {
@@ -132,6 +135,9 @@ TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
   away.settings.fitness = "absolute";
   away.settings.constantFitting = "linear-scaling";
   away.settings.fittedChromosomes = 2;
+  away.settings.holdout = 0.25;
+  away.settings.splitSeed = 2;
+  away.heldOut = gep::OneVariableData("a", {0.2}, "y", {2.0 / 3.0});
   EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(away))), all);
 }
 

@@ -77,6 +77,9 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
       setup.data.variables[0].push_back(0.5);
       setup.data.targets.push_back(2.5);
       break;
+    case SettingKind::HeldOutData:
+      setup.heldOut = gep::OneVariableData("a", {0.25, 3}, "y", {-1.5, 7});
+      break;
   }
   // A setting of the constants has its line only in the header of a run that has them.
   if (entry.onlyWithConstants) s.constants = 1;
@@ -85,7 +88,7 @@ gep::RunSetup WithOtherValue(const SettingEntry& entry) {
 
 std::string Header(const gep::RunSetup& setup) {
   std::ostringstream out;
-  gep::ReportWriter(setup.settings, &out, nullptr).WriteReportHeader(setup.data);
+  gep::ReportWriter(setup.settings, &out, nullptr).WriteReportHeader(setup.data, setup.heldOut);
   return out.str();
 }
 
@@ -103,7 +106,7 @@ gep::RunSetup ReadBack(const std::vector<std::string>& lines) {
     const bool complete = reader.Read(lines[i], i + 1);
     EXPECT_EQ(complete, i + 1 == lines.size()) << "line " << i + 1 << ": " << lines[i];
   }
-  return {reader.settings(), reader.data()};
+  return {reader.settings(), reader.data(), reader.heldOut()};
 }
 
 TEST(ReportHeaderReadTest, GepsHeaderReadsBackAsGepsSettings) {
@@ -112,6 +115,8 @@ TEST(ReportHeaderReadTest, GepsHeaderReadsBackAsGepsSettings) {
 
 TEST(ReportHeaderReadTest, EachSettingReadsBackAsTheRunHadIt) {
   for (const SettingEntry& entry : gep::SettingTable()) {
+    // The holdout and its seed reach a report as the rows they hold out (test_cases here).
+    if (gep::ChoosesHeldOutRows(entry)) continue;
     const gep::RunSetup changed = WithOtherValue(entry);
     ASSERT_NE(changed, GepSetup()) << entry.key;
     ASSERT_TRUE(gep::ValidateSettings(changed.settings, changed.data).empty()) << entry.key;

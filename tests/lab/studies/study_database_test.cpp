@@ -266,7 +266,8 @@ TEST(StudyDatabaseTest, RefusesARowOfAConfigurationOrSeedTheStudyDoesNotHave) {
     StudyDatabase(path, study, Identity).Add(MakeRun(0, 1));
     SqliteConnection(path, 1000).Execute(
         "INSERT INTO runs SELECT " + std::to_string(configuration) + ", " + std::to_string(seed) +
-        ", generations_listed, best_fitness, ending, success_generation, best_program, seconds, end_state FROM runs");
+        ", generations_listed, best_fitness, ending, success_generation, best_program, seconds, end_state, "
+        "training_rmse, training_r2, heldout_rmse, heldout_r2 FROM runs");
     try {
       StudyDatabase database(path, study, Identity);
       ADD_FAILURE() << "a row of configuration " << configuration << ", seed " << seed << " was accepted";
@@ -512,6 +513,48 @@ TEST(StudyDatabaseTest, WaitsForAnotherWriterOfANewFile) {
 // A database stored before runs kept the generator's end state (layout 1) gets the
 // column when it is opened for writing: its rows stay as they were, without a state,
 // and rows added from then on keep theirs.
+// The columns of the best programs' fit, which the layout before 3 lacks.
+constexpr const char* DropFitColumns =
+    "ALTER TABLE runs DROP COLUMN training_rmse; ALTER TABLE runs DROP COLUMN training_r2; "
+    "ALTER TABLE runs DROP COLUMN heldout_rmse; ALTER TABLE runs DROP COLUMN heldout_r2; ";
+
+TEST(StudyDatabaseTest, ADatabaseOfTheSecondLayoutIsGivenTheFitColumnsAndKeepsItsRows) {
+  const TempDir dir;
+  const auto path = dir / "results.sqlite";
+  const Study study = MakeStudy(1, {1, 3});
+  StudyRun fitted = MakeRun(0, 1);
+  fitted.fit = {gep::lab::FitFigures{0.5, 0.75}, gep::lab::FitFigures{2.0, -15.0}};
+  {
+    StudyDatabase database(path, study, Identity);
+    database.Add(fitted);
+    database.Add(MakeRun(1, 2));
+  }
+  SqliteConnection(path, 1000).Execute(std::string(DropFitColumns) + "PRAGMA user_version = 2");
+  EXPECT_TRUE(StudyDatabase(path, study, Identity).Runs()[0].fit == gep::lab::ProgramFit{}) << "no figures kept";
+  StudyRun later = MakeRun(0, 3);
+  later.fit = {gep::lab::FitFigures{0.125, 1.0}, std::nullopt};
+  StudyDatabase(path, study, Identity).Add(later);
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "3");
+  const auto runs = StudyDatabase(path, study, Identity).Runs();
+  ASSERT_EQ(runs.size(), 3u);
+  ExpectSameRow(runs[0], MakeRun(0, 1));
+  EXPECT_TRUE(runs[0].fit == gep::lab::ProgramFit{}) << "an earlier row keeps no figures";
+  EXPECT_TRUE(runs[1].fit == later.fit) << "exact, the held-out pair NULL";
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("SELECT count(*) FROM runs WHERE heldout_rmse IS NULL"), "3");
+}
+
+TEST(StudyDatabaseTest, TheFitOfEachRunIsStoredExactly) {
+  const TempDir dir;
+  const auto path = dir / "results.sqlite";
+  const Study study = MakeStudy(1, {1, 2});
+  StudyRun run = MakeRun(0, 1);
+  run.fit = {gep::lab::FitFigures{0.1 + 0.2, 103.0 / 107.0}, gep::lab::FitFigures{1e-300, -1e300}};
+  StudyDatabase(path, study, Identity).Add(run);
+  const auto runs = StudyDatabase(path, study, Identity).Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_TRUE(runs[0].fit == run.fit);
+}
+
 TEST(StudyDatabaseTest, ADatabaseOfTheFirstLayoutIsGivenEndStatesAndKeepsItsRows) {
   const TempDir dir;
   const auto path = dir / "results.sqlite";
@@ -521,11 +564,12 @@ TEST(StudyDatabaseTest, ADatabaseOfTheFirstLayoutIsGivenEndStatesAndKeepsItsRows
     database.Add(MakeRun(0, 1));
     database.Add(MakeRun(1, 2));
   }
-  SqliteConnection(path, 1000).Execute("ALTER TABLE runs DROP COLUMN end_state; PRAGMA user_version = 1");
+  SqliteConnection(path, 1000).Execute(std::string("ALTER TABLE runs DROP COLUMN end_state; ") + DropFitColumns +
+                                       "PRAGMA user_version = 1");
   StudyRun later = MakeRun(0, 3);
   later.outcome.endState = 0xFEDCBA9876543210ull;  // above the largest signed 64-bit number
   StudyDatabase(path, study, Identity).Add(later);
-  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "2");
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "3");
   const auto runs = StudyDatabase(path, study, Identity).Runs();
   ASSERT_EQ(runs.size(), 3u);
   ExpectSameRow(runs[0], MakeRun(0, 1));

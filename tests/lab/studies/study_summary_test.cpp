@@ -120,11 +120,12 @@ TEST_F(StudySummaryTextTest, CsvHoldsExactNumbersEmptyFieldsAndQuotedLists) {
   EXPECT_EQ(csv.str(),
             "configuration,head,is_element_lengths,runs,successes,success_rate,success_rate_low,success_rate_high,"
             "success_generation_min,success_generation_median,success_generation_max,mean_best_fitness,"
-            "median_best_fitness,mean_seconds\n"
-            "0,2,\"[1, 2]\",2,1,0.5,0.09453120573423074,0.9054687942657693,3,3,3,160.25,160.25,0.02\n"
-            "1,2,[3],0,0,,,,,,,,,\n"
-            "2,10,\"[1, 2]\",2,0,0,0,0.6576197724933469,,,,140,140,0.003\n"
-            "3,10,[3],1,1,1,0.20654931437723745,1,0,0,0,200,200,0.0015\n");
+            "median_best_fitness,mean_seconds,median_training_rmse,median_training_r2,median_heldout_rmse,"
+            "median_heldout_r2\n"
+            "0,2,\"[1, 2]\",2,1,0.5,0.09453120573423074,0.9054687942657693,3,3,3,160.25,160.25,0.02,,,,\n"
+            "1,2,[3],0,0,,,,,,,,,,,,,\n"
+            "2,10,\"[1, 2]\",2,0,0,0,0.6576197724933469,,,,140,140,0.003,,,,\n"
+            "3,10,[3],1,1,1,0.20654931437723745,1,0,0,0,200,200,0.0015,,,,\n");
 }
 
 TEST(StudySummaryTest, CsvDoublesTheQuotesOfAQuotedValue) {
