@@ -21,8 +21,17 @@ std::size_t LevelGridCells(const Settings& settings) {
          static_cast<std::size_t>(settings.headLength + 1) * static_cast<std::size_t>(settings.TailLength());
 }
 
+RowEvaluation RowEvaluationFor(std::size_t rows) {
+  return rows <= LargestWholeRowEvaluation ? RowEvaluation::Whole : RowEvaluation::Blocked;
+}
+
 PopulationEvaluator::PopulationEvaluator(const Settings& settings, const DataSet& data, KeptGenes kept)
+    : PopulationEvaluator(settings, data, kept, RowEvaluationFor(data.RowCount())) {}
+
+PopulationEvaluator::PopulationEvaluator(const Settings& settings, const DataSet& data, KeptGenes kept,
+                                         RowEvaluation evaluation)
     : settings_(settings),
+      evaluation_(evaluation),
       population_(static_cast<std::size_t>(settings.populationSize)),
       geneCount_(static_cast<std::size_t>(settings.geneCount)),
       geneLength_(static_cast<std::size_t>(settings.GeneLength())),
@@ -33,11 +42,13 @@ PopulationEvaluator::PopulationEvaluator(const Settings& settings, const DataSet
       variables_(data.variables),
       leaves_(codes_, data.variables),
       targets_(data.targets),
-      nodeValues_(static_cast<std::size_t>(settings.GeneLength()) * data.RowCount()),
+      nodeValues_(evaluation == RowEvaluation::Whole ? static_cast<std::size_t>(settings.GeneLength()) * data.RowCount()
+                                                     : 0),
       paddedChromosome_(chromosomeLength_ - geneLength_ + std::max(geneLength_, GeneKeyCodes), 0),
       geneKeyMask_(KeyMaskOf(geneLength_)),
       geneKeys_(geneCount_),
-      known_(static_cast<std::int32_t>(data.RowCount()), kept) {}
+      known_(evaluation == RowEvaluation::Whole ? static_cast<std::int32_t>(data.RowCount()) : 0, kept),
+      blocked_(geneCount_, geneLength_) {}
 
 GeneKey PopulationEvaluator::KeyOfLongGene(const std::int32_t* gene) const {
   const std::int32_t length = ExpressionLength(std::span(gene, geneLength_), codes_);
@@ -122,6 +133,17 @@ void PopulationEvaluator::EvaluateAll(std::span<const std::int32_t> codes, std::
   }
 }
 
+void PopulationEvaluator::EvaluateAllBlocked(std::span<const std::int32_t> codes, std::span<char> marks,
+                                             std::span<double> modelOutput, std::span<double> fitnesses,
+                                             const GeneConstants* constants) {
+  for (std::size_t c = 0; c < population_; ++c) {
+    const bool viable = blocked_.ModelOutput(codes.subspan(c * chromosomeLength_, chromosomeLength_), codes_, leaves_,
+                                             modelOutput, constants, static_cast<std::int32_t>(c));
+    marks[c] = viable ? ViableMark : InvalidMark;
+    fitnesses[c] = viable ? ChromosomeFitness<AnyCaseCount>(settings_, targets_, modelOutput) : 0.0;
+  }
+}
+
 GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> codes, const GeneConstants* constants) {
   if (constants != nullptr && constants->Empty()) constants = nullptr;
   const std::size_t cases = targets_.size();
@@ -137,8 +159,12 @@ GenerationStats PopulationEvaluator::Evaluate(std::span<const std::int32_t> code
 
   GenerationStats stats;
   stats.fitnesses = Allocate<double>(BufferName::pArrayFitnesses, population_);
-  Buffer<double> modelOutputs = Allocate<double>(BufferName::pResultadosMultigene, population_ * cases);
-  if (cases == UnrolledCaseCount) {
+  const bool blocked = evaluation_ == RowEvaluation::Blocked;
+  Buffer<double> modelOutputs =
+      Allocate<double>(BufferName::pResultadosMultigene, blocked ? cases : population_ * cases);
+  if (blocked) {
+    EvaluateAllBlocked(codes, marks, modelOutputs, stats.fitnesses, constants);
+  } else if (cases == UnrolledCaseCount) {
     EvaluateAll<UnrolledCaseCount>(codes, marks, modelOutputs, stats.fitnesses, constants);
   } else {
     EvaluateAll<AnyCaseCount>(codes, marks, modelOutputs, stats.fitnesses, constants);
@@ -155,7 +181,10 @@ std::optional<std::vector<double>> PopulationEvaluator::ModelOutput(std::span<co
   assert(chromosome.size() == chromosomeLength_);
   if (constants != nullptr && constants->Empty()) constants = nullptr;
   std::vector<double> modelOutput(targets_.size());
-  if (!EvaluateChromosome<AnyCaseCount>(chromosome, false, modelOutput, constants, c)) return std::nullopt;
+  const bool valid = evaluation_ == RowEvaluation::Blocked
+                         ? blocked_.ModelOutput(chromosome, codes_, leaves_, modelOutput, constants, c)
+                         : EvaluateChromosome<AnyCaseCount>(chromosome, false, modelOutput, constants, c);
+  if (!valid) return std::nullopt;
   return modelOutput;
 }
 

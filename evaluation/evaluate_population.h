@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "evaluation/blocked_chromosome.h"
 #include "evaluation/fitness.h"
 #include "evaluation/gene_expression.h"
 #include "evaluation/gene_value_cache.h"
@@ -20,6 +21,14 @@ namespace gep {
 // requested every generation, where it was once filled, but nothing uses it.
 std::size_t LevelGridCells(const Settings& settings);
 
+// How the rows of the data are evaluated: each gene over all rows at once with its values
+// kept by its codes, or each chromosome block of rows by block of rows with nothing kept
+// and only its own model output held (BlockedChromosomeEvaluator).
+enum class RowEvaluation { Whole, Blocked };
+
+// Whole up to LargestWholeRowEvaluation rows, Blocked beyond.
+RowEvaluation RowEvaluationFor(std::size_t rows);
+
 // Evaluates the populations of one run, generation after generation, and keeps the
 // values of the genes it has seen. A gene's values depend on its codes and the data
 // alone, so an evaluator may serve several runs of the same settings and data one after another:
@@ -29,6 +38,9 @@ class PopulationEvaluator {
  public:
   // Each variable of the data is the value of its terminal (SymbolsOf) in each row.
   PopulationEvaluator(const Settings& settings, const DataSet& data, KeptGenes kept = KeptGenes::OneRun);
+  // With the rows evaluated as `evaluation` says, whatever their count; the results are
+  // the same either way.
+  PopulationEvaluator(const Settings& settings, const DataSet& data, KeptGenes kept, RowEvaluation evaluation);
 
   // Whether the evaluator was built from these settings and data, and so can serve their runs.
   bool Serves(const Settings& settings, const DataSet& data) const {
@@ -37,7 +49,8 @@ class PopulationEvaluator {
 
   // One generation. `codes`: the population, chromosome-major, ChromosomeLength() codes
   // each. Requests pParseTreeNumerica, pResultadosModelo, pResultadosSimbolicos,
-  // pArrayFitnesses, pResultadosMultigene and pViability in this order, releasing each
+  // pArrayFitnesses, pResultadosMultigene and pViability in this order (with Blocked rows,
+  // pResultadosMultigene holds one chromosome's model output at a time), releasing each
   // where the stages of the generation always released them. A chromosome is viable
   // ("T") unless one of its genes fails in some case or its linked sum overflows. Every
   // value must be a code of the symbol set (checked in debug builds); a gene that breaks
@@ -86,7 +99,13 @@ class PopulationEvaluator {
   void EvaluateAll(std::span<const std::int32_t> codes, std::span<char> marks, std::span<double> modelOutputs,
                    std::span<double> fitnesses, const GeneConstants* constants);
 
+  // Chromosome after chromosome, block by block: its mark, its model output in
+  // `modelOutput` (one value a row), then its fitness from it.
+  void EvaluateAllBlocked(std::span<const std::int32_t> codes, std::span<char> marks, std::span<double> modelOutput,
+                          std::span<double> fitnesses, const GeneConstants* constants);
+
   Settings settings_;
+  RowEvaluation evaluation_;
   // Derived once: each derivation from the settings builds the symbol set anew.
   std::size_t population_;
   std::size_t geneCount_;
@@ -98,14 +117,15 @@ class PopulationEvaluator {
   std::vector<std::vector<double>> variables_;  // the data's columns, as Serves compares them
   LeafValues leaves_;                           // each terminal's value in each case
   std::vector<double> targets_;                 // the value an expression should have in each case
-  std::vector<double> nodeValues_;  // every node of one gene, for every case
+  std::vector<double> nodeValues_;  // every node of one gene, for every case (with Whole rows)
   // A chromosome whose last gene lies too close to the end of its codes for sixteen codes
   // to be read from its start, followed by codes of 0 up to that point: every gene's key
   // is read with whole-vector loads.
   std::vector<std::int32_t> paddedChromosome_;
   KeyLanes geneKeyMask_;           // keeps the codes of one gene
   std::vector<GeneKey> geneKeys_;  // the keys of one chromosome's genes
-  GeneValueCache known_;
+  GeneValueCache known_;               // with Whole rows
+  BlockedChromosomeEvaluator blocked_;  // with Blocked rows
 };
 
 }  // namespace gep

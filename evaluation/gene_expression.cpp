@@ -63,21 +63,24 @@ namespace {
 // EvaluateExpression over `cases` cases, with Cases (unless AnyCaseCount) equal to `cases` and
 // known when compiling. WithConstants: the constant leaves' values are in their nodes'
 // places, as a function's are; without it no comparison with the constant code is made.
+// `columns`: the first row of the first leaf column, the next column `columnStride` values
+// further on (with Cases fixed, the stride is the case count); `cases` rows from there.
 template <std::size_t Cases, bool WithConstants = false>
-bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
-                   std::size_t cases, double* nodeValues) {
+bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& table, const double* columns,
+                   std::size_t columnStride, std::size_t cases, double* nodeValues) {
   const std::int32_t* codes = expression.data();
   const std::size_t n = CaseCountOf<Cases>(cases);
+  const std::size_t stride = Cases == AnyCaseCount ? columnStride : Cases;
   // A terminal's values are its column; a function's are in its node's place. Found
   // from the code by arithmetic, as a comparison with the one terminal code once was.
   const std::int32_t firstTerminal = table.firstTerminalCode;
-  const double* const columns = leaves.Columns();
   const auto valuesOf = [&](std::size_t node) {
     const std::int32_t code = codes[node];
     if constexpr (WithConstants) {
       if (code == table.constantCode) return static_cast<const double*>(nodeValues + node * n);
     }
-    return code >= firstTerminal ? columns + static_cast<std::size_t>(code - firstTerminal) * n : nodeValues + node * n;
+    return code >= firstTerminal ? columns + static_cast<std::size_t>(code - firstTerminal) * stride
+                                 : nodeValues + node * n;
   };
   // Walking backwards, the children of node n end where those of node n + 1 begin.
   std::size_t childrenEnd = expression.size();
@@ -98,6 +101,20 @@ bool EvaluateNodes(std::span<const std::int32_t> expression, const CodeTable& ta
   return true;
 }
 
+// Each constant leaf's place holds its constant in each of `cases` rows, taken in
+// expression order.
+void FillConstantLeaves(std::span<const std::int32_t> expression, const CodeTable& table,
+                        GeneConstantsView constants, std::size_t cases, std::span<double> nodeValues) {
+  std::size_t leaf = 0;
+  for (std::size_t node = 0; node < expression.size(); ++node) {
+    if (expression[node] != table.constantCode) continue;
+    assert(leaf < constants.domain.size());
+    const auto index = static_cast<std::size_t>(constants.domain[leaf++]);
+    assert(index < constants.constants.size());
+    std::fill_n(nodeValues.begin() + static_cast<std::ptrdiff_t>(node * cases), cases, constants.constants[index]);
+  }
+}
+
 }  // namespace
 
 bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
@@ -105,9 +122,9 @@ bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTabl
   const std::size_t cases = leaves.CaseCount();
   assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
   if (cases == UnrolledCaseCount) {
-    return EvaluateNodes<UnrolledCaseCount>(expression, table, leaves, cases, nodeValues.data());
+    return EvaluateNodes<UnrolledCaseCount>(expression, table, leaves.Columns(), cases, cases, nodeValues.data());
   }
-  return EvaluateNodes<AnyCaseCount>(expression, table, leaves, cases, nodeValues.data());
+  return EvaluateNodes<AnyCaseCount>(expression, table, leaves.Columns(), cases, cases, nodeValues.data());
 }
 
 bool HoldsConstant(std::span<const std::int32_t> expression, const CodeTable& table) {
@@ -120,19 +137,29 @@ bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTabl
   if (!HoldsConstant(expression, table)) return EvaluateExpression(expression, table, leaves, nodeValues);
   const std::size_t cases = leaves.CaseCount();
   assert(!expression.empty() && nodeValues.size() >= expression.size() * cases);
-  // Each constant leaf's place holds its constant in every case, taken in expression order.
-  std::size_t leaf = 0;
-  for (std::size_t node = 0; node < expression.size(); ++node) {
-    if (expression[node] != table.constantCode) continue;
-    assert(leaf < constants.domain.size());
-    const auto index = static_cast<std::size_t>(constants.domain[leaf++]);
-    assert(index < constants.constants.size());
-    std::fill_n(nodeValues.begin() + static_cast<std::ptrdiff_t>(node * cases), cases, constants.constants[index]);
-  }
+  FillConstantLeaves(expression, table, constants, cases, nodeValues);
   if (cases == UnrolledCaseCount) {
-    return EvaluateNodes<UnrolledCaseCount, true>(expression, table, leaves, cases, nodeValues.data());
+    return EvaluateNodes<UnrolledCaseCount, true>(expression, table, leaves.Columns(), cases, cases, nodeValues.data());
   }
-  return EvaluateNodes<AnyCaseCount, true>(expression, table, leaves, cases, nodeValues.data());
+  return EvaluateNodes<AnyCaseCount, true>(expression, table, leaves.Columns(), cases, cases, nodeValues.data());
+}
+
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        RowBlock rows, std::span<double> nodeValues) {
+  assert(!expression.empty() && nodeValues.size() >= expression.size() * rows.count);
+  assert(rows.first + rows.count <= leaves.CaseCount());
+  return EvaluateNodes<AnyCaseCount>(expression, table, leaves.Columns() + rows.first, leaves.CaseCount(), rows.count,
+                                     nodeValues.data());
+}
+
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        GeneConstantsView constants, RowBlock rows, std::span<double> nodeValues) {
+  if (!HoldsConstant(expression, table)) return EvaluateExpression(expression, table, leaves, rows, nodeValues);
+  assert(!expression.empty() && nodeValues.size() >= expression.size() * rows.count);
+  assert(rows.first + rows.count <= leaves.CaseCount());
+  FillConstantLeaves(expression, table, constants, rows.count, nodeValues);
+  return EvaluateNodes<AnyCaseCount, true>(expression, table, leaves.Columns() + rows.first, leaves.CaseCount(),
+                                           rows.count, nodeValues.data());
 }
 
 }  // namespace gep

@@ -93,6 +93,22 @@ bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTabl
 bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
                         GeneConstantsView constants, std::span<double> nodeValues);
 
+// Rows first ... first + count - 1 of the data: a block of rows evaluated together.
+struct RowBlock {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+// EvaluateExpression over one block of rows: `nodeValues` holds expression.size() x
+// rows.count values, and the root's values, the gene's value for each row of the block,
+// are the first rows.count. Each row's values are those the evaluation over all cases
+// gives it (every operation works row by row); false when an operation fails in a row
+// of the block.
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        RowBlock rows, std::span<double> nodeValues);
+bool EvaluateExpression(std::span<const std::int32_t> expression, const CodeTable& table, const LeafValues& leaves,
+                        GeneConstantsView constants, RowBlock rows, std::span<double> nodeValues);
+
 // Whether the expression holds a constant leaf: its values then depend on the gene's
 // constants, not on its codes alone.
 bool HoldsConstant(std::span<const std::int32_t> expression, const CodeTable& table);

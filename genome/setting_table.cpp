@@ -256,15 +256,14 @@ std::vector<SettingsProblem> FitnessCaseProblems(const SettingEntry& entry, cons
   if (!columnsFit) return problems;
   for (std::size_t row = 0; row < data.RowCount(); ++row) {
     bool finite = std::isfinite(data.targets[row]) && (!targetDivides || data.targets[row] != 0.0);
+    for (const std::vector<double>& column : data.variables) finite = finite && std::isfinite(column[row]);
+    if (finite) continue;
+    // Only a row that is told is written out: a million rows of text took most of the
+    // time of reading a large data file.
     std::string values;
-    for (const std::vector<double>& column : data.variables) {
-      finite = finite && std::isfinite(column[row]);
-      values += Text(column[row]) + ", ";
-    }
-    if (!finite) {
-      problems.push_back({key, "case " + std::to_string(row + 1) + " (" + values + Text(data.targets[row]) + ")",
-                          targetDivides ? "finite numbers and a target other than 0" : "finite numbers"});
-    }
+    for (const std::vector<double>& column : data.variables) values += Text(column[row]) + ", ";
+    problems.push_back({key, "case " + std::to_string(row + 1) + " (" + values + Text(data.targets[row]) + ")",
+                        targetDivides ? "finite numbers and a target other than 0" : "finite numbers"});
   }
   return problems;
 }

@@ -67,7 +67,7 @@ DataSet RowsForRun(const DataSet& runData, const CsvColumns& columns, const std:
     rows.variableNames.push_back(name);
     rows.variables.push_back(columns.values[static_cast<std::size_t>(found - columns.names.begin())]);
   }
-  rows.targets.assign(columns.rowLines.size(), 1.0);
+  rows.targets.assign(columns.RowCount(), 1.0);
   return rows;
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "lab/inputs/input_files.h"
+#include "lab/text/available_memory.h"
 #include "lab/text/line_excerpt.h"
 
 namespace gep::lab {
@@ -28,12 +29,14 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
-std::vector<std::string_view> TrimmedFields(std::string_view line) {
-  std::vector<std::string_view> fields;
+// The fields of a line, each without its surrounding blanks, in `fields` (reused from
+// line to line, so that reading a row allocates nothing).
+void SplitTrimmedFields(std::string_view line, std::vector<std::string_view>& fields) {
+  fields.clear();
   for (std::size_t start = 0;;) {
     const auto comma = line.find(',', start);
     fields.push_back(Trimmed(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
-    if (comma == std::string_view::npos) return fields;
+    if (comma == std::string_view::npos) return;
     start = comma + 1;
   }
 }
@@ -137,12 +140,28 @@ bool IsColumnName(std::string_view name) {
 
 namespace {
 
+// Each field of a row as a finite number, one a column, in `numbers`; false when the row
+// is not such a row (the problem functions above then tell what is wrong with it).
+bool ReadRowNumbers(const std::vector<std::string_view>& fields, std::size_t columns, std::vector<double>& numbers) {
+  if (fields.size() != columns) return false;
+  numbers.resize(columns);
+  for (std::size_t column = 0; column < columns; ++column) {
+    if (ParseNumber(fields[column], numbers[column]) != NumberKind::Number || !std::isfinite(numbers[column])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The columns of `csv`: with `headerAlways`, its first line that is neither blank nor a
 // comment names them, whatever it holds; otherwise as a file of fitness cases.
 CsvColumns ParseColumns(std::istream& csv, const std::string& name, bool headerAlways) {
-  CsvColumns table{name, {"a", "y"}, {{}, {}}, 0, {}, {}};
+  CsvColumns table{name, {"a", "y"}, {{}, {}}, 0, std::vector<std::optional<ZeroRow>>(2)};
   bool headerAllowed = true;
+  std::size_t rows = 0;
   std::string line;
+  std::vector<std::string_view> fields;
+  std::vector<double> numbers;
   for (std::int64_t number = 1; std::getline(csv, line); ++number) {
     if (const auto nul = line.find('\0'); nul != std::string::npos) {
       throw FitnessCasesError(name, number, Excerpt(line) + ": a NUL byte at column " + std::to_string(nul + 1) +
@@ -150,7 +169,7 @@ CsvColumns ParseColumns(std::istream& csv, const std::string& name, bool headerA
     }
     const std::string_view content = Trimmed(line);
     if (content.empty() || content.front() == '#') continue;
-    const std::vector<std::string_view> fields = TrimmedFields(content);
+    SplitTrimmedFields(content, fields);
     const bool header = headerAllowed && (headerAlways || IsHeader(fields));
     headerAllowed = false;
     if (header) {
@@ -159,29 +178,42 @@ CsvColumns ParseColumns(std::istream& csv, const std::string& name, bool headerA
       }
       table.names.assign(fields.begin(), fields.end());
       table.values.assign(fields.size(), {});
+      table.firstZeros.assign(fields.size(), std::nullopt);
       table.headerLine = number;
       continue;
     }
-    const std::string problem = table.names.size() == 2 && !headerAlways
-                                    ? TwoColumnRowProblem(fields)
-                                    : RowProblem(fields, table.names, table.rowLines.size() + 1);
-    if (!problem.empty()) throw FitnessCasesError(name, number, Excerpt(content) + ": " + problem);
-    for (std::size_t column = 0; column < fields.size(); ++column) {
-      double value = 0.0;
-      ParseNumber(fields[column], value);
-      table.values[column].push_back(value);
+    if (!ReadRowNumbers(fields, table.names.size(), numbers)) {
+      const std::string problem =
+          table.names.size() == 2 && !headerAlways ? TwoColumnRowProblem(fields) : RowProblem(fields, table.names, rows + 1);
+      throw FitnessCasesError(name, number, Excerpt(content) + ": " + problem);
     }
-    table.rowLines.push_back(number);
-    table.rowTexts.emplace_back(content);
+    for (std::size_t column = 0; column < numbers.size(); ++column) {
+      table.values[column].push_back(numbers[column]);
+      if (numbers[column] == 0.0 && !table.firstZeros[column]) {
+        table.firstZeros[column] = ZeroRow{rows, number, std::string(content)};
+      }
+    }
+    ++rows;
   }
   if (headerAlways && table.headerLine == 0) {
     throw FitnessCasesError(name, 0, "no header: a first line of column names");
   }
-  if (!headerAlways && table.rowLines.empty()) {
+  if (!headerAlways && rows == 0) {
     throw FitnessCasesError(name, 0, table.names.size() == 2 ? "no fitness case: at least one line a,y"
                                                              : "no fitness case: at least one row under the header");
   }
   return table;
+}
+
+// Opens `path` for reading into `in` after checking that its values can be held; throws
+// FitnessCasesError of line 0 when it cannot be read or is too large.
+void OpenDataFile(const std::filesystem::path& path, std::ifstream& in) {
+  std::string problem = OpenInputFile(path, in);
+  std::error_code error;
+  if (const std::uintmax_t bytes = std::filesystem::file_size(path, error); problem.empty() && !error) {
+    problem = DataSizeProblem(bytes, AvailableMemoryBytes());
+  }
+  if (!problem.empty()) throw FitnessCasesError(path.string(), 0, problem);
 }
 
 }  // namespace
@@ -190,41 +222,48 @@ CsvColumns ParseCsvColumns(std::istream& csv, const std::string& name) { return 
 
 CsvColumns ParseNamedColumns(std::istream& csv, const std::string& name) { return ParseColumns(csv, name, true); }
 
+std::string DataSizeProblem(std::uintmax_t fileBytes, std::optional<std::uint64_t> availableBytes) {
+  if (!availableBytes || fileBytes <= *availableBytes) return {};
+  return "a file of " + std::to_string(fileBytes) + " bytes, more than the " + std::to_string(*availableBytes) +
+         " bytes of memory available (MemAvailable of /proc/meminfo): its values could not be held; a data "
+         "file must fit in the memory available";
+}
+
 CsvColumns ReadNamedColumns(const std::filesystem::path& path) {
   std::ifstream csv;
-  if (const std::string problem = OpenInputFile(path, csv); !problem.empty()) {
-    throw FitnessCasesError(path.string(), 0, problem);
-  }
+  OpenDataFile(path, csv);
   return ParseNamedColumns(csv, path.string());
 }
 
-DataSet DataOfColumns(const CsvColumns& columns, std::string_view target) {
+DataSet DataOfColumns(CsvColumns columns, std::string_view target) {
   std::size_t targetColumn = columns.names.size() - 1;
   if (!target.empty()) {
     const auto found = std::find(columns.names.begin(), columns.names.end(), target);
     if (found == columns.names.end()) throw UnknownTargetError(std::string(target), columns.names);
     targetColumn = static_cast<std::size_t>(found - columns.names.begin());
   }
+  const std::vector<double>& targets = columns.values[targetColumn];
+  if (const auto zero = std::find(targets.begin(), targets.end(), 0.0); zero != targets.end()) {
+    const auto row = static_cast<std::size_t>(zero - targets.begin());
+    const std::string& targetName = columns.names[targetColumn];
+    // A row of a file is quoted (a file of two columns by its text alone, as always); one
+    // of data at hand is named by its number.
+    const bool fromFile = !columns.firstZeros.empty();
+    std::string where = fromFile ? Excerpt(columns.firstZeros[targetColumn]->text) + ": " : std::string();
+    if (columns.names.size() != 2 || !fromFile) {
+      where += "row " + std::to_string(row + 1) + ", column " + targetName + ": ";
+    }
+    throw FitnessCasesError(columns.file, fromFile ? columns.firstZeros[targetColumn]->line : 0,
+                            where + "a target other than 0 (a relative error does not exist there)");
+  }
   DataSet data;
   for (std::size_t column = 0; column < columns.names.size(); ++column) {
     if (column == targetColumn) continue;
     data.variableNames.push_back(columns.names[column]);
-    data.variables.push_back(columns.values[column]);
+    data.variables.push_back(std::move(columns.values[column]));
   }
   data.targetName = columns.names[targetColumn];
-  data.targets = columns.values[targetColumn];
-  for (std::size_t row = 0; row < data.RowCount(); ++row) {
-    if (data.targets[row] != 0.0) continue;
-    // A row of a file is quoted (a file of two columns by its text alone, as always); one
-    // of data at hand is named by its number.
-    const bool fromFile = row < columns.rowLines.size();
-    std::string where = fromFile ? Excerpt(columns.rowTexts[row]) + ": " : std::string();
-    if (columns.names.size() != 2 || !fromFile) {
-      where += "row " + std::to_string(row + 1) + ", column " + data.targetName + ": ";
-    }
-    throw FitnessCasesError(columns.file, fromFile ? columns.rowLines[row] : 0,
-                            where + "a target other than 0 (a relative error does not exist there)");
-  }
+  data.targets = std::move(columns.values[targetColumn]);
   return data;
 }
 
@@ -234,9 +273,7 @@ DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::st
 
 DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target) {
   std::ifstream csv;
-  if (const std::string problem = OpenInputFile(path, csv); !problem.empty()) {
-    throw FitnessCasesError(path.string(), 0, problem);
-  }
+  OpenDataFile(path, csv);
   return ParseFitnessCasesCsv(csv, path.string(), target);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <istream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,15 +48,25 @@ class UnknownTargetError : public std::runtime_error {
   std::vector<std::string> columns_;
 };
 
-// The columns of a CSV file as read: every column's name and values, in file order, with
-// the line and text of each row, before a target is chosen.
+// The first row of a file's column that holds 0: what the message of a target of 0 quotes.
+struct ZeroRow {
+  std::size_t row = 0;     // from 0
+  std::int64_t line = 0;   // its line in the file
+  std::string text;        // the line without its surrounding blanks
+};
+
+// The columns of a CSV file as read: every column's name and values, in file order,
+// before a target is chosen. Only each column's first row of 0 keeps its line and text,
+// so that the columns take about the memory of their values.
 struct CsvColumns {
   std::string file;
   std::vector<std::string> names;
   std::vector<std::vector<double>> values;  // values[column][row]
   std::int64_t headerLine = 0;              // 0 without a header
-  std::vector<std::int64_t> rowLines;
-  std::vector<std::string> rowTexts;
+  // One a column for columns read from a file (none for data at hand).
+  std::vector<std::optional<ZeroRow>> firstZeros;
+
+  std::size_t RowCount() const { return values.empty() ? 0 : values.front().size(); }
 };
 
 // The columns of `csv`; `name` is the file name that errors give. Throws
@@ -68,18 +79,26 @@ CsvColumns ParseCsvColumns(std::istream& csv, const std::string& name);
 // and for a file without a header.
 CsvColumns ParseNamedColumns(std::istream& csv, const std::string& name);
 
-// The same for a file; one that cannot be opened is an error of line 0.
+// The same for a file; one that cannot be opened, or is larger than the memory available
+// (DataSizeProblem), is an error of line 0.
 CsvColumns ReadNamedColumns(const std::filesystem::path& path);
 
+// Why a data file of `fileBytes` bytes is not read when `availableBytes` of memory are
+// available (nothing known: any size is read): larger than that memory, its values could
+// not be held. Empty for a file that is read.
+std::string DataSizeProblem(std::uintmax_t fileBytes, std::optional<std::uint64_t> availableBytes);
+
 // The data of the columns with `target` (empty: the last column) as the target and every
-// other column a variable, in file order. Throws UnknownTargetError for a target that
-// names no column, FitnessCasesError for a row whose target is 0.
-DataSet DataOfColumns(const CsvColumns& columns, std::string_view target = {});
+// other column a variable, in file order; the columns' values move into it. Throws
+// UnknownTargetError for a target that names no column, FitnessCasesError for a row whose
+// target is 0.
+DataSet DataOfColumns(CsvColumns columns, std::string_view target = {});
 
 // The cases of `csv`, in file order (ParseCsvColumns, then DataOfColumns).
 DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::string_view target = {});
 
-// The same for a file; one that cannot be opened is an error of line 0.
+// The same for a file; one that cannot be opened, or is larger than the memory available
+// (DataSizeProblem), is an error of line 0.
 DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target = {});
 
 // Whether `name` may name a column of a file of more than two columns: letters, digits

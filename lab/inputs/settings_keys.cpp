@@ -201,8 +201,7 @@ std::string ColumnList(const std::vector<std::string>& columns) {
 DataSet Retargeted(const DataSet& data, const std::string& target) {
   std::vector<std::vector<double>> values = data.variables;
   values.push_back(data.targets);
-  const CsvColumns columns{"the cases", ColumnsOf(data), std::move(values), 0, {}, {}};
-  return DataOfColumns(columns, target);
+  return DataOfColumns(CsvColumns{"the cases", ColumnsOf(data), std::move(values), 0, {}}, target);
 }
 
 // The problem of `target`, whose value names a column of the cases: the text of what it

@@ -1,5 +1,7 @@
 // gep-lab out of memory, for real: under a limit of 100 MB of address space, the runs of a
-// data set of 400,000 cases ask for more than there is. Every command ends with
+// data set of 3,000,000 cases ask for more than there is (the columns' values alone, held
+// by the data and by the evaluator, pass the limit; the rows are evaluated block by block,
+// so 400,000 cases now fit). Every command ends with
 // "gep-lab: out of memory" and status 2, never with a buffer's name or an abort.
 
 #include <gtest/gtest.h>
@@ -27,7 +29,7 @@ TEST(OutOfMemoryTest, BatchAndStudySayOutOfMemoryWithStatusTwo) {
   {
     std::ofstream cases(dir / "big.csv");
     cases << "a,y\n";
-    for (int a = 1; a <= 400'000; ++a) cases << a << ',' << 2 * a << '\n';
+    for (int a = 1; a <= 3'000'000; ++a) cases << a << ',' << 2 * a << '\n';
   }
   std::ofstream(dir / "big.toml") << "cases = \"big.csv\"\ngenerations = 2\n";
   std::ofstream(dir / "study.toml") << "seeds = \"1..2\"\nsettings = \"big.toml\"\n[vary]\nhead = [5, 6]\n";

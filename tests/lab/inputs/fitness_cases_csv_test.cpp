@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "case_name.h"
@@ -243,6 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCsv{"a target of 0", "mass,speed,force\n1,2,3\n1,2,0\n", 3,
                "cases.csv:3: \"1,2,0\": row 2, column force: a target other than 0 (a relative error does not exist "
                "there)"},
+        BadCsv{"a target of 0 after a 0 of another column", "mass,speed,force\n0,2,3\n# x\n1,0,4\n5,6,-0\n", 5,
+               "cases.csv:5: \"5,6,-0\": row 3, column force: a target other than 0 (a relative error does not "
+               "exist there)"},
         BadCsv{"a header and no row", "mass,speed,force\n# none\n", 0,
                "cases.csv: no fitness case: at least one row under the header"},
         // Without a header a file has the two columns a,y, as it always had.
@@ -250,5 +256,61 @@ INSTANTIATE_TEST_SUITE_P(
                "cases.csv:1: \"1,2,3\": two numbers a,y separated by a comma"}),
     [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
+// A data file larger than the memory available is refused before it is read; one within
+// it, or with nothing known of the memory, is read.
+TEST(FitnessCasesCsvFileTest, RefusesAFileLargerThanTheMemoryAvailable) {
+  struct SizeCase {
+    std::uintmax_t fileBytes;
+    std::optional<std::uint64_t> availableBytes;
+    bool refused;
+  };
+  for (const SizeCase& c : {SizeCase{100, 1000, false}, SizeCase{1000, 1000, false}, SizeCase{1001, 1000, true},
+                            SizeCase{std::uintmax_t{1} << 40, std::nullopt, false}}) {
+    const std::string problem = gep::lab::DataSizeProblem(c.fileBytes, c.availableBytes);
+    EXPECT_EQ(!problem.empty(), c.refused) << c.fileBytes << " bytes: " << problem;
+  }
+  EXPECT_EQ(gep::lab::DataSizeProblem(5000, 4096),
+            "a file of 5000 bytes, more than the 4096 bytes of memory available (MemAvailable of /proc/meminfo): its "
+            "values could not be held; a data file must fit in the memory available");
+}
+
+// A generated file of 27 columns and 50,000 rows reads back every value as written, the
+// target the column a settings file names; a 0 in that column on its last line is told
+// with that line.
+TEST(FitnessCasesCsvFileTest, ReadsALargeGeneratedFile) {
+  constexpr int kRows = 50'000;
+  constexpr int kColumns = 27;
+  const TempDir dir;
+  const std::filesystem::path path = dir.path() / "large.csv";
+  {
+    std::ofstream out(path);
+    for (int column = 0; column < kColumns; ++column) out << (column == 0 ? "" : ",") << "x" << column;
+    out << "\n";
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        out << (column == 0 ? "" : ",") << row * kColumns + column + 1 << ".25";
+      }
+      out << "\n";
+    }
+    out << "# the last row: a target of 0 in x3\n";
+    for (int column = 0; column < kColumns; ++column) out << (column == 0 ? "" : ",") << (column == 3 ? 0 : 1);
+    out << "\n";
+  }
+  const gep::DataSet data = ReadFitnessCasesCsv(path, "x26");
+  ASSERT_EQ(data.VariableCount(), 26u);
+  ASSERT_EQ(data.RowCount(), kRows + 1u);
+  EXPECT_EQ(data.variables[3][kRows], 0.0);
+  for (int row = 0; row < kRows; row += 997) {
+    EXPECT_EQ(data.variables[5][static_cast<std::size_t>(row)], row * kColumns + 5 + 1.25);
+    EXPECT_EQ(data.targets[static_cast<std::size_t>(row)], row * kColumns + 26 + 1.25);
+  }
+  try {
+    ReadFitnessCasesCsv(path, "x3");
+    FAIL() << "no error";
+  } catch (const FitnessCasesError& error) {
+    EXPECT_EQ(error.Line(), kRows + 3);
+    EXPECT_NE(error.Text().find("row 50001, column x3: a target other than 0"), std::string::npos) << error.Text();
+  }
+}
 
 }  // namespace
