@@ -163,8 +163,7 @@ int WriteFormula(const ReportRun& run, std::size_t number, FormulaLanguage langu
   try {
     out << FormulaIn(ProgramGenes(run, GenesOfProgram(run.settings, run.bestProgram)), language,
                      NamesOfColumns(run.settings, run.data))
-        << '
-';
+        << '\n';
   } catch (const std::domain_error& failure) {
     errors << "gep-lab: the best program of run " << number << " has no such formula: " << failure.what() << '\n';
     return 2;
