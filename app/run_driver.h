@@ -51,6 +51,10 @@ struct RunOutcome {
   // The generator's state when the run ended (RandomSource::StateFingerprint): runs of
   // different seeds that end in the same state made the same run.
   std::uint64_t endState = 0;
+  // Chromosome evaluations: the whole population each time one is evaluated (a generation 0
+  // drawn again included), plus every model output least squares computed, its Jacobians'
+  // included.
+  std::int64_t evaluations = 0;
 
   bool Succeeded() const { return ending == RunEnding::MaximumFitness; }
   // The generation number in which the maximum fitness was first reached.

@@ -107,7 +107,7 @@ void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostre
 }
 
 void WriteCsvHeader(std::ostream& out) {
-  out << "seed,generations,final_best_fitness,success,success_generation,best_program\n";
+  out << "seed,generations,final_best_fitness,success,success_generation,best_program,evaluations\n";
 }
 
 void WriteCsvRow(const SeedResult& result, std::ostream& out) {
@@ -115,7 +115,7 @@ void WriteCsvRow(const SeedResult& result, std::ostream& out) {
   out << result.seed << ',' << result.outcome.generationsListed << ','
       << ExactNumber(result.outcome.bestFitness) << ',' << (generation ? 1 : 0) << ',';
   if (generation) out << *generation;
-  out << ',' << result.outcome.bestProgram << '\n';
+  out << ',' << result.outcome.bestProgram << ',' << result.outcome.evaluations << '\n';
 }
 
 void WriteCsv(std::span<const SeedResult> results, std::ostream& out) {

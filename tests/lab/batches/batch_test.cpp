@@ -126,7 +126,7 @@ TEST(BatchTest, RowsAgreeWithTheReferenceReports) {
 
 // A stand-in for a run: the seed as its result, quickly.
 SeedResult QuickRun(std::uint32_t seed) {
-  return SeedResult{seed, gep::RunOutcome{gep::RunEnding::GenerationLimit, 100, seed * 0.5, "a"}};
+  return SeedResult{seed, gep::RunOutcome{gep::RunEnding::GenerationLimit, 100, seed * 0.5, "a", 0, 5000 + seed}};
 }
 
 // What a batch delivered to its callbacks.
@@ -331,17 +331,17 @@ TEST(BatchCommandTest, AnInterruptedBatchKeepsTheFinishedSeedsInOrderAndSumsThem
 
 TEST(CsvFileTest, WritesWholeRowsAtMostASecondApartAndReportsAFullDisk) {
   const TempDir dir;
-  const std::string header = "seed,generations,final_best_fitness,success,success_generation,best_program\n";
+  const std::string header = "seed,generations,final_best_fitness,success,success_generation,best_program,evaluations\n";
   gep::lab::CsvFile csv((dir / "runs.csv").string());
   EXPECT_EQ(ReadFile(dir / "runs.csv"), header) << "the header at once";
   csv.Add(QuickRun(3));
   csv.FlushIfDue(std::chrono::steady_clock::now());
   EXPECT_EQ(ReadFile(dir / "runs.csv"), header);
   csv.FlushIfDue(std::chrono::steady_clock::now() + gep::lab::CsvFile::FlushInterval);
-  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a\n");
+  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,5003\n");
   csv.Add(QuickRun(4));
   csv.Close();
-  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a\n4,100,2,0,,a\n");
+  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,5003\n4,100,2,0,,a,5004\n");
 
   EXPECT_THROW(gep::lab::CsvFile("/dev/full"), gep::lab::CsvFileError);
 }
