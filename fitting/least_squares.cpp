@@ -31,13 +31,14 @@ class ConstantResiduals {
 
   ConstantResiduals(PopulationEvaluator& evaluator, std::span<const std::int32_t> chromosome,
                     const std::vector<ConstantPlace>& places, std::span<const double> targets, GeneConstants& trial,
-                    std::int64_t& evaluations)
+                    std::int64_t& evaluations, bool& lastValid)
       : evaluator_(&evaluator),
         chromosome_(chromosome),
         places_(&places),
         targets_(targets),
         trial_(&trial),
-        evaluations_(&evaluations) {}
+        evaluations_(&evaluations),
+        lastValid_(&lastValid) {}
 
   int inputs() const { return static_cast<int>(places_->size()); }
   int values() const { return static_cast<int>(targets_.size()); }
@@ -59,7 +60,9 @@ class ConstantResiduals {
           parameters[static_cast<Eigen::Index>(i)];
     }
     ++*evaluations_;
-    return evaluator_->ModelOutput(chromosome_, trial_, 0);
+    std::optional<std::vector<double>> output = evaluator_->ModelOutput(chromosome_, trial_, 0);
+    *lastValid_ = output.has_value();
+    return output;
   }
 
  private:
@@ -69,6 +72,7 @@ class ConstantResiduals {
   std::span<const double> targets_;
   GeneConstants* trial_;
   std::int64_t* evaluations_;
+  bool* lastValid_;  // whether the last model output was valid
 };
 
 }  // namespace
@@ -111,12 +115,15 @@ Refinement LeastSquaresFitter::Refine(PopulationEvaluator& evaluator, std::span<
     parameters[static_cast<Eigen::Index>(i)] = trial.Constants(0, places[i].gene)[static_cast<std::size_t>(places[i].index)];
   }
 
-  const ConstantResiduals residuals(evaluator, chromosome, places, targets_, trial, refinement.evaluations);
+  bool lastValid = false;
+  const ConstantResiduals residuals(evaluator, chromosome, places, targets_, trial, refinement.evaluations, lastValid);
   Eigen::NumericalDiff<ConstantResiduals> differences(residuals);
   Eigen::LevenbergMarquardt<Eigen::NumericalDiff<ConstantResiduals>> solver(differences);
   solver.parameters.maxfev = MostFittingIterations * static_cast<Eigen::Index>(places.size() + 2);
+  // The first model output is at the old constants: with them invalid there is no
+  // descent to follow.
   auto status = solver.minimizeInit(parameters);
-  if (status == Eigen::LevenbergMarquardtSpace::ImproperInputParameters) return refinement;
+  if (status == Eigen::LevenbergMarquardtSpace::ImproperInputParameters || !lastValid) return refinement;
   for (std::int32_t iteration = 0; iteration < MostFittingIterations; ++iteration) {
     status = solver.minimizeOneStep(parameters);
     if (status != Eigen::LevenbergMarquardtSpace::Running) break;

@@ -52,8 +52,8 @@ struct Refinement {
 // the refined ones rounded to whole numbers. The refined constants are scored under the
 // run's measure and kept only when their fitness is strictly higher than `fitness`; else
 // the chromosome keeps its old constants (and its fitness). A chromosome that reads no
-// constant, has fewer rows than constants read, or is invalid with its old constants is
-// left as it is, with no evaluation.
+// constant or has fewer rows than constants read is left as it is, with no evaluation;
+// one that is invalid with its old constants after the one evaluation that shows it.
 class LeastSquaresFitter {
  public:
   LeastSquaresFitter(const Settings& settings, const DataSet& data);
