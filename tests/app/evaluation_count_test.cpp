@@ -19,9 +19,12 @@ namespace {
 // The progress lines of a reference run's console: one for each population evaluated,
 // a generation 0 drawn again shown again.
 std::int64_t ProgressLines(const std::string& consoleFile) {
-  std::ifstream in(std::string(GEP_TEST_DATA_DIR) + "/" + consoleFile);
+  std::string path = GEP_TEST_DATA_DIR;
+  path += '/';
+  path += consoleFile;
+  std::ifstream in(path);
   EXPECT_TRUE(in.is_open()) << consoleFile;
-  std::stringstream text;
+  std::ostringstream text;
   text << in.rdbuf();
   const std::string console = text.str();
   std::int64_t lines = 0;
