@@ -53,7 +53,7 @@ gep::Settings SmallRun() {
   settings.generationLimit = 7;
   settings.geneCount = 2;
   settings.headLength = 3;
-  settings.functions = "+";
+  settings.functions.assign(1, '+');  // GCC 12 warns (-Wrestrict) on assigning a one-character literal
   settings.selectionRange = 1e9;
   settings.isElementLengths = {1};
   settings.risElementLengths = {1};

@@ -153,7 +153,7 @@ TEST(LeastSquaresTest, KeepsTheOldConstantsWhenTheRefinedOnesScoreNoBetter) {
   settings.populationSize = 1;
   settings.geneCount = 1;
   settings.headLength = 1;
-  settings.functions = "*";
+  settings.functions.assign(1, '*');  // GCC 12 warns (-Wrestrict) on assigning a one-character literal
   settings.constants = 1;
   settings.constantFitting = "least-squares";
   const gep::DataSet data = gep::OneVariableData("a", {1, 2, 100}, "y", {1, 2, 1000});
