@@ -1,3 +1,8 @@
+// Eigen's vectorised reductions (the norms Levenberg-Marquardt takes) peel a prefix of
+// scalars up to the data's first aligned address, so the order of their sums could follow
+// the allocator, which differs in sanitizer builds. Unvectorised, every build sums in one
+// order and a run gives the same bytes everywhere; no other file includes Eigen.
+#define EIGEN_DONT_VECTORIZE
 #include "fitting/least_squares.h"
 
 #include <algorithm>
