@@ -115,12 +115,20 @@ TEST(BatchTest, RowsAgreeWithTheReferenceReports) {
   struct Expected {
     unsigned seed;
     const char* row;  // seed, generations, fitness, success, generation of success
+    const char* evaluations;  // 50 for each population of the reference console (seed 15 draws generation 0 twice)
   };
-  const Expected table[] = {{1, "1,100,188.65628587419917,0,,"}, {15, "15,50,200,1,49,"}, {42, "42,91,200,1,90,"}};
+  const Expected table[] = {{1, "1,100,188.65628587419917,0,,", "5000"},
+                            {15, "15,50,200,1,49,", "2550"},
+                            {42, "42,91,200,1,90,", "4550"}};
   for (const auto& expected : table) {
     const std::string csv = Csv(CollectBatch(RunSetup{}, {expected.seed, expected.seed}, 1));
     const std::string row = csv.substr(csv.find('\n') + 1);
-    EXPECT_EQ(row, expected.row + ReferenceBestProgram(expected.seed) + "\n") << "seed " << expected.seed;
+    std::string wanted = expected.row;
+    wanted += ReferenceBestProgram(expected.seed);
+    wanted += ',';
+    wanted += expected.evaluations;
+    wanted += '\n';
+    EXPECT_EQ(row, wanted) << "seed " << expected.seed;
   }
 }
 
