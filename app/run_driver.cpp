@@ -4,6 +4,7 @@
 #include <fstream>
 #include <locale>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "app/report_file.h"
 #include "evaluation/evaluate_population.h"
 #include "evaluation/fitness.h"
+#include "fitting/fitted_generation.h"
+#include "fitting/least_squares.h"
 #include "genome/allocation.h"
 #include "genome/population.h"
 #include "genome/population_generator.h"
@@ -60,6 +63,9 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   std::vector<std::int32_t> elite(static_cast<std::size_t>(chromosomeLength));
   // Its domains and constants, for a run with constants.
   GeneConstants eliteConstants(settings, 1);
+  // Refines the best chromosomes' constants after each evaluation, for a least-squares run.
+  std::optional<LeastSquaresFitter> fitter;
+  if (settings.Fitting() == ConstantFitting::LeastSquares && settings.HasConstants()) fitter.emplace(settings, data);
 
   Population population(settings);
   Buffer<char> symbolic = Allocate<char>(BufferName::pCromossomaSimbolico, settings.PopulationCodes());
@@ -79,6 +85,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     ApplyElitism(k, elite, population.Codes());
     if (k > 0 && !eliteConstants.Empty()) population.Constants().CopyChromosome(eliteConstants, 0, 0);
     GenerationStats stats = evaluator.Evaluate(population.Codes(), &population.Constants());
+    outcome.evaluations += settings.populationSize;
 
     if (!(stats.averageFitness > 0.0)) {
       if (k == 0 && ++populationsDrawn < MaxInitialPopulations) {
@@ -89,6 +96,12 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
       writer.WriteExtinctionMessage();
       outcome.ending = RunEnding::Extinction;
       break;
+    }
+
+    // The listing, elitism and reproduction see the refined chromosomes and their fitnesses.
+    if (fitter) {
+      outcome.evaluations +=
+          RefineBestChromosomes(*fitter, settings.fittedChromosomes, evaluator, population, stats);
     }
 
     const bool reachedMaximum = stats.bestFitness == maximumFitness;

@@ -52,6 +52,10 @@ struct RunOutcome {
   // The generator's state when the run ended (RandomSource::StateFingerprint): runs of
   // different seeds that end in the same state made the same run.
   std::uint64_t endState = 0;
+  // Chromosome evaluations: the whole population each time one is evaluated (a generation 0
+  // drawn again included), plus every model output least squares computed, its Jacobians'
+  // included.
+  std::int64_t evaluations = 0;
   // For a run with constants, that chromosome's domains and constants as a listing writes
   // them after its symbols (ConstantsText); empty for a run without.
   std::string bestConstants = {};

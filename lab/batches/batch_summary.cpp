@@ -107,7 +107,7 @@ void WriteSummary(const BatchSummary& summary, double maximumFitness, std::ostre
 }
 
 void WriteCsvHeader(std::ostream& out) {
-  out << "seed,generations,final_best_fitness,success,success_generation,best_program,"
+  out << "seed,generations,final_best_fitness,success,success_generation,best_program,evaluations,"
          "training_rmse,training_r2,heldout_rmse,heldout_r2\n";
 }
 
@@ -128,7 +128,7 @@ void WriteCsvRow(const SeedResult& result, std::ostream& out) {
   out << result.seed << ',' << result.outcome.generationsListed << ','
       << ExactNumber(result.outcome.bestFitness) << ',' << (generation ? 1 : 0) << ',';
   if (generation) out << *generation;
-  out << ',' << result.outcome.bestProgram;
+  out << ',' << result.outcome.bestProgram << ',' << result.outcome.evaluations;
   WriteFitFields(result.fit.training, out);
   WriteFitFields(result.fit.heldOut, out);
   out << '\n';

@@ -44,9 +44,12 @@ struct StudyRun {
   double seconds = 0.0;  // wall time of the run
   ProgramFit fit = {};   // of its best program, on the training and the held-out rows
 
-  // Equal in everything that the configuration and the seed decide.
+  // Equal in everything that the configuration and the seed decide and the study's
+  // database keeps (it keeps no evaluation count).
   bool SameResult(const StudyRun& other) const {
-    return configuration == other.configuration && seed == other.seed && outcome == other.outcome;
+    RunOutcome kept = other.outcome;
+    kept.evaluations = outcome.evaluations;
+    return configuration == other.configuration && seed == other.seed && outcome == kept;
   }
 };
 

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 layers=(python lab/cli lab/studies lab/seeds lab/batches lab/reports lab/inputs lab/console lab/text
-        app report reproduction evaluation genome)
+        app report reproduction fitting evaluation genome)
 
 rank_of() {
   local i

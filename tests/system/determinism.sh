@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The same seed must give byte-identical console output and report whatever the build:
 # runs gep_seeded of every given build folder with the reference seeds and compares
-# both outputs with tests/data.
+# both outputs with tests/data; then gep-lab's least-squares run (least-squares.toml, whose
+# Levenberg-Marquardt steps must come out the same to the last bit) against its report.
 #   determinism.sh DATA_DIR BUILD_DIR...
 set -euo pipefail
 data=$1
@@ -9,6 +10,7 @@ shift
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+least_squares_seed=3
 runs=0 failures=0
 for build in "$@"; do
   for seed in 1 15 42 225; do
@@ -22,6 +24,16 @@ for build in "$@"; do
       failures=$((failures + 1))
     fi
   done
+  run="$work/$(basename "$build")-least-squares"
+  status=0
+  "$build/gep-lab" run --seed "$least_squares_seed" --report "$run.report" --settings "$data/least-squares.toml" \
+    --quiet || status=$?
+  if [ "$status" -eq 0 ] && cmp "$run.report" "$data/least-squares-seed-$least_squares_seed.report"; then
+    runs=$((runs + 1))
+  else
+    echo "FAILED: $build, least squares, seed $least_squares_seed (status $status)" >&2
+    failures=$((failures + 1))
+  fi
 done
 echo "determinism: $runs passed, $failures failed"
 [ "$failures" -eq 0 ]

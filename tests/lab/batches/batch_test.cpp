@@ -115,15 +115,19 @@ TEST(BatchTest, RowsAgreeWithTheReferenceReports) {
   struct Expected {
     unsigned seed;
     const char* row;  // seed, generations, fitness, success, generation of success
+    const char* evaluations;  // 50 for each population of the reference console (seed 15 draws generation 0 twice)
     const char* fit;  // training RMSE and R^2 (an exact program: 0 and 1), no held-out rows; "": other figures
   };
-  const Expected table[] = {{1, "1,100,188.65628587419917,0,,", ""},
-                            {15, "15,50,200,1,49,", ",0,1,,\n"},
-                            {42, "42,91,200,1,90,", ",0,1,,\n"}};
+  const Expected table[] = {{1, "1,100,188.65628587419917,0,,", "5000", ""},
+                            {15, "15,50,200,1,49,", "2550", ",0,1,,\n"},
+                            {42, "42,91,200,1,90,", "4550", ",0,1,,\n"}};
   for (const auto& expected : table) {
     const std::string csv = Csv(CollectBatch(RunSetup{}, {expected.seed, expected.seed}, 1));
     const std::string row = csv.substr(csv.find('\n') + 1);
-    const std::string start = expected.row + ReferenceBestProgram(expected.seed);
+    std::string start = expected.row;
+    start += ReferenceBestProgram(expected.seed);
+    start += ',';
+    start += expected.evaluations;
     EXPECT_TRUE(row.starts_with(start)) << "seed " << expected.seed << ": " << row;
     const std::string fit = row.substr(std::min(start.size(), row.size()));
     if (std::string(expected.fit).empty()) {
@@ -136,7 +140,7 @@ TEST(BatchTest, RowsAgreeWithTheReferenceReports) {
 
 // A stand-in for a run: the seed as its result, quickly.
 SeedResult QuickRun(std::uint32_t seed) {
-  return SeedResult{seed, gep::RunOutcome{gep::RunEnding::GenerationLimit, 100, seed * 0.5, "a"}};
+  return SeedResult{seed, gep::RunOutcome{gep::RunEnding::GenerationLimit, 100, seed * 0.5, "a", 0, 5000 + seed}};
 }
 
 // What a batch delivered to its callbacks.
@@ -342,18 +346,18 @@ TEST(BatchCommandTest, AnInterruptedBatchKeepsTheFinishedSeedsInOrderAndSumsThem
 TEST(CsvFileTest, WritesWholeRowsAtMostASecondApartAndReportsAFullDisk) {
   const TempDir dir;
   const std::string header =
-      "seed,generations,final_best_fitness,success,success_generation,best_program,training_rmse,training_r2,"
-      "heldout_rmse,heldout_r2\n";
+      "seed,generations,final_best_fitness,success,success_generation,best_program,evaluations,training_rmse,"
+      "training_r2,heldout_rmse,heldout_r2\n";
   gep::lab::CsvFile csv((dir / "runs.csv").string());
   EXPECT_EQ(ReadFile(dir / "runs.csv"), header) << "the header at once";
   csv.Add(QuickRun(3));
   csv.FlushIfDue(std::chrono::steady_clock::now());
   EXPECT_EQ(ReadFile(dir / "runs.csv"), header);
   csv.FlushIfDue(std::chrono::steady_clock::now() + gep::lab::CsvFile::FlushInterval);
-  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,,,,\n");
+  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,5003,,,,\n");
   csv.Add(QuickRun(4));
   csv.Close();
-  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,,,,\n4,100,2,0,,a,,,,\n");
+  EXPECT_EQ(ReadFile(dir / "runs.csv"), header + "3,100,1.5,0,,a,5003,,,,\n4,100,2,0,,a,5004,,,,\n");
 
   EXPECT_THROW(gep::lab::CsvFile("/dev/full"), gep::lab::CsvFileError);
 }
