@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lab/console/output_file.h"
@@ -17,6 +18,7 @@
 #include "lab/reports/formula_languages.h"
 #include "lab/reports/program_genes.h"
 #include "lab/reports/program_values.h"
+#include "lab/reports/scaled_genes.h"
 #include "python/fit_runs.h"
 #include "python/settings_keywords.h"
 
@@ -102,6 +104,13 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
     history.append(py::make_tuple(generation.generation, generation.bestFitness, generation.averageFitness));
   }
   py::dict fitted;
+  // A run with linear scaling: the program is a + b*(sum of the genes), a and b fitted on
+  // the rows the run saw, which predictions and formulas need later without them.
+  if (setup.settings.Fitting() == ConstantFitting::LinearScaling) {
+    if (const auto scaling = lab::ProgramScaling(setup.settings, setup.data, run.program)) {
+      fitted["scaling"] = py::make_tuple(scaling->intercept, scaling->slope);
+    }
+  }
   fitted["seed"] = run.seed;
   fitted["program"] = run.program;
   fitted["best_fitness"] = run.bestFitness;
@@ -112,13 +121,19 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
   return fitted;
 }
 
+// A run's linear scaling (a, b) as fit returns it; none for a run without.
+std::optional<LinearScaling> ScalingOf(const std::optional<std::pair<double, double>>& scaling) {
+  if (!scaling) return std::nullopt;
+  return LinearScaling{.intercept = scaling->first, .slope = scaling->second};
+}
+
 py::array_t<double> Predict(const py::dict& keywords, const std::vector<std::string>& names, const std::string& program,
-                            const Matrix& x) {
+                            const Matrix& x, const std::optional<std::pair<double, double>>& scaling) {
   const RunSetup setup = SetupForRows(keywords, x, names);
   std::vector<double> values;
   {
     const py::gil_scoped_release released;
-    values = lab::ProgramValuesByRow(setup.settings, setup.data, program);
+    values = lab::ProgramValuesByRow(setup.settings, setup.data, program, ScalingOf(scaling));
   }
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
@@ -133,11 +148,12 @@ lab::TerminalNames NamesOfTerminals(const Settings& settings, const std::vector<
 // The program's formula: "sum" the sum of its genes as it stands, "latex" and "python"
 // its simplified form as `gep-lab show --format` writes it.
 std::string Formula(const py::dict& keywords, const std::vector<std::string>& names, const std::string& program,
-                    const std::string& language) {
+                    const std::string& language, const std::optional<std::pair<double, double>>& scaling) {
   Matrix ones(std::vector<py::ssize_t>{1, static_cast<py::ssize_t>(names.size())});
   std::fill(ones.mutable_data(), ones.mutable_data() + ones.size(), 1.0);
   const RunSetup setup = SetupForRows(keywords, ones, names);
-  const std::vector<lab::ExpressionTree> genes = lab::GenesOfProgram(setup.settings, program);
+  std::vector<lab::ExpressionTree> genes = lab::GenesOfProgram(setup.settings, program);
+  if (const auto fitted = ScalingOf(scaling)) genes = lab::ScaledGenes(genes, *fitted);
   const lab::TerminalNames terminals = NamesOfTerminals(setup.settings, names);
   if (language == "sum") return lab::SimplifySum(genes, terminals).unsimplified;
   const auto chosen = lab::FormulaLanguageOfName(language);
@@ -161,7 +177,9 @@ PYBIND11_MODULE(_engine, module) {
              py::arg("report") = py::none(),
              "Runs the settings of the keywords on X and y once a seed, keeps the best run.");
   module.def("predict", &Predict, py::arg("keywords"), py::arg("names"), py::arg("program"), py::arg("X"),
+             py::arg("scaling") = py::none(),
              "The program's value at each row of X (NaN where it has none).");
   module.def("formula", &Formula, py::arg("keywords"), py::arg("names"), py::arg("program"), py::arg("language"),
+             py::arg("scaling") = py::none(),
              "The program's formula: sum (as it stands), latex, c or python (simplified).");
 }

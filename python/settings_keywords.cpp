@@ -71,6 +71,7 @@ py::object DefaultOf(const SettingEntry& entry, const Settings& settings) {
       return py::bool_(FieldOf<bool>(settings, entry));
     case SettingKind::Generator:
     case SettingKind::Data:
+    case SettingKind::HeldOutData:
       return py::none();
   }
   return py::none();
@@ -101,7 +102,9 @@ py::list SettingDefaults() {
   const Settings settings;
   py::list defaults;
   for (const SettingEntry& entry : SettingTable()) {
-    if (entry.kind == SettingKind::Data) continue;
+    // The rows come from fit; which of them to hold out is the caller's to choose, as
+    // scikit-learn's train_test_split and cross-validation do.
+    if (entry.kind == SettingKind::Data || entry.kind == SettingKind::HeldOutData || ChoosesHeldOutRows(entry)) continue;
     defaults.append(py::make_tuple(std::string(entry.key), DefaultOf(entry, settings)));
   }
   return defaults;

@@ -179,6 +179,8 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         self.settings_ = settings
         self.variable_names_ = names
         self.program_ = fitted["program"]
+        # a and b of a run with linear scaling: the program is a + b*(sum of the genes).
+        self.scaling_ = fitted.get("scaling")
         self.seed_ = fitted["seed"]
         self.best_fitness_ = fitted["best_fitness"]
         self.maximum_fitness_ = fitted["maximum_fitness"]
@@ -196,24 +198,24 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         """The best program's value at each row of X; NaN where it has none (a division by 0)."""
         check_is_fitted(self, "program_")
         X = _validate_data(self, X, dtype=np.float64, reset=False)
-        return _engine.predict(self.settings_, self.variable_names_, self.program_, X)
+        return _engine.predict(self.settings_, self.variable_names_, self.program_, X, self.scaling_)
 
     def formula(self):
         """The sum of the best program's genes as it stands, in the variables' names."""
         check_is_fitted(self, "program_")
-        return _engine.formula(self.settings_, self.variable_names_, self.program_, "sum")
+        return _engine.formula(self.settings_, self.variable_names_, self.program_, "sum", self.scaling_)
 
     def latex(self):
         """The best program simplified by GiNaC, as LaTeX (``gep-lab show --format latex``)."""
         check_is_fitted(self, "program_")
-        return _engine.formula(self.settings_, self.variable_names_, self.program_, "latex")
+        return _engine.formula(self.settings_, self.variable_names_, self.program_, "latex", self.scaling_)
 
     def sympy(self):
         """The best program simplified, as a SymPy expression in the variables' names."""
         import sympy
 
         check_is_fitted(self, "program_")
-        text = _engine.formula(self.settings_, self.variable_names_, self.program_, "python")
+        text = _engine.formula(self.settings_, self.variable_names_, self.program_, "python", self.scaling_)
         numpy_names = _NumpyAsSympy(sympy)
         symbols = {name: sympy.Symbol(name) for name in self.variable_names_}
         return sympy.parse_expr(text, local_dict={"np": numpy_names, **symbols})

@@ -67,16 +67,23 @@ def test_history_holds_every_listed_generation(planets):
     assert np.all(history["average_fitness"] <= history["best_fitness"] * (1 + 1e-6))
 
 
-def test_predict_gives_what_gep_lab_predict_gives_from_the_report(tmp_path, circle):
+# With linear scaling the program is a + b*(sum of the genes), a and b fitted in fit.
+@pytest.mark.parametrize("fitting", ["none", "linear-scaling"])
+def test_predict_gives_what_gep_lab_predict_gives_from_the_report(tmp_path, circle, fitting):
     X, y = circle
     report = tmp_path / "r.txt"
-    regressor = GepRegressor(functions="+-*/", genes=3, generations=50, random_state=11, report=report).fit(X, y)
+    regressor = GepRegressor(functions="+-*/", genes=3, generations=50, random_state=11, report=report,
+                             constant_fitting=fitting).fit(X, y)
+    assert (regressor.scaling_ is not None) == (fitting == "linear-scaling")
     rows = pd.DataFrame({"m": [3.0, 0.5, 2.0], "v": [4.0, 1.0, 0.0], "r": [2.0, 0.5, 0.0]})
     rows.to_csv(tmp_path / "rows.csv", index=False)
     status, out, errors = run_gep_lab("predict", report, "--data", tmp_path / "rows.csv")
     assert status == 0, errors
     expected = [float(line) for line in out.splitlines()[1:]]
     np.testing.assert_array_equal(regressor.predict(rows), expected)
+    m, v, r = sympy.symbols("m v r")
+    formula = sympy.lambdify((m, v, r), regressor.sympy())
+    np.testing.assert_allclose(formula(X.m, X.v, X.r), regressor.predict(X), rtol=1e-9)
 
 
 def test_a_fitted_regressor_survives_pickle(circle):

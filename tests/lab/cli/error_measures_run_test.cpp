@@ -87,8 +87,12 @@ TEST(ErrorMeasuresRunTest, EveryListedFitnessScoresAgainAndShowGivesTheBestFitne
     EXPECT_NE(shown.out.find("Final best fitness: " + gep::lab::ListingFigure(read.bestFitness)), std::string::npos);
     EXPECT_EQ(gep::lab::ListingFigure(gep::lab::ProgramFitness(read.settings, read.data, read.bestProgram)),
               gep::lab::ListingFigure(read.bestFitness));
-    if (m.measure != "relative") EXPECT_NE(shown.out.find("error measure " + m.measure), std::string::npos);
-    if (scaled) EXPECT_NE(shown.out.find("constant fitting linear-scaling"), std::string::npos);
+    if (m.measure != "relative") {
+      EXPECT_NE(shown.out.find("error measure " + m.measure), std::string::npos);
+    }
+    if (scaled) {
+      EXPECT_NE(shown.out.find("constant fitting linear-scaling"), std::string::npos);
+    }
   }
 }
 

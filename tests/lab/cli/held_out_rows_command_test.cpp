@@ -72,16 +72,16 @@ TEST(HeldOutRowsCommandTest, BatchCsvGivesTheFiguresWorkedOutByHand) {
   const std::vector<std::string> lines = Lines(ReadFile(dir / "b.csv"));
   ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0],
-            "seed,generations,final_best_fitness,success,success_generation,best_program,"
+            "seed,generations,final_best_fitness,success,success_generation,best_program,evaluations,"
             "training_rmse,training_r2,heldout_rmse,heldout_r2");
   for (std::size_t row = 1; row < lines.size(); ++row) {
     const std::vector<std::string> fields = Fields(lines[row]);
-    ASSERT_EQ(fields.size(), 10u) << lines[row];
+    ASSERT_EQ(fields.size(), 11u) << lines[row];
     EXPECT_EQ(fields[5], "+aa") << lines[row];
-    EXPECT_DOUBLE_EQ(std::stod(fields[6]), TrainingRmse) << lines[row];
-    EXPECT_DOUBLE_EQ(std::stod(fields[7]), TrainingRSquared) << lines[row];
-    EXPECT_DOUBLE_EQ(std::stod(fields[8]), HeldOutRmse) << lines[row];
-    EXPECT_DOUBLE_EQ(std::stod(fields[9]), HeldOutRSquared) << lines[row];
+    EXPECT_DOUBLE_EQ(std::stod(fields[7]), TrainingRmse) << lines[row];
+    EXPECT_DOUBLE_EQ(std::stod(fields[8]), TrainingRSquared) << lines[row];
+    EXPECT_DOUBLE_EQ(std::stod(fields[9]), HeldOutRmse) << lines[row];
+    EXPECT_DOUBLE_EQ(std::stod(fields[10]), HeldOutRSquared) << lines[row];
   }
 }
 
@@ -94,10 +94,10 @@ TEST(HeldOutRowsCommandTest, BatchCsvLeavesTheHeldOutFieldsEmptyWithoutHeldOutRo
   const std::vector<std::string> lines = Lines(ReadFile(dir / "b.csv"));
   ASSERT_EQ(lines.size(), 3u);
   const std::vector<std::string> fields = Fields(lines[1]);
-  ASSERT_EQ(fields.size(), 10u) << lines[1];
-  EXPECT_DOUBLE_EQ(std::stod(fields[6]), TrainingRmse);
-  EXPECT_EQ(fields[8], "");
+  ASSERT_EQ(fields.size(), 11u) << lines[1];
+  EXPECT_DOUBLE_EQ(std::stod(fields[7]), TrainingRmse);
   EXPECT_EQ(fields[9], "");
+  EXPECT_EQ(fields[10], "");
 }
 
 TEST(HeldOutRowsCommandTest, ShowGivesTheFiguresWorkedOutByHand) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/run_driver.h"
 #include "lab/reports/program_values.h"
@@ -74,7 +75,8 @@ TEST(LeastSquaresRunTest, EveryListedChromosomeScoresAsListedAndShowAgrees) {
   EXPECT_EQ(gep::lab::ProgramFitness(run.settings, run.data, run.bestProgram), outcome.bestFitness);
 }
 
-TEST(LeastSquaresRunTest, BatchCsvEndsWithTheEvaluationCount) {
+// The evaluations column follows the best program, before the four fit figures.
+TEST(LeastSquaresRunTest, BatchCsvGivesTheEvaluationCount) {
   const TempDir dir;
   WriteFallFiles(dir);
   for (const char* settings : {"ls.toml", "none.toml"}) {
@@ -83,9 +85,16 @@ TEST(LeastSquaresRunTest, BatchCsvEndsWithTheEvaluationCount) {
     std::istringstream csv(ReadFile(dir / "runs.csv"));
     std::string line;
     std::getline(csv, line);
-    EXPECT_EQ(line.substr(line.rfind(',')), ",evaluations");
+    const auto fieldsOf = [](const std::string& text) {
+      std::vector<std::string> fields;
+      std::istringstream in(text);
+      for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+      return fields;
+    };
+    ASSERT_GE(fieldsOf(line).size(), 7u);
+    EXPECT_EQ(fieldsOf(line)[6], "evaluations");
     while (std::getline(csv, line)) {
-      const long long evaluations = std::stoll(line.substr(line.rfind(',') + 1));
+      const long long evaluations = std::stoll(fieldsOf(line).at(6));
       const long long generations = std::stoll(line.substr(line.find(',') + 1));
       if (std::string(settings) == "none.toml") {
         EXPECT_EQ(evaluations, 50 * generations) << line;  // fall's first population always scores
