@@ -235,7 +235,7 @@ CsvColumns ReadNamedColumns(const std::filesystem::path& path) {
   return ParseNamedColumns(csv, path.string());
 }
 
-DataSet DataOfColumns(CsvColumns columns, std::string_view target) {
+DataSet DataOfColumns(CsvColumns columns, std::string_view target, bool zeroTargets) {
   std::size_t targetColumn = columns.names.size() - 1;
   if (!target.empty()) {
     const auto found = std::find(columns.names.begin(), columns.names.end(), target);
@@ -243,7 +243,7 @@ DataSet DataOfColumns(CsvColumns columns, std::string_view target) {
     targetColumn = static_cast<std::size_t>(found - columns.names.begin());
   }
   const std::vector<double>& targets = columns.values[targetColumn];
-  if (const auto zero = std::find(targets.begin(), targets.end(), 0.0); zero != targets.end()) {
+  if (const auto zero = std::find(targets.begin(), targets.end(), 0.0); !zeroTargets && zero != targets.end()) {
     const auto row = static_cast<std::size_t>(zero - targets.begin());
     const std::string& targetName = columns.names[targetColumn];
     // A row of a file is quoted (a file of two columns by its text alone, as always); one
@@ -267,14 +267,14 @@ DataSet DataOfColumns(CsvColumns columns, std::string_view target) {
   return data;
 }
 
-DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::string_view target) {
-  return DataOfColumns(ParseCsvColumns(csv, name), target);
+DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::string_view target, bool zeroTargets) {
+  return DataOfColumns(ParseCsvColumns(csv, name), target, zeroTargets);
 }
 
-DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target) {
+DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target, bool zeroTargets) {
   std::ifstream csv;
   OpenDataFile(path, csv);
-  return ParseFitnessCasesCsv(csv, path.string(), target);
+  return ParseFitnessCasesCsv(csv, path.string(), target, zeroTargets);
 }
 
 }  // namespace gep::lab

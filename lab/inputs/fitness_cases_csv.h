@@ -91,15 +91,17 @@ std::string DataSizeProblem(std::uintmax_t fileBytes, std::optional<std::uint64_
 // The data of the columns with `target` (empty: the last column) as the target and every
 // other column a variable, in file order; the columns' values move into it. Throws
 // UnknownTargetError for a target that names no column, FitnessCasesError for a row whose
-// target is 0.
-DataSet DataOfColumns(CsvColumns columns, std::string_view target = {});
+// target is 0 unless `zeroTargets` allows it (any error measure but the relative error,
+// which divides by the target).
+DataSet DataOfColumns(CsvColumns columns, std::string_view target = {}, bool zeroTargets = false);
 
 // The cases of `csv`, in file order (ParseCsvColumns, then DataOfColumns).
-DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::string_view target = {});
+DataSet ParseFitnessCasesCsv(std::istream& csv, const std::string& name, std::string_view target = {},
+                             bool zeroTargets = false);
 
 // The same for a file; one that cannot be opened, or is larger than the memory available
 // (DataSizeProblem), is an error of line 0.
-DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target = {});
+DataSet ReadFitnessCasesCsv(const std::filesystem::path& path, std::string_view target = {}, bool zeroTargets = false);
 
 // Whether `name` may name a column of a file of more than two columns: letters, digits
 // and _, starting with a letter or _.

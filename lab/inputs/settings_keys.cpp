@@ -143,14 +143,17 @@ Allowed ReadChoice(const SettingEntry& entry, const toml::node& node, Settings& 
   return std::nullopt;
 }
 
+// Targets of 0 are refused for the relative error alone, which divides by them.
+bool ZeroTargetsAllowed(const Settings& settings) { return settings.Measure() != FitnessMeasure::Relative; }
+
 // `cases` names a CSV file, relative to the folder of the file that names it; its target
 // column is the last one, or the one `target` names.
 Allowed ReadCases(const toml::node& node, const std::filesystem::path& folder, const std::string& target,
-                  DataSet& data) {
+                  RunSetup& setup) {
   const auto* text = node.as_string();
   if (text == nullptr) return "the path of a CSV file a,y, relative to the settings file";
   try {
-    data = ReadFitnessCasesCsv(folder / text->get(), target);
+    setup.data = ReadFitnessCasesCsv(folder / text->get(), target, ZeroTargetsAllowed(setup.settings));
   } catch (const FitnessCasesError& error) {
     return error.what();
   } catch (const UnknownTargetError&) {
@@ -167,7 +170,7 @@ Allowed ReadTestCases(const toml::node& node, const std::filesystem::path& folde
   if (text == nullptr) return "the path of a CSV file of held-out rows, relative to the settings file";
   DataSet rows;
   try {
-    rows = ReadFitnessCasesCsv(folder / text->get(), setup.data.targetName);
+    rows = ReadFitnessCasesCsv(folder / text->get(), setup.data.targetName, ZeroTargetsAllowed(setup.settings));
   } catch (const FitnessCasesError& error) {
     return error.what();
   } catch (const UnknownTargetError& error) {
@@ -198,10 +201,10 @@ std::string ColumnList(const std::vector<std::string>& columns) {
 
 // The cases at hand with `target`, one of their columns, as the target: the variables
 // in their order, then the target so far, are the columns.
-DataSet Retargeted(const DataSet& data, const std::string& target) {
+DataSet Retargeted(const DataSet& data, const std::string& target, bool zeroTargets) {
   std::vector<std::vector<double>> values = data.variables;
   values.push_back(data.targets);
-  return DataOfColumns(CsvColumns{"the cases", ColumnsOf(data), std::move(values), 0, {}}, target);
+  return DataOfColumns(CsvColumns{"the cases", ColumnsOf(data), std::move(values), 0, {}}, target, zeroTargets);
 }
 
 // The problem of `target`, whose value names a column of the cases: the text of what it
@@ -247,7 +250,7 @@ Allowed ReadEntry(const SettingEntry& entry, const toml::node& node, const std::
     case SettingKind::Lengths:
       return ReadLengths(node, FieldOf<std::vector<std::int32_t>>(settings, entry));
     case SettingKind::Data:
-      return ReadCases(node, folder, target, setup.data);
+      return ReadCases(node, folder, target, setup);
     case SettingKind::HeldOutData:
       return ReadTestCases(node, folder, setup);
     case SettingKind::Generator:
@@ -325,6 +328,9 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
     std::string assignment;
   };
   std::vector<BeyondRange> beyondRange;
+  // The error measure decides whether a target may be 0: read before the cases, whatever
+  // the key order (a value that is none of the measures is told with the other keys).
+  if (const toml::node* fitness = table.get("fitness")) ReadChoice(*FindSetting("fitness"), *fitness, setup.settings);
   // The target names a column of the cases: read before them, whatever the key order.
   std::string target;
   if (const toml::node* targetNode = table.get(TargetKey)) {
@@ -337,7 +343,7 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
     } else {
       target = targetNode->as_string()->get();
       try {
-        if (table.get("cases") == nullptr) setup.data = Retargeted(setup.data, target);
+        if (table.get("cases") == nullptr) setup.data = Retargeted(setup.data, target, ZeroTargetsAllowed(setup.settings));
       } catch (const FitnessCasesError& error) {
         // A column of the cases at hand with a 0 in it.
         reading.problems.push_back({line, assignment + ": " + error.Text()});

@@ -236,11 +236,11 @@ void ReportHeaderReader::ReadCase(std::string_view line, std::size_t number, Dat
   }
   const double target = ParseNumber(rest.substr(2), number, "target", 0.0);
   const bool finite = std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
-  if (!finite || !std::isfinite(target) || target == 0.0) {
-    Fail(number, std::string(&rows == &heldOut_ ? "held-out row " : "fitness case ") +
-                     std::to_string(rows.RowCount() + 1) +
-                     " is not one a run can have: finite numbers and a target other than 0");
-  }
+  const std::string what =
+      std::string(&rows == &heldOut_ ? "held-out row " : "fitness case ") + std::to_string(rows.RowCount() + 1);
+  const std::string unrunnable = what + " is not one a run can have: finite numbers and a target other than 0";
+  if (!finite || !std::isfinite(target)) Fail(number, unrunnable);
+  if (target == 0.0 && !zeroTarget_) zeroTarget_.emplace(number, unrunnable);
   for (std::size_t v = 0; v < inputs; ++v) rows.variables[v].push_back(values[v]);
   rows.targets.push_back(target);
 }
@@ -367,6 +367,7 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
 
 // The problem of the settings whose setting comes first in the header, at its line.
 void ReportHeaderReader::CheckRunnable(std::size_t closingLine) const {
+  if (zeroTarget_ && settings_.Measure() == FitnessMeasure::Relative) Fail(zeroTarget_->first, zeroTarget_->second);
   // The constant terminal is in the set exactly when the header lists constants.
   if (constantTerminal_ != settings_.HasConstants()) {
     const auto set = lineOf_.find("functions");

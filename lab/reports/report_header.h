@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,6 +69,9 @@ class ReportHeaderReader {
   DataSet data_ = OneVariableData("a", {}, "y", {});
   DataSet heldOut_;
   bool inHeldOut_ = false;  // the held-out rows' label is read, their blank line is not
+  // The first row whose target is 0: damage only for the relative error, whose line comes
+  // after the rows, so it is told when the header is closed.
+  std::optional<std::pair<std::size_t, std::string>> zeroTarget_;
   // The line each setting was read from, by the name a settings problem gives it.
   std::map<std::string, std::size_t> lineOf_;
 };

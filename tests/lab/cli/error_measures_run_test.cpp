@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,6 +158,48 @@ TEST(ErrorMeasuresRunTest, FormatsWriteTheScaledProgram) {
   EXPECT_EQ(RunLab({"show", "r.txt", "--format", "python"}, dir).out, "a*3 + 2\n");
   EXPECT_EQ(RunLab({"show", "r.txt", "--format", "c"}, dir).out, "3.0000000000000000e+00*a+2.0000000000000000e+00\n");
   EXPECT_NE(RunLab({"show", "r.txt"}, dir).out.find("Simplified (GiNaC): (3.0)*a+2.0\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A target of 0 has no relative error: refused under "relative" whatever the key order,
+// and a case like any other under the other measures, in the file and in the report.
+TEST(ErrorMeasuresRunTest, TargetsOfZeroAreCasesForEveryMeasureButTheRelativeError) {
+  const TempDir dir;
+  std::ofstream(dir / "rows.csv") << "x,y\n-1,0\n0,1\n1,4\n2,9\n3,16\n";
+  struct Case {
+    std::string settings;
+    int status;
+  };
+  const Case cases[] = {
+      {"cases = \"rows.csv\"\n", 2},
+      {"fitness = \"relative\"\ncases = \"rows.csv\"\n", 2},
+      {"cases = \"rows.csv\"\nfitness = \"absolute\"\n", 0},
+      {"fitness = \"rmse\"\ncases = \"rows.csv\"\n", 0},
+      {"cases = \"rows.csv\"\nfitness = \"r2\"\nholdout = 0.4\n", 0},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir / "s.toml") << c.settings << "generations = 30\nfunctions = \"+-*/\"\n";
+    std::filesystem::remove(dir / "r.txt");
+    const auto run = RunLab({"run", "--seed", "3", "--report", "r.txt", "--settings", "s.toml", "--quiet"}, dir);
+    EXPECT_EQ(run.status, c.status) << c.settings << run.err;
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find("a target other than 0 (a relative error does not exist there)"), std::string::npos)
+          << run.err;
+      continue;
+    }
+    const gep::lab::ReportContents contents = gep::lab::ReadReportFile(dir / "r.txt");
+    ASSERT_EQ(contents.runs.size(), 1u);
+    const gep::lab::ReportRun& read = contents.runs.front();
+    EXPECT_FALSE(read.damage.has_value()) << c.settings << read.damage->reason;
+    const std::size_t zeros = std::count(read.data.targets.begin(), read.data.targets.end(), 0.0) +
+                              std::count(read.heldOut.targets.begin(), read.heldOut.targets.end(), 0.0);
+    EXPECT_EQ(zeros, 1u) << "the row of target 0 is listed: " << c.settings;
+    const auto shown = RunLab({"show", "r.txt"}, dir);
+    EXPECT_EQ(shown.status, 0) << shown.err;
+  }
 }
 
 }  // namespace

@@ -62,8 +62,9 @@ TEST(SeedCommandTest, FindsTheFirstAndTheLastSeed) {
       {0u, "1970-01-01T00:00:00Z", "0 1970-01-01T00:00:00Z\n", "2147483648 2038-01-19T03:14:08Z\n"},
       {4294967295u, "2106-02-07T06:28:15Z", "4294967295 2106-02-07T06:28:15Z\n", "2147483647 2038-01-19T03:14:07Z\n"},
   };
+  const gep::RunSetup gepSetup;  // one value, not a temporary a pass: GCC 12 warns (-Wmaybe-uninitialized) on that
   for (const auto& [seed, near, seedLine, twinLine] : cases) {
-    const auto replayed = gep::lab::ReplayReport(gep::RunSetup{}, seed);
+    const auto replayed = gep::lab::ReplayReport(gepSetup, seed);
     WriteFile(dir, "run.txt", replayed.header + replayed.run);
     const auto result = RunLab({"seed", "run.txt", "--near", near}, dir);
     EXPECT_EQ(result.status, 0) << seed << ": " << result.err;
