@@ -71,8 +71,9 @@ std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPre
   if (node.children.size() == 1) {
     std::string text;
     switch (node.symbol) {
-      case '~': text = "-" + Format(tree, node.children[0], own, true, names); break;
-      case 'V': text = "1/" + Format(tree, node.children[0], own, true, names); break;
+      // Built by appending: GCC 12 warns (-Wrestrict) on "-" + text.
+      case '~': text = std::string("-").append(Format(tree, node.children[0], own, true, names)); break;
+      case 'V': text = std::string("1/").append(Format(tree, node.children[0], own, true, names)); break;
       default: text = Format(tree, node.children[0], own, true, names) + (node.symbol == 'U' ? "^2" : "^3"); break;
     }
     const bool brackets = own < parentPrecedence || (rightOperand && own == parentPrecedence);
