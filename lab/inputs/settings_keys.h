@@ -44,6 +44,7 @@ struct SettingsKeysReading {
   std::vector<SettingsFileProblem> problems;
   std::map<std::string, std::int64_t, std::less<>> lineOfKey;  // settings keys only
   std::set<std::string, std::less<>> unreadKeys;               // settings keys whose value could not be used
+  std::string truth;  // the known law the table states; empty: none
 };
 
 // Reads every settings key of the table onto `setup`; a key that cannot be read keeps its
