@@ -20,6 +20,7 @@
 #include "lab/cli/seed_command.h"
 #include "lab/cli/show_command.h"
 #include "lab/cli/study_command.h"
+#include "lab/studies/peer_runs.h"
 #include "lab/console/output_file.h"
 #include "lab/inputs/input_files.h"
 #include "lab/inputs/seed_arguments.h"
@@ -58,7 +59,7 @@ struct Arguments {
   Given seed, report, seeds, jobs, csv, showRun, plot, format;
   Given runSettings, batchSettings;  // one option of each subcommand
   std::string studyFile;
-  Given studyDatabase, studyJobs, studyCsv, studyPlot;
+  Given studyDatabase, studyJobs, studyCsv, studyPlot, studyPeerRuns;
   std::string showFile;
   // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
   Given seedRun, seedJobs, near, seedRange;
@@ -166,6 +167,7 @@ int StudyCommand(const Arguments& arguments, std::ostream& out, std::ostream& er
   options.jobs = arguments.studyJobs.present() ? ParseJobs(arguments.studyJobs.value) : AvailableCores();
   if (arguments.studyCsv.present()) options.csvFile = arguments.studyCsv.value;
   if (arguments.studyPlot.present()) options.plotFile = arguments.studyPlot.value;
+  if (arguments.studyPeerRuns.present()) options.peerRunsFile = arguments.studyPeerRuns.value;
   // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
   options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
   return RunStudyCommand(options, out, errors);
@@ -232,12 +234,20 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   CLI::App* study = app.add_subcommand(
       "study", "Every configuration of a study file run for every seed, kept in a database, and summed up.");
   study->add_option("STUDY", arguments.studyFile, "Study file in TOML")->required()->type_name("FILE");
-  AddOption(study, "--db", arguments.studyDatabase, "FILE",
-            "SQLite database of the results (default: STUDY with .sqlite); a study started again runs only what is "
-            "missing");
-  AddOption(study, "--jobs", arguments.studyJobs, "N", "Worker threads in each process, 1 ... 256 (default: one per core)");
+  CLI::Option* studyDatabase = AddOption(
+      study, "--db", arguments.studyDatabase, "FILE",
+      "SQLite database of the results (default: STUDY with .sqlite); a study started again runs only what is "
+      "missing");
+  CLI::Option* studyJobs = AddOption(study, "--jobs", arguments.studyJobs, "N",
+                                     "Worker threads in each process, 1 ... 256 (default: one per core)");
   AddOption(study, "--csv", arguments.studyCsv, "FILE", "Write the summary per configuration to this CSV file");
-  AddOption(study, "--plot", arguments.studyPlot, "FILE", "Write the success rates as an SVG chart");
+  CLI::Option* studyPlot = AddOption(study, "--plot", arguments.studyPlot, "FILE", "Write the success rates as an SVG chart");
+  AddOption(study, "--peer-runs", arguments.studyPeerRuns, "FILE",
+            "Judge and sum up another method's runs of the study's problems (CSV: " + std::string(PeerRunColumns) +
+                ") instead of running")
+      ->excludes(studyDatabase)
+      ->excludes(studyJobs)
+      ->excludes(studyPlot);
 
   CLI::App* predict = app.add_subcommand(
       "predict", "The values of a run's best program on the rows of a CSV file, one a row, as CSV.");

@@ -2,6 +2,7 @@
 // Tables as text: columns aligned for the console, fields quoted for CSV.
 
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,5 +23,9 @@ void WriteAlignedColumns(const std::vector<TableColumn>& columns, std::size_t ro
 // A CSV field as RFC 4180 writes it: quoted, with quotes doubled, when it holds a
 // comma, a quote or a line end.
 std::string CsvField(std::string_view text);
+
+// The fields of one CSV line as CsvField writes them (quoted fields unquoted); none for a
+// line whose quotes do not close.
+std::optional<std::vector<std::string>> CsvFields(std::string_view line);
 
 }  // namespace gep::lab
