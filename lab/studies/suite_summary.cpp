@@ -98,8 +98,8 @@ std::optional<MedianEstimate> MedianWithInterval(std::vector<double> values) {
   const double n = static_cast<double>(values.size());
   const double spread = 1.96 * std::sqrt(n) / 2.0;
   // 1-based ranks of the order statistics that bound the interval.
-  const double lowRank = std::max(1.0, std::floor(n / 2.0 - spread));
-  const double highRank = std::min(n, std::ceil(1.0 + n / 2.0 + spread));
+  const double lowRank = std::max(1.0, std::round(n / 2.0 - spread));
+  const double highRank = std::min(n, std::round(1.0 + n / 2.0 + spread));
   MedianEstimate estimate;
   estimate.median = Median(values);
   estimate.interval.low = values[static_cast<std::size_t>(lowRank) - 1];

@@ -18,9 +18,10 @@
 
 namespace gep::lab {
 
-// A median with its distribution-free 95 % interval: the order statistics around the
-// middle that cover the true median with at least 95 % (normal approximation of the
-// binomial; the whole range for fewer than 6 values).
+// A median with its distribution-free 95 % interval: the order statistics of ranks
+// n/2 - 1.96 sqrt(n)/2 and 1 + n/2 + 1.96 sqrt(n)/2, rounded (the normal approximation of
+// the binomial, which gives ranks 40 and 61 of 100 values as the exact tables do); the
+// whole range for 8 values or fewer.
 struct MedianEstimate {
   double median = 0.0;
   Interval interval;
