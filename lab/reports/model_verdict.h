@@ -1,7 +1,7 @@
 #pragma once
-// The verdict on one model of a problem with a known law: its R^2 on the held-out rows,
-// its size, and whether it is the law itself (a symbolic solution) or fits the held-out
-// rows almost exactly (an accuracy solution).
+// The verdict on a run's model as symbolic-regression benchmarks judge it: its R^2 on the
+// held-out rows, its size, and whether it is the known law (a symbolic solution) or fits
+// the held-out rows nearly exactly (an accuracy solution).
 
 #include <cstdint>
 #include <optional>
@@ -12,12 +12,20 @@
 
 namespace gep::lab {
 
-// The formula of a run's best program in GiNaC notation over the data's column names,
-// constants and linear scaling applied as the run applied them.
+// The formula of a run's best program in GiNaC's notation over the data's column names
+// (setup.data.variableNames): the sum of its genes, each constant leaf written as the
+// shortest decimal text that reads back as its double, and under linear scaling
+// a + b*(sum of the genes) with a and b fitted on setup.data as the run fits them (the
+// plain sum when the program has no value at some training row, as the run then has
+// no a and b). Read back with FormulaVariables::Parse it has the program's values.
+// `program` is the best program's codes followed by its constants (bestProgram +
+// bestConstants). Floor, ceiling and remainder are written floor(x), ceil(x) and
+// rem(x,y), which GiNaC's reader does not know: such a formula does not parse back.
+// Throws std::invalid_argument for a text that is no chromosome of these settings.
 std::string ModelFormula(const RunSetup& setup, std::string_view program);
 
 struct ModelVerdict {
-  std::optional<double> testR2;   // R^2 on setup.heldOut; none without held-out rows or where undefined
+  std::optional<double> testR2;   // R^2 on setup.heldOut (none: no held-out rows or undefined somewhere)
   std::int64_t size = 0;          // nodes of the simplified formula
   bool symbolicSolution = false;
   bool accuracySolution = false;  // testR2 > 0.999
@@ -25,7 +33,29 @@ struct ModelVerdict {
   bool operator==(const ModelVerdict&) const = default;
 };
 
-// Throws FormulaError when modelFormula does not parse over the data's variables.
+// The verdict on `modelFormula` (ModelFormula's text, or any model in GiNaC's notation
+// over the data's variables) against `truth`, the problem's known law ("": none, so no
+// symbolic solution).
+//
+// Size: the nodes of the model's simplest form, the fewest among the model as written,
+// GiNaC's normal form of it and the normal form of its expansion, counted in preorder as
+// the benchmarks count a formula's expression tree: every variable, number, sum,
+// product, power and function is one node, an n-ary sum or product one node whatever
+// its number of terms. GiNaC writes x - y as x + (-1)*y (5 nodes), x/y as x*y^(-1)
+// (5 nodes) and sqrt(x) as x^(1/2) (3 nodes); a rational number is one node.
+//
+// Symbolic solution: the model with its constants rounded (a float below 1e-4 in size
+// becomes 0, any other is rounded to 3 decimals, both as exact rationals; the model's
+// whole numbers and fractions stay as they are) differs from the truth by a constant,
+// or is a nonzero constant multiple of it, as GiNaC shows it. A float of the truth counts
+// as the decimal its double's shortest text writes (0.1 as 1/10). A constant model is no
+// solution of a truth that is not constant. Rows of setup.data first reject numerically
+// a model whose difference from and ratio to the truth both vary; a model that passes
+// but whose constancy GiNaC cannot show (sin(x)^2 + cos(x)^2 is not reduced, for one),
+// or whose rounded form has more than 1000 nodes, is judged no solution.
+//
+// Throws FormulaError when the model or the truth does not parse over the data's
+// variables.
 ModelVerdict JudgeModel(const std::string& modelFormula, const std::string& truth, const RunSetup& setup);
 
 }  // namespace gep::lab
