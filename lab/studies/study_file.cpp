@@ -409,6 +409,15 @@ class StudyFileReader {
     for (const SettingsFileProblem& problem : reading.problems) tell(problem);
     if (!reading.problems.empty()) return std::nullopt;
     ReadSettingsKeys(*table_, folder_, settings, StudyKeys);  // its problems are told already
+    // A setting the problem file makes invalid is told at the problem file's line.
+    bool valid = true;
+    for (const SettingsProblem& problem : ProblemsOf(settings)) {
+      const auto line = reading.lineOfKey.find(problem.setting);
+      if (line == reading.lineOfKey.end() || inline_.lineOfKey.contains(problem.setting)) continue;
+      tell({line->second, ShortMessage(problem)});
+      valid = false;
+    }
+    if (!valid) return std::nullopt;
     truth = reading.truth;
     if (!truth.empty()) {
       try {

@@ -267,7 +267,8 @@ TEST(StudyDatabaseTest, RefusesARowOfAConfigurationOrSeedTheStudyDoesNotHave) {
     SqliteConnection(path, 1000).Execute(
         "INSERT INTO runs SELECT " + std::to_string(configuration) + ", " + std::to_string(seed) +
         ", generations_listed, best_fitness, ending, success_generation, best_program, seconds, end_state, "
-        "training_rmse, training_r2, heldout_rmse, heldout_r2 FROM runs");
+        "training_rmse, training_r2, heldout_rmse, heldout_r2, evaluations, test_r2, model_size, symbolic_solution, "
+        "accuracy_solution FROM runs");
     try {
       StudyDatabase database(path, study, Identity);
       ADD_FAILURE() << "a row of configuration " << configuration << ", seed " << seed << " was accepted";

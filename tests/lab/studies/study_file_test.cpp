@@ -54,6 +54,7 @@ class StudyFolder {
     Write("study.toml", study);
     Write("p60.toml", "population = 60\n");
     Write("bad-base.toml", "head = 0\nzeta = 1\n");
+    Write("head0.toml", "population = 40\nhead = 0\n");
     Write("two.csv", "a,y\n1,3\n2,-5.5\n");
     Write("bad.csv", "a,y\n1,3\n2;4\n");
     Write("base/base.toml", "population = 60\nmutation_rate = 0.05\ncases = \"two.csv\"\n");
@@ -210,7 +211,7 @@ TEST(StudyFileTest, TheExampleVariesTheHeadOnGepsOwnProblem) {
 // Problem files in a folder of their own, each a settings file of its own data; the study's
 // settings file below them, the study file's own keys above them.
 const std::map<std::string, std::string> ProblemFiles = {
-    {"suite/2.toml", "cases = \"two.csv\"\npopulation = 70\nhead = 4\n"},
+    {"suite/2.toml", "cases = \"two.csv\"\npopulation = 70\nhead = 7\n"},
     {"suite/10.toml", "cases = \"one.csv\"\n"},
     {"suite/two.csv", "x,y\n1,3\n2,-5.5\n"},
     {"suite/one.csv", "x,y\n0.5,0.25\n"},
@@ -228,7 +229,7 @@ TEST(StudyFileTest, AStudyOverTheProblemsAPatternMatches) {
   gep::RunSetup base;
   base.settings.populationSize = 60;
   base.settings.headLength = 5;
-  base.settings.generations = 33;
+  base.settings.generationLimit = 33;
   std::vector<StudyConfiguration> expected =
       Configurations(base, {{{"suite/2.toml"}, [](gep::RunSetup& r) {
                                r.settings.populationSize = 70;
@@ -243,27 +244,27 @@ TEST(StudyFileTest, AStudyOverTheProblemsAPatternMatches) {
 }
 
 TEST(StudyFileTest, TheProblemIsTheOutermostVariedSettingWhereverTheFileWritesIt) {
-  const StudyFolder folder("seeds = \"1..2\"\n[vary]\ngenes = [1, 2]\nproblem = [\"suite/10.toml\", \"suite/2.toml\"]\n",
+  const StudyFolder folder("seeds = \"1..2\"\n[vary]\ngenes = [2, 3]\nproblem = [\"suite/10.toml\", \"suite/2.toml\"]\n",
                            ProblemFiles);
   const Study study = Read(folder);
   EXPECT_EQ(study.variedKeys, (std::vector<std::string>{"problem", "genes"}));
   ASSERT_EQ(study.configurations.size(), 4u);
   const std::vector<std::vector<std::string>> values = {
-      {"suite/10.toml", "1"}, {"suite/10.toml", "2"}, {"suite/2.toml", "1"}, {"suite/2.toml", "2"}};
+      {"suite/10.toml", "2"}, {"suite/10.toml", "3"}, {"suite/2.toml", "2"}, {"suite/2.toml", "3"}};
   for (std::size_t c = 0; c < values.size(); ++c) {
     EXPECT_EQ(study.configurations[c].variedValues, values[c]);
     EXPECT_EQ(study.configurations[c].problem, values[c][0]);
-    EXPECT_EQ(study.configurations[c].setup.settings.geneCount, static_cast<std::int32_t>(c % 2 + 1));
+    EXPECT_EQ(study.configurations[c].setup.settings.geneCount, static_cast<std::int32_t>(c % 2 + 2));
   }
   EXPECT_EQ(study.configurations[2].setup.settings.populationSize, 70) << "the problem's own setting";
-  EXPECT_EQ(study.configurations[2].setup.settings.headLength, 4) << "the problem's own setting";
+  EXPECT_EQ(study.configurations[2].setup.settings.headLength, 7) << "the problem's own setting";
   // The same study with a pattern beside one varied setting.
-  const StudyFolder pattern("seeds = \"1..2\"\nproblems = [\"suite/10.toml\", \"suite/2.*\"]\n[vary]\ngenes = [1, 2]\n",
+  const StudyFolder pattern("seeds = \"1..2\"\nproblems = [\"suite/10.toml\", \"suite/2.*\"]\n[vary]\ngenes = [2, 3]\n",
                             ProblemFiles);
   EXPECT_EQ(Read(pattern).configurations, study.configurations);
   EXPECT_NE(StudyDescription(Read(pattern)), StudyDescription(Read(StudyFolder(
                                                   "seeds = \"1..2\"\nproblems = [\"suite/2.*\", \"suite/10.toml\"]\n"
-                                                  "[vary]\ngenes = [1, 2]\n",
+                                                  "[vary]\ngenes = [2, 3]\n",
                                                   ProblemFiles))))
       << "the order of the problems is the order of the configurations";
 }
@@ -427,13 +428,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Seeds + "problems = \"base/*.toml\"\n[vary]\nhead = [5]\ngenes = [3]\n",
                  {{5, "vary.genes = [3]: beside the problems of `problems` a study varies one more setting at most"}}},
         BadStudy{"a problem file that cannot be read, one with problems, one named twice",
-                 Seeds + "[vary]\nproblem = [\n  \"none.toml\",\n  \"bad-base.toml\",\n  \"p60.toml\",\n  \"./p60.toml\",\n]\n",
+                 Seeds + "[vary]\nproblem = [\n  \"none.toml\",\n  \"bad-base.toml\",\n  \"p60.toml\",\n  \"./p60.toml\",\n"
+                         "  \"head0.toml\",\n]\n",
                  {{4, "vary.problem value none.toml: {dir}/none.toml: cannot be opened for reading: No such file or "
                       "directory"},
-                  {5, "vary.problem value bad-base.toml: {dir}/bad-base.toml:1: head = 0: from 1 to 1000"},
                   {5, "vary.problem value bad-base.toml: {dir}/bad-base.toml:2: zeta = 1: not a setting; the settings "
                       "are " + AllSettings},
-                  {7, "vary.problem value ./p60.toml: repeated; the same problem as p60.toml (line 6)"}}},
+                  {7, "vary.problem value ./p60.toml: repeated; the same problem as p60.toml (line 6)"},
+                  {8, "vary.problem value head0.toml: {dir}/head0.toml:2: head = 0: from 1 to 1000"}}},
         BadStudy{"problems not an array of paths",
                  Seeds + "[vary]\nproblem = \"p60.toml\"\n",
                  {{3, "vary.problem = \"p60.toml\": an array of one or more problem files, relative to the study file"}}}),
