@@ -45,6 +45,10 @@ StudyRun RunStudyTask(const Study& study, StudyTask task) {
   run.fit = FitOfBestProgram(setup, run.outcome);
   if (!configuration.problem.empty() && run.outcome.generationsListed > 0) {
     run.verdict = VerdictOfBestProgram(configuration, run.outcome);
+    // The held-out R^2 of the program's own evaluation: the same to the last bit in every
+    // process, where the formula's sums follow the algebra's order of terms.
+    run.verdict->testR2 = run.fit.heldOut ? std::optional(run.fit.heldOut->rSquared) : std::nullopt;
+    run.verdict->accuracySolution = run.verdict->testR2 && *run.verdict->testR2 > 0.999;
   }
   // The study keeps the figures, not the constants they were computed with.
   run.outcome.bestConstants.clear();

@@ -64,11 +64,11 @@ std::string RateCell(std::uint64_t solutions, std::uint64_t runs, const std::opt
   return text;
 }
 
-// "0.99871 (0.98-1)": the median in `format`, its interval bounds shorter.
+// "0.99871 (0.98012-1.00000)": the median and its interval bounds in `format`.
 std::string MedianCell(const std::optional<MedianEstimate>& estimate, const char* format) {
   if (!estimate) return "-";
-  return Printed(format, estimate->median) + " (" + HeaderFigure(estimate->interval.low) + "-" +
-         HeaderFigure(estimate->interval.high) + ")";
+  return Printed(format, estimate->median) + " (" + Printed(format, estimate->interval.low) + "-" +
+         Printed(format, estimate->interval.high) + ")";
 }
 
 void WriteRate(std::ostream& out, std::uint64_t solutions, std::uint64_t runs, const std::optional<Interval>& interval) {

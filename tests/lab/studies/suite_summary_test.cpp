@@ -111,14 +111,14 @@ TEST(SuiteSummaryTest, WritesTheTableAndTheCsvWithTheRowOverTheSuite) {
   gep::lab::WriteSuiteCsv(study, rows, csv);
   // One run a problem: its interval is Wilson's for 1 of 1 (20.7 ... 100 %) or 0 of 1.
   EXPECT_EQ(table.str(),
-            "problem         runs  symbolic (95 % CI)    accuracy (95 % CI)    test R^2 (95 % CI)   size     "
-            "seconds         evaluations\n"
-            "nguyen/1.toml      1  100.0 % (20.7-100.0)  100.0 % (20.7-100.0)  1.00000 (1-1)        9 (9-9)  "
-            "0.50 (0.5-0.5)         2000\n"
-            "nguyen/10.toml     1    0.0 % (0.0-79.3)      0.0 % (0.0-79.3)    0.25000 (0.25-0.25)  5 (5-5)  "
-            "1.50 (1.5-1.5)         4000\n"
-            "all problems       2   50.0 % (9.5-90.5)     50.0 % (9.5-90.5)    0.62500 (0.25-1)     7 (5-9)  "
-            "1.00 (0.5-1.5)         3000\n");
+            "problem         runs  symbolic (95 % CI)    accuracy (95 % CI)    test R^2 (95 % CI)         size     "
+            "seconds           evaluations\n"
+            "nguyen/1.toml      1  100.0 % (20.7-100.0)  100.0 % (20.7-100.0)  1.00000 (1.00000-1.00000)  9 (9-9)  "
+            "0.50 (0.50-0.50)         2000\n"
+            "nguyen/10.toml     1    0.0 % (0.0-79.3)      0.0 % (0.0-79.3)    0.25000 (0.25000-0.25000)  5 (5-5)  "
+            "1.50 (1.50-1.50)         4000\n"
+            "all problems       2   50.0 % (9.5-90.5)     50.0 % (9.5-90.5)    0.62500 (0.25000-1.00000)  7 (5-9)  "
+            "1.00 (0.50-1.50)         3000\n");
   const std::string header =
       "problem,runs,symbolic_solutions,symbolic_rate,symbolic_rate_low,symbolic_rate_high,accuracy_solutions,"
       "accuracy_rate,accuracy_rate_low,accuracy_rate_high,median_test_r2,median_test_r2_low,median_test_r2_high,"
