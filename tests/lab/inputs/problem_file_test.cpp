@@ -92,7 +92,8 @@ TEST(ProblemFileTest, KeepsEveryVariableWithinItsRangeAndSpansIt) {
     double low, high;
   };
   for (const Range range : {Range{-1, 1}, Range{0.5, 2}, Range{1e3, 1e3 + 1}, Range{-7.25, -7.25}}) {
-    const std::string text = "[" + std::to_string(range.low) + ", " + std::to_string(range.high) + "]";
+    const std::string text =
+        std::string("[").append(std::to_string(range.low)).append(", ").append(std::to_string(range.high)).append("]");
     const gep::DataSet data = ReadProblemText(OneVariableProblem("x", text, 2000)).setup.data;
     const auto [lowest, highest] = std::minmax_element(data.variables[0].begin(), data.variables[0].end());
     EXPECT_GE(*lowest, range.low) << text;
