@@ -39,9 +39,12 @@ std::optional<std::string> TruthText(const toml::table& table, SettingsKeysReadi
   return text->get();
 }
 
+// A problem of the truth's formula, told in one line: GiNaC's parse errors add a line
+// naming its own source.
 void AddTruthProblem(const toml::table& table, const std::string& text, SettingsKeysReading& reading) {
   const std::int64_t line = reading.lineOfKey.find(TruthKey)->second;
-  reading.problems.push_back({line, Assignment(TruthKey, *table.get(TruthKey)) + ": " + text});
+  const std::string firstLine = text.substr(0, text.find('\n'));
+  reading.problems.push_back({line, Assignment(TruthKey, *table.get(TruthKey)) + ": " + firstLine});
   reading.unreadKeys.emplace(TruthKey);
 }
 
@@ -92,7 +95,7 @@ void ReadSampleKey(const toml::table& table, const std::string& target, bool zer
   } catch (const UndefinedTruthError& error) {
     AddTruthProblem(table, error.what(), reading);
   } catch (const FitnessCasesError& error) {
-    reading.problems.push_back({line, "sample = a table: " + error.Text()});
+    reading.problems.push_back({line, "[sample] draws " + error.Text()});
     reading.unreadKeys.emplace(SampleKey);
   }
 }
