@@ -83,6 +83,9 @@ TEST(ModelVerdictTest, SymbolicSolutionAsTheBenchmarksDecideIt) {
       {"3.5", "x", false, "a constant model is no solution of a law that varies"},
       {"0.00001*x+2", "x", false, "rounded, the model is the constant 2"},
       {"2.5", "5/2", true, "a constant law and the same constant"},
+      // Rounding that leaves no formula.
+      {"x+1/(y^0.00001-1)", "x", false, "rounded, the model divides by y^0 - 1 = 0"},
+      {"x+log(0.00002*y)", "x", false, "rounded, the model takes the logarithm of 0"},
       // Floats of the truth are the decimals they write.
       {"sin(x/10)", "sin(0.1*x)", true, "the truth's 0.1 is exactly 1/10"},
       // GiNaC cannot show it: numerically constant, yet judged no solution.

@@ -1,0 +1,32 @@
+#pragma once
+// Formulas brought by GiNaC to canonical forms, and their sizes as symbolic-regression
+// benchmarks count them.
+
+#include <cstdint>
+
+namespace GiNaC {
+class ex;
+}
+
+namespace gep::lab {
+
+// Whether the formula holds a variable (a symbol) anywhere.
+bool HasVariable(const GiNaC::ex& formula);
+
+// The formula's nodes in preorder: every variable, number, sum, product, power and
+// function one node, an n-ary sum or product one node whatever its number of terms.
+// GiNaC writes x - y as x + (-1)*y (5 nodes), x/y as x*y^(-1) (5 nodes) and sqrt(x) as
+// x^(1/2) (3 nodes); a rational number is one node.
+std::int64_t NodeCount(const GiNaC::ex& formula);
+
+// GiNaC's normal form, a reduced quotient of two polynomials (of the expanded formula
+// when `expanded`), with the arguments of its functions and the bases and exponents of
+// its powers that are not whole brought to their canonical forms first. Throws
+// std::exception where GiNaC cannot form it (a division by an expression identically 0).
+GiNaC::ex CanonicalForm(const GiNaC::ex& formula, bool expanded);
+
+// The nodes of the formula's simplest form: the fewest among the formula as it stands
+// and its two canonical forms.
+std::int64_t SimplestSize(const GiNaC::ex& formula);
+
+}  // namespace gep::lab
