@@ -55,6 +55,7 @@ GiNaC::ex CanonicalForm(const GiNaC::ex& formula, bool expanded) {
 // The formula's own size where GiNaC cannot form a canonical form.
 std::int64_t SimplestSize(const GiNaC::ex& formula) {
   std::int64_t size = NodeCount(formula);
+  if (size > LargestFormulaSimplified) return size;
   for (const bool expanded : {false, true}) {
     try {
       size = std::min(size, NodeCount(CanonicalForm(formula, expanded)));

@@ -25,8 +25,12 @@ std::int64_t NodeCount(const GiNaC::ex& formula);
 // std::exception where GiNaC cannot form it (a division by an expression identically 0).
 GiNaC::ex CanonicalForm(const GiNaC::ex& formula, bool expanded);
 
+// The largest formula brought to canonical forms by SimplestSize: the expansion and
+// normal form of a larger one can take very long.
+inline constexpr std::int64_t LargestFormulaSimplified = 1000;
+
 // The nodes of the formula's simplest form: the fewest among the formula as it stands
-// and its two canonical forms.
+// and its two canonical forms; the formula's own count beyond LargestFormulaSimplified.
 std::int64_t SimplestSize(const GiNaC::ex& formula);
 
 }  // namespace gep::lab

@@ -39,7 +39,8 @@ struct ModelVerdict {
 // fewest among the model as written, GiNaC's normal form of it and the normal form of its
 // expansion, counted in preorder as the benchmarks count a formula's expression tree:
 // every variable, number, sum, product, power and function is one node, an n-ary sum or
-// product one node whatever its number of terms.
+// product one node whatever its number of terms. A model of more than 1000 nodes as
+// written counts as written.
 //
 // Symbolic solution (IsSymbolicSolution, symbolic_solution.h): the model with its floats
 // rounded (below 1e-4 in size to 0, the others to 3 decimals, as exact rationals) differs
@@ -50,7 +51,8 @@ struct ModelVerdict {
 // judged no solution.
 //
 // Throws FormulaError when the model or the truth does not parse over the data's
-// variables.
+// variables. GiNaC counts its expressions' references without atomic operations, so the
+// verdicts are worked out on one thread at a time.
 ModelVerdict JudgeModel(const std::string& modelFormula, const std::string& truth, const RunSetup& setup);
 
 }  // namespace gep::lab

@@ -111,16 +111,24 @@ std::string XWithVanishingTerms(int terms) {
 }
 
 // A model of more than 1000 nodes is judged no solution without trying the algebra,
-// which could take long; below that the algebra shows the same kind of model to be x.
-TEST(ModelVerdictTest, LeavesLargeModelsToTheNumericTest) {
+// which could take long, and its size is its size as written; below that the algebra
+// shows the same kind of model to be x, of size 1.
+TEST(ModelVerdictTest, LeavesLargeModelsUnsimplified) {
   const RunSetup setup = TwoVariableSetup();
   const struct {
     int terms;
     bool solution;
-  } cases[] = {{1, true}, {150, true}, {250, false}};
+    bool simplified;
+  } cases[] = {{1, true, true}, {150, true, true}, {250, false, false}};
   for (const auto& c : cases) {
     const std::string model = XWithVanishingTerms(c.terms);
-    EXPECT_EQ(JudgeModel(model, "x", setup).symbolicSolution, c.solution) << c.terms << " terms";
+    const auto verdict = JudgeModel(model, "x", setup);
+    EXPECT_EQ(verdict.symbolicSolution, c.solution) << c.terms << " terms";
+    if (c.simplified) {
+      EXPECT_EQ(verdict.size, 1) << c.terms << " terms";
+    } else {
+      EXPECT_GT(verdict.size, 1000) << c.terms << " terms";
+    }
   }
 }
 
