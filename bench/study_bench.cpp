@@ -25,7 +25,7 @@ Study DefaultStudy() {
   Study study;
   study.seeds = {1, 400};
   study.variedKeys = {"head"};
-  study.configurations = {lab::StudyConfiguration{0, {"6"}, RunSetup{}}};
+  study.configurations = {lab::StudyConfiguration{0, {"6"}, RunSetup{}, {}, {}}};
   return study;
 }
 

@@ -17,9 +17,11 @@
 #include "lab/cli/batch_command.h"
 #include "lab/cli/predict_command.h"
 #include "lab/cli/run_command.h"
+#include "lab/cli/sample_command.h"
 #include "lab/cli/seed_command.h"
 #include "lab/cli/show_command.h"
 #include "lab/cli/study_command.h"
+#include "lab/studies/peer_runs.h"
 #include "lab/console/output_file.h"
 #include "lab/inputs/input_files.h"
 #include "lab/inputs/seed_arguments.h"
@@ -31,7 +33,7 @@ namespace gep::lab {
 namespace {
 
 constexpr int UsageStatus = 2;
-constexpr std::array<std::string_view, 6> Subcommands = {"run", "batch", "show", "seed", "study", "predict"};
+constexpr std::array<std::string_view, 7> Subcommands = {"run", "batch", "show", "seed", "study", "predict", "sample"};
 
 constexpr const char* ExitStatuses =
     "Exit statuses:\n"
@@ -58,7 +60,7 @@ struct Arguments {
   Given seed, report, seeds, jobs, csv, showRun, plot, format;
   Given runSettings, batchSettings;  // one option of each subcommand
   std::string studyFile;
-  Given studyDatabase, studyJobs, studyCsv, studyPlot;
+  Given studyDatabase, studyJobs, studyCsv, studyPlot, studyPeerRuns;
   std::string showFile;
   // gep-lab seed: an option object per subcommand, so that each knows whether it was given.
   Given seedRun, seedJobs, near, seedRange;
@@ -66,6 +68,9 @@ struct Arguments {
   // gep-lab predict
   std::string predictFile;
   Given predictRun, predictData, predictOut;
+  // gep-lab sample
+  std::string sampleFile;
+  Given sampleOut, sampleTestOut;
   bool quiet = false;
 };
 
@@ -166,6 +171,7 @@ int StudyCommand(const Arguments& arguments, std::ostream& out, std::ostream& er
   options.jobs = arguments.studyJobs.present() ? ParseJobs(arguments.studyJobs.value) : AvailableCores();
   if (arguments.studyCsv.present()) options.csvFile = arguments.studyCsv.value;
   if (arguments.studyPlot.present()) options.plotFile = arguments.studyPlot.value;
+  if (arguments.studyPeerRuns.present()) options.peerRunsFile = arguments.studyPeerRuns.value;
   // Drawn as a bar on a terminal, as a line every ten seconds elsewhere.
   options.terminal = &errors == &std::cerr && isatty(STDERR_FILENO) == 1;
   return RunStudyCommand(options, out, errors);
@@ -179,6 +185,18 @@ int Predict(const Arguments& arguments, std::ostream& out, std::ostream& errors)
   if (options.dataFile.empty()) throw ArgumentError("invalid --data file '': the name is empty");
   if (arguments.predictOut.present()) options.outFile = arguments.predictOut.value;
   return PredictCommand(options, out, errors);
+}
+
+int Sample(const Arguments& arguments, std::ostream& errors) {
+  SampleOptions options;
+  options.problemFile = arguments.sampleFile;
+  options.outFile = arguments.sampleOut.value;
+  if (options.outFile.empty()) throw ArgumentError("invalid --out file '': the name is empty");
+  if (arguments.sampleTestOut.present()) {
+    if (arguments.sampleTestOut.value.empty()) throw ArgumentError("invalid --test-out file '': the name is empty");
+    options.testOutFile = arguments.sampleTestOut.value;
+  }
+  return SampleCommand(options, errors);
 }
 
 // The first word when it is meant as a subcommand and is none: CLI11 would only say
@@ -232,12 +250,20 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   CLI::App* study = app.add_subcommand(
       "study", "Every configuration of a study file run for every seed, kept in a database, and summed up.");
   study->add_option("STUDY", arguments.studyFile, "Study file in TOML")->required()->type_name("FILE");
-  AddOption(study, "--db", arguments.studyDatabase, "FILE",
-            "SQLite database of the results (default: STUDY with .sqlite); a study started again runs only what is "
-            "missing");
-  AddOption(study, "--jobs", arguments.studyJobs, "N", "Worker threads in each process, 1 ... 256 (default: one per core)");
+  CLI::Option* studyDatabase = AddOption(
+      study, "--db", arguments.studyDatabase, "FILE",
+      "SQLite database of the results (default: STUDY with .sqlite); a study started again runs only what is "
+      "missing");
+  CLI::Option* studyJobs = AddOption(study, "--jobs", arguments.studyJobs, "N",
+                                     "Worker threads in each process, 1 ... 256 (default: one per core)");
   AddOption(study, "--csv", arguments.studyCsv, "FILE", "Write the summary per configuration to this CSV file");
-  AddOption(study, "--plot", arguments.studyPlot, "FILE", "Write the success rates as an SVG chart");
+  CLI::Option* studyPlot = AddOption(study, "--plot", arguments.studyPlot, "FILE", "Write the success rates as an SVG chart");
+  AddOption(study, "--peer-runs", arguments.studyPeerRuns, "FILE",
+            "Judge and sum up another method's runs of the study's problems (CSV: " + std::string(PeerRunColumns) +
+                ") instead of running")
+      ->excludes(studyDatabase)
+      ->excludes(studyJobs)
+      ->excludes(studyPlot);
 
   CLI::App* predict = app.add_subcommand(
       "predict", "The values of a run's best program on the rows of a CSV file, one a row, as CSV.");
@@ -251,11 +277,22 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(predict, "--out", arguments.predictOut, "FILE",
             "Write the predictions to this file (default: standard output)");
 
-  for (CLI::App* command : {run, batch, show, seed, study, predict}) command->footer(ExitStatuses);
+  CLI::App* sample = app.add_subcommand(
+      "sample", "The rows a problem file's [sample] draws from its truth, as CSV, header first.");
+  sample->add_option("PROBLEM", arguments.sampleFile, "Problem file in TOML with truth and [sample]")
+      ->required()
+      ->type_name("FILE");
+  AddOption(sample, "--out", arguments.sampleOut, "FILE.csv",
+            "Write the rows to this file (with --test-out: the rows a run trains on)")
+      ->required();
+  AddOption(sample, "--test-out", arguments.sampleTestOut, "FILE.csv",
+            "Write the rows a run holds out (holdout) to this file");
+
+  for (CLI::App* command : {run, batch, show, seed, study, predict, sample}) command->footer(ExitStatuses);
 
   if (const auto unknown = UnknownSubcommand(argc, argv)) {
     errors << "gep-lab: unknown subcommand '" << *unknown
-           << "': expected run, batch, show, seed, study or predict (see gep-lab --help)\n";
+           << "': expected run, batch, show, seed, study, predict or sample (see gep-lab --help)\n";
     return UsageStatus;
   }
   try {
@@ -271,6 +308,7 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (seed->parsed()) return WithOutputChecked(Seed(arguments, out, errors), out, errors);
     if (study->parsed()) return WithOutputChecked(StudyCommand(arguments, out, errors), out, errors);
     if (predict->parsed()) return WithOutputChecked(Predict(arguments, out, errors), out, errors);
+    if (sample->parsed()) return Sample(arguments, errors);
     return WithOutputChecked(Show(arguments, out, errors), out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';

@@ -2,13 +2,18 @@
 
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "lab/console/output_file.h"
+#include "lab/inputs/input_files.h"
 #include "lab/studies/mpi_session.h"
+#include "lab/studies/peer_runs.h"
 #include "lab/studies/study_preparation.h"
 #include "lab/studies/study_processes.h"
 #include "lab/studies/study_transfer.h"
+#include "lab/studies/suite_summary.h"
 
 namespace gep::lab {
 namespace {
@@ -77,9 +82,43 @@ int RunStudyAcrossProcesses(const MpiSession& session, const StudyOptions& optio
   return std::stoi(session.Broadcast(coordinator ? std::to_string(status) : std::string()));
 }
 
+// Another method's runs of the study's problems, judged and summed up as a suite;
+// nothing runs and no database is opened.
+int SumUpPeerRuns(const StudyOptions& options, std::ostream& out, std::ostream& errors) {
+  const InputFileLog inputs;
+  std::vector<StudyRun> runs;
+  Study study;
+  try {
+    study = ReadStudy(options);
+    if (options.csvFile) CheckOutputFile({"--csv", *options.csvFile}, {options.studyFile, *options.peerRunsFile});
+    runs = ReadPeerRuns(study, *options.peerRunsFile);
+  } catch (const StudyRefused& refusal) {
+    refusal.WriteTo(errors, "gep-lab: ");
+    return StudyUnusableStatus;
+  } catch (const std::runtime_error& error) {  // PeerRunsError, OutputFileError
+    errors << "gep-lab: " << error.what() << '\n';
+    return StudyUnusableStatus;
+  }
+  const std::vector<SuiteSummary> rows = SummarizeSuite(study, runs);
+  WriteSuiteTable(study, rows, out);
+  if (!options.csvFile) return 0;
+  std::vector<std::string> readFiles = inputs.Files();
+  readFiles.push_back(options.studyFile);
+  try {
+    std::ostringstream csv;
+    WriteSuiteCsv(study, rows, csv);
+    WriteOutputFile({"--csv", *options.csvFile}, csv.str(), readFiles);
+  } catch (const std::runtime_error& error) {
+    errors << "gep-lab: " << error.what() << '\n';
+    return StudyUnusableStatus;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunStudyCommand(const StudyOptions& options, std::ostream& out, std::ostream& errors) {
+  if (options.peerRunsFile) return SumUpPeerRuns(options, out, errors);
   if (!LaunchedByMpi()) return RunStudyHere(options, out, errors);
   std::unique_ptr<MpiSession> session;
   try {

@@ -29,6 +29,8 @@ struct ModelVerdict {
   std::int64_t size = 0;          // nodes of the simplified formula
   bool symbolicSolution = false;
   bool accuracySolution = false;  // testR2 > 0.999
+
+  bool operator==(const ModelVerdict&) const = default;
 };
 
 // The verdict on `modelFormula` (ModelFormula's text, or any model in GiNaC's notation

@@ -12,6 +12,8 @@ std::string StudyDescription(const Study& study) {
   for (const StudyConfiguration& configuration : study.configurations) {
     text += "[configuration " + std::to_string(configuration.index) + "]\n";
     text += SettingsText(configuration.setup);
+    // The law a problem states decides its runs' verdicts, as the settings decide the runs.
+    if (!configuration.truth.empty()) text += "truth = " + configuration.truth + "\n";
   }
   return text;
 }

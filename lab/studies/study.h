@@ -13,6 +13,7 @@
 #include "genome/run_setup.h"
 #include "lab/inputs/seed_arguments.h"
 #include "lab/reports/fit_figures.h"
+#include "lab/reports/model_verdict.h"
 
 namespace gep::lab {
 
@@ -21,6 +22,10 @@ struct StudyConfiguration {
   std::uint32_t index = 0;                // 0, 1, ... in study order
   std::vector<std::string> variedValues;  // one per varied setting, as the file writes it: 6, "+-*/", 0.05
   RunSetup setup;  // the settings and data it gives
+  // In a study over problems: the problem file, as the study file names it, and the law
+  // it states (empty: none). Every run of such a study is judged against its problem.
+  std::string problem;
+  std::string truth;
 
   bool operator==(const StudyConfiguration&) const = default;
 };
@@ -33,6 +38,10 @@ struct Study {
   std::vector<StudyConfiguration> configurations;
 
   std::uint64_t RunCount() const { return configurations.size() * seeds.Count(); }
+  // Whether the study varies the problem (always its outermost varied setting).
+  bool OverProblems() const { return !variedKeys.empty() && variedKeys.front() == ProblemKey; }
+
+  static constexpr const char* ProblemKey = "problem";
 };
 
 // One run of a study. Everything but `seconds` follows from the configuration and the
@@ -43,13 +52,15 @@ struct StudyRun {
   RunOutcome outcome;
   double seconds = 0.0;  // wall time of the run
   ProgramFit fit = {};   // of its best program, on the training and the held-out rows
+  // Of its best program against the problem, in a study over problems; none otherwise.
+  std::optional<ModelVerdict> verdict = {};
 
   // Equal in everything that the configuration and the seed decide and the study's
-  // database keeps (it keeps no evaluation count).
+  // database keeps (a database stored before evaluations were counted has none).
   bool SameResult(const StudyRun& other) const {
     RunOutcome kept = other.outcome;
     kept.evaluations = outcome.evaluations;
-    return configuration == other.configuration && seed == other.seed && outcome == kept;
+    return configuration == other.configuration && seed == other.seed && outcome == kept && verdict == other.verdict;
   }
 };
 

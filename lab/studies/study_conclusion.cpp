@@ -7,6 +7,7 @@
 #include "lab/console/output_file.h"
 #include "lab/studies/study_chart.h"
 #include "lab/studies/study_summary.h"
+#include "lab/studies/suite_summary.h"
 
 namespace gep::lab {
 
@@ -25,14 +26,26 @@ int ConcludeStudy(const PreparedStudy& prepared, const StudyOptions& options, Ba
         << " runs are stored in " << prepared.databasePath << ".\n";
   }
   const std::vector<ConfigurationSummary> summaries = SummarizeStudy(prepared.study, runs);
-  WriteStudyTable(prepared.study, summaries, out);
+  // A study over problems is summed up as a benchmark suite, problem by problem.
+  const bool suite = prepared.study.OverProblems();
+  std::vector<SuiteSummary> suiteRows;
+  if (suite) {
+    suiteRows = SummarizeSuite(prepared.study, runs);
+    WriteSuiteTable(prepared.study, suiteRows, out);
+  } else {
+    WriteStudyTable(prepared.study, summaries, out);
+  }
 
   int status = unwritable ? StudyUnusableStatus : StatusOf(end, stopSignal);
   const std::vector<std::string>& readFiles = prepared.readFiles;
   try {
     if (options.csvFile) {
       std::ostringstream csv;
-      WriteStudyCsv(prepared.study, summaries, csv);
+      if (suite) {
+        WriteSuiteCsv(prepared.study, suiteRows, csv);
+      } else {
+        WriteStudyCsv(prepared.study, summaries, csv);
+      }
       WriteOutputFile({"--csv", *options.csvFile}, csv.str(), readFiles);
     }
     if (options.plotFile) {

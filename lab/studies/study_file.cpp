@@ -1,6 +1,7 @@
 #include "lab/studies/study_file.h"
 
 #include <algorithm>
+#include <ginac/ginac.h>
 #include <map>
 #include <optional>
 #include <set>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "genome/held_out_rows.h"
+#include "lab/inputs/file_pattern.h"
+#include "lab/inputs/formula_variables.h"
 #include "lab/inputs/seed_arguments.h"
 #include "lab/inputs/settings_file.h"
 #include "lab/inputs/settings_keys.h"
@@ -30,9 +33,11 @@ std::vector<SettingsProblem> ProblemsOf(const RunSetup& setup) {
 }
 
 // The keys of a study file besides the settings keys.
-constexpr std::string_view StudyKeys[] = {"seeds", "settings", "vary"};
+constexpr std::string_view ProblemsKey = "problems";
+constexpr std::string_view StudyKeys[] = {"seeds", "settings", "vary", ProblemsKey};
 constexpr std::size_t MostVariedSettings = 2;
 const std::string VaryExample = "e.g. vary.head = [5, 6, 8]";
+const std::string ProblemsExample = "e.g. problems = \"feynman/*.toml\"";
 
 std::int64_t LineOf(const toml::source_region& source) { return static_cast<std::int64_t>(source.begin.line); }
 
@@ -42,6 +47,7 @@ struct VariedValue {
   std::string text;  // as the file writes it
   std::int64_t line = 0;
   std::optional<RunSetup> settings;  // the base settings with this value; none if it cannot be read
+  std::string truth;                 // of a problem: the law its file states
 };
 
 struct VariedSetting {
@@ -102,11 +108,19 @@ class StudyFileReader {
     } catch (const SettingsFileError& error) {
       throw StudyFileError(path_.string(), error.Problems());
     }
+    table_ = &table;
     const std::optional<SeedRange> seeds = ReadSeeds(table);
     const bool baseUsable = ReadSettingsFileKey(table);
     inline_ = ReadSettingsKeys(table, folder_, base_, StudyKeys);
     for (const SettingsFileProblem& problem : inline_.problems) Add(problem.line, problem.text);
-    const std::vector<VariedSetting> varied = ReadVaried(table);
+    const bool problemsGiven = table.contains(ProblemsKey);
+    std::vector<VariedSetting> varied = ReadVaried(table, problemsGiven);
+    if (problemsGiven) {
+      if (auto problems = ReadProblemPattern(table)) varied.insert(varied.begin(), std::move(*problems));
+    }
+    // The problem is the outermost varied setting: its configurations stand together.
+    std::stable_partition(varied.begin(), varied.end(),
+                          [](const VariedSetting& setting) { return setting.key == Study::ProblemKey; });
 
     std::vector<Combination> combinations;
     if (CountFits(varied, seeds) && baseUsable) combinations = Validated(varied);
@@ -138,6 +152,11 @@ class StudyFileReader {
         configuration.variedValues.push_back(varied[k].values[combination.valueIndices[k]].text);
       }
       configuration.setup = std::move(*combination.settings);
+      if (study.OverProblems()) {
+        const VariedValue& problem = varied.front().values[combination.valueIndices.front()];
+        configuration.problem = problem.text;
+        configuration.truth = problem.truth;
+      }
       // Every configuration holds out the same rows: the split depends on its seed alone.
       HoldOutRows(configuration.setup);
       study.configurations.push_back(std::move(configuration));
@@ -200,11 +219,14 @@ class StudyFileReader {
     }
   }
 
-  // The well-formed varied settings, in the order the file writes them.
-  std::vector<VariedSetting> ReadVaried(const toml::table& table) {
+  // The well-formed varied settings, in the order the file writes them. Beside a
+  // `problems` pattern, [vary] may be left out and holds at most one setting.
+  std::vector<VariedSetting> ReadVaried(const toml::table& table, bool problemsGiven) {
     const toml::node* node = table.get("vary");
     if (node == nullptr) {
-      Add(0, "vary: missing; one or two settings to vary, each with an array of values, " + VaryExample);
+      if (problemsGiven) return {};
+      Add(0, "vary: missing; one or two settings to vary, each with an array of values, " + VaryExample +
+                 ", or the problems to run, " + ProblemsExample);
       return {};
     }
     varyLine_ = KeyLine(table, "vary");
@@ -215,6 +237,7 @@ class StudyFileReader {
       return {};
     }
     if (vary->empty()) {
+      if (problemsGiven) return {};
       Add(varyLine_, "vary: no setting to vary; one or two, each with an array of values, " + VaryExample);
       return {};
     }
@@ -232,8 +255,18 @@ class StudyFileReader {
       const std::string name(key->str());
       const std::int64_t line = LineOf(key->source());
       const std::string assignment = "vary." + name + " = " + Shortened(TomlValueText(*value));
-      if (position >= MostVariedSettings) {
+      if (problemsGiven && position >= MostVariedSettings - 1) {
+        Add(line, assignment + ": beside the problems of `" + std::string(ProblemsKey) +
+                      "` a study varies one more setting at most");
+      } else if (position >= MostVariedSettings) {
         Add(line, assignment + ": more than two varied settings; a study varies one or two");
+      } else if (name == Study::ProblemKey) {
+        if (problemsGiven) {
+          Add(line, assignment + ": the problems are named twice; name them with `" + std::string(ProblemsKey) +
+                        "` or with vary.problem, not both");
+        } else if (auto problems = ReadProblemList(name, *value)) {
+          varied.push_back(std::move(*problems));
+        }
       } else if (name == TargetKey) {
         // The target belongs to the data, whose columns every configuration shares.
         Add(line, assignment + ": the target column is the same for every configuration; name it with " +
@@ -272,6 +305,131 @@ class StudyFileReader {
       value.settings = std::move(settings);
     }
     return setting;
+  }
+
+  // The problems a `problems` pattern (or an array of patterns) names, each a file matched
+  // relative to the study file's folder; none after a problem, which is told.
+  std::optional<VariedSetting> ReadProblemPattern(const toml::table& table) {
+    const toml::node& node = *table.get(ProblemsKey);
+    const std::int64_t line = KeyLine(table, ProblemsKey);
+    const std::string assignment = std::string(ProblemsKey) + " = " + Shortened(TomlValueText(node));
+    std::vector<const toml::node*> patterns;
+    if (const toml::array* array = node.as_array(); array != nullptr && !array->empty()) {
+      for (const toml::node& element : *array) patterns.push_back(&element);
+    } else {
+      patterns.push_back(&node);
+    }
+    std::vector<ProblemPath> paths;
+    bool usable = true;
+    for (const toml::node* pattern : patterns) {
+      const auto* text = pattern->as_string();
+      if (text == nullptr || text->get().empty()) {
+        Add(line, assignment + ": a pattern of problem files relative to the study file, or an array of them, " +
+                      ProblemsExample);
+        usable = false;
+        continue;
+      }
+      const std::vector<std::string> files = MatchingFiles(folder_, text->get());
+      if (files.empty()) {
+        Add(LineOf(pattern->source()), assignment + ": \"" + text->get() + "\" matches no file in " +
+                                           (folder_.empty() ? std::string(".") : folder_.string()));
+        usable = false;
+      }
+      for (const std::string& file : files) paths.push_back({file, LineOf(pattern->source()), assignment + ": " + file});
+    }
+    if (!usable) return std::nullopt;
+    return ProblemValues(paths);
+  }
+
+  // The problems of vary.problem: an array of problem files, relative to the study file.
+  std::optional<VariedSetting> ReadProblemList(const std::string& name, const toml::node& value) {
+    const std::int64_t line = LineOf(value.source());
+    const std::string assignment = "vary." + name + " = " + Shortened(TomlValueText(value));
+    const toml::array* array = value.as_array();
+    if (array == nullptr || array->empty()) {
+      Add(line, assignment + ": an array of one or more problem files, relative to the study file");
+      return std::nullopt;
+    }
+    std::vector<ProblemPath> paths;
+    for (const toml::node& element : *array) {
+      const auto* text = element.as_string();
+      if (text == nullptr || text->get().empty()) {
+        Add(LineOf(element.source()), "vary." + name + " value " + TomlValueText(element) +
+                                          ": the path of a problem file, relative to the study file");
+        continue;
+      }
+      paths.push_back({text->get(), LineOf(element.source()), "vary." + name + " value " + text->get()});
+    }
+    if (paths.size() != array->size()) return std::nullopt;
+    return ProblemValues(paths);
+  }
+
+  struct ProblemPath {
+    std::string path;   // as the study names it
+    std::int64_t line;  // where it names it
+    std::string label;  // how messages name it
+  };
+
+  // Each problem on the base settings: the problem file's keys over them, the study file's
+  // own keys over those (the study's choices hold for every problem).
+  VariedSetting ProblemValues(const std::vector<ProblemPath>& paths) {
+    VariedSetting setting{std::string(Study::ProblemKey), {}};
+    std::map<std::string, const VariedValue*> valueOfFile;  // by the file's normal path
+    setting.values.reserve(paths.size());
+    for (const ProblemPath& path : paths) {
+      VariedValue& value = setting.values.emplace_back();
+      value.text = path.path;
+      value.line = path.line;
+      const std::filesystem::path file = (folder_ / path.path).lexically_normal();
+      const auto [first, fresh] = valueOfFile.emplace(file.string(), &value);
+      if (!fresh) {
+        Add(path.line, path.label + ": repeated; the same problem as " + first->second->text + " (line " +
+                           std::to_string(first->second->line) + ")");
+        continue;
+      }
+      value.settings = ProblemSettings(file, path, value.truth);
+    }
+    return setting;
+  }
+
+  std::optional<RunSetup> ProblemSettings(const std::filesystem::path& file, const ProblemPath& path,
+                                          std::string& truth) {
+    const auto tell = [&](const SettingsFileProblem& problem) {
+      Add(path.line, path.label + ": " + ProblemMessage(file.string(), problem));
+    };
+    toml::table problemTable;
+    try {
+      problemTable = ReadTomlFile(file);
+    } catch (const SettingsFileError& error) {
+      for (const SettingsFileProblem& problem : error.Problems()) tell(problem);
+      return std::nullopt;
+    }
+    RunSetup settings = base_;
+    const SettingsKeysReading reading = ReadSettingsKeys(problemTable, file.parent_path(), settings);
+    for (const SettingsFileProblem& problem : reading.problems) tell(problem);
+    if (!reading.problems.empty()) return std::nullopt;
+    ReadSettingsKeys(*table_, folder_, settings, StudyKeys);  // its problems are told already
+    // A setting the problem file makes invalid is told at the problem file's line.
+    bool valid = true;
+    for (const SettingsProblem& problem : ProblemsOf(settings)) {
+      const auto line = reading.lineOfKey.find(problem.setting);
+      if (line == reading.lineOfKey.end() || inline_.lineOfKey.contains(problem.setting)) continue;
+      tell({line->second, ShortMessage(problem)});
+      valid = false;
+    }
+    if (!valid) return std::nullopt;
+    truth = reading.truth;
+    if (!truth.empty()) {
+      try {
+        FormulaVariables(settings.data.variableNames).Parse(truth);
+      } catch (const FormulaError& error) {
+        const auto line = reading.lineOfKey.find("truth");
+        tell({line == reading.lineOfKey.end() ? 0 : line->second,
+              "truth = " + Shortened("\"" + truth + "\"") + ": " + error.what()});
+        return std::nullopt;
+      }
+    }
+    return settings;
   }
 
   static std::string ValueLabel(const std::string& key, const VariedValue& value) {
@@ -440,6 +598,7 @@ class StudyFileReader {
 
   std::filesystem::path path_;
   std::filesystem::path folder_;
+  const toml::table* table_ = nullptr;  // the study file's, while it is read
   RunSetup base_;                // the settings file's, then the study file's own settings keys
   bool baseStatesGenerator_ = false;  // whether the settings file states the generator
   SettingsKeysReading inline_;  // the study file's own settings keys

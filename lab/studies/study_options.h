@@ -12,6 +12,7 @@ struct StudyOptions {
   unsigned jobs = 1;                    // worker threads in each process
   std::optional<std::string> csvFile;   // the summary as CSV
   std::optional<std::string> plotFile;  // the success rates as an SVG chart
+  std::optional<std::string> peerRunsFile;  // another method's runs to judge and sum up, in place of running
   bool terminal = false;                // progress as a bar rather than lines
 };
 

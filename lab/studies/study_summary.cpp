@@ -1,5 +1,6 @@
 #include "lab/studies/study_summary.h"
 #include "lab/text/number_text.h"
+#include "lab/text/table_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -75,18 +76,6 @@ std::string ExactOrEmpty(const std::optional<Number>& value) {
   }
 }
 
-// A CSV field as RFC 4180 writes it: quoted, with quotes doubled, when it holds a
-// comma, a quote or a line end.
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 // "41.2 % (37.0-45.6)", the rate padded so that the "%" signs of a column line up.
 std::string SuccessCell(const ConfigurationSummary& summary) {
   if (!summary.successRate) return "-";
@@ -106,36 +95,6 @@ std::string GenerationCell(const ConfigurationSummary& summary) {
 
 std::string FixedOrDash(const std::optional<double>& value, int decimals, double factor = 1.0) {
   return value ? Fixed(*value * factor, decimals) : "-";
-}
-
-struct Column {
-  std::string header;
-  bool alignRight = true;
-  std::vector<std::string> cells;
-};
-
-void WriteAligned(const std::vector<Column>& columns, std::size_t rows, std::ostream& out) {
-  std::vector<std::size_t> widths;
-  for (const Column& column : columns) {
-    std::size_t width = column.header.size();
-    for (const std::string& cell : column.cells) width = std::max(width, cell.size());
-    widths.push_back(width);
-  }
-  const auto writeRow = [&](auto cellOf) {
-    std::string line;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string& cell = cellOf(columns[c]);
-      const std::string padding(widths[c] - cell.size(), ' ');
-      if (c > 0) line += "  ";
-      line += columns[c].alignRight ? padding + cell : cell + padding;
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    out << line << '\n';
-  };
-  writeRow([](const Column& column) -> const std::string& { return column.header; });
-  for (std::size_t r = 0; r < rows; ++r) {
-    writeRow([r](const Column& column) -> const std::string& { return column.cells[r]; });
-  }
 }
 
 }  // namespace
@@ -170,9 +129,9 @@ std::vector<ConfigurationSummary> SummarizeStudy(const Study& study, std::span<c
 }
 
 void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> summaries, std::ostream& out) {
-  std::vector<Column> columns;
+  std::vector<TableColumn> columns;
   for (std::size_t k = 0; k < study.variedKeys.size(); ++k) {
-    Column column{study.variedKeys[k], true, {}};
+    TableColumn column{study.variedKeys[k], true, {}};
     for (const ConfigurationSummary& summary : summaries) {
       const std::string& value = study.configurations.at(summary.configuration).variedValues.at(k);
       column.alignRight = column.alignRight && NumericValue(value).has_value();
@@ -180,8 +139,8 @@ void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> s
     }
     columns.push_back(std::move(column));
   }
-  Column runs{"runs", true, {}}, success{"success (95 % CI)", false, {}}, generation{"gen. min/med/max", true, {}};
-  Column meanBest{"mean best", true, {}}, medianBest{"median best", true, {}}, time{"mean ms", true, {}};
+  TableColumn runs{"runs", true, {}}, success{"success (95 % CI)", false, {}}, generation{"gen. min/med/max", true, {}};
+  TableColumn meanBest{"mean best", true, {}}, medianBest{"median best", true, {}}, time{"mean ms", true, {}};
   for (const ConfigurationSummary& summary : summaries) {
     runs.cells.push_back(std::to_string(summary.runs));
     success.cells.push_back(SuccessCell(summary));
@@ -190,15 +149,15 @@ void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> s
     medianBest.cells.push_back(FixedOrDash(summary.medianBestFitness, 3));
     time.cells.push_back(FixedOrDash(summary.meanSeconds, 1, 1000.0));
   }
-  for (Column* column : {&runs, &success, &generation, &meanBest, &medianBest, &time}) {
+  for (TableColumn* column : {&runs, &success, &generation, &meanBest, &medianBest, &time}) {
     columns.push_back(std::move(*column));
   }
   // The fit of the best programs, for a study that holds rows out of its runs.
   const bool heldOut = std::any_of(study.configurations.begin(), study.configurations.end(),
                                    [](const StudyConfiguration& c) { return c.setup.HasHeldOutRows(); });
   if (heldOut) {
-    Column trainingRmse{"train RMSE", true, {}}, trainingR2{"train R^2", true, {}};
-    Column heldOutRmse{"held-out RMSE", true, {}}, heldOutR2{"held-out R^2", true, {}};
+    TableColumn trainingRmse{"train RMSE", true, {}}, trainingR2{"train R^2", true, {}};
+    TableColumn heldOutRmse{"held-out RMSE", true, {}}, heldOutR2{"held-out R^2", true, {}};
     const auto figure = [](const std::optional<double>& value) { return value ? HeaderFigure(*value) : std::string("-"); };
     for (const ConfigurationSummary& summary : summaries) {
       trainingRmse.cells.push_back(figure(summary.medianTrainingRmse));
@@ -206,9 +165,9 @@ void WriteStudyTable(const Study& study, std::span<const ConfigurationSummary> s
       heldOutRmse.cells.push_back(figure(summary.medianHeldOutRmse));
       heldOutR2.cells.push_back(figure(summary.medianHeldOutRSquared));
     }
-    for (Column* column : {&trainingRmse, &trainingR2, &heldOutRmse, &heldOutR2}) columns.push_back(std::move(*column));
+    for (TableColumn* column : {&trainingRmse, &trainingR2, &heldOutRmse, &heldOutR2}) columns.push_back(std::move(*column));
   }
-  WriteAligned(columns, summaries.size(), out);
+  WriteAlignedColumns(columns, summaries.size(), out);
   for (const ConfigurationSummary& summary : summaries) {
     if (!summary.repeated.first) continue;
     std::string configuration;

@@ -60,6 +60,34 @@ std::optional<FitFigures> TakeFit(Reader& reader) {
   return figures;
 }
 
+// A verdict: a byte, 1 when it follows (a fit-like mark for the test R^2, then size and
+// the two solution marks), 0 without it.
+void PutVerdict(std::string& bytes, const std::optional<ModelVerdict>& verdict) {
+  Put(bytes, static_cast<std::uint8_t>(verdict ? 1 : 0));
+  if (!verdict) return;
+  Put(bytes, static_cast<std::uint8_t>(verdict->testR2 ? 1 : 0));
+  Put(bytes, verdict->testR2.value_or(0.0));
+  Put(bytes, verdict->size);
+  Put(bytes, static_cast<std::uint8_t>((verdict->symbolicSolution ? 1 : 0) | (verdict->accuracySolution ? 2 : 0)));
+}
+
+std::optional<ModelVerdict> TakeVerdict(Reader& reader) {
+  const auto present = reader.Take<std::uint8_t>();
+  if (present > 1) throw TransferError("a study message holds an unknown mark of a verdict");
+  if (present == 0) return std::nullopt;
+  ModelVerdict verdict;
+  const auto hasTestR2 = reader.Take<std::uint8_t>();
+  const auto testR2 = reader.Take<double>();
+  if (hasTestR2 > 1) throw TransferError("a study message holds an unknown mark of a verdict");
+  if (hasTestR2 == 1) verdict.testR2 = testR2;
+  verdict.size = reader.Take<std::int64_t>();
+  const auto solutions = reader.Take<std::uint8_t>();
+  if (solutions > 3) throw TransferError("a study message holds an unknown mark of a verdict");
+  verdict.symbolicSolution = (solutions & 1) != 0;
+  verdict.accuracySolution = (solutions & 2) != 0;
+  return verdict;
+}
+
 RunEnding EndingOf(std::uint8_t code) {
   switch (code) {
     case static_cast<std::uint8_t>(RunEnding::MaximumFitness):
@@ -111,6 +139,8 @@ std::string PackRuns(std::span<const StudyRun> runs) {
     bytes += run.outcome.bestProgram;
     PutFit(bytes, run.fit.training);
     PutFit(bytes, run.fit.heldOut);
+    Put(bytes, run.outcome.evaluations);
+    PutVerdict(bytes, run.verdict);
   }
   return bytes;
 }
@@ -130,6 +160,8 @@ std::vector<StudyRun> UnpackRuns(std::string_view bytes) {
     run.outcome.bestProgram = std::string(reader.TakeBytes(reader.Take<std::uint32_t>()));
     run.fit.training = TakeFit(reader);
     run.fit.heldOut = TakeFit(reader);
+    run.outcome.evaluations = reader.Take<std::int64_t>();
+    run.verdict = TakeVerdict(reader);
     runs.push_back(std::move(run));
   }
   return runs;

@@ -357,11 +357,16 @@ TEST(StudyTransferTest, RunsAndTasksComeOutAsTheyWentIn) {
   runs[0] = {0, 7, {RunEnding::MaximumFitness, 12, 200.0, "+a*aa"}, 0.0015};
   runs[1] = {5, 4'294'967'295u, {RunEnding::GenerationLimit, 100, 199.99999999999997, ""}, 0.25};
   runs[2] = {1, 0, {RunEnding::Extinction, 1, 0.0, std::string(91, 'a')}, 1e-9};
+  runs[0].outcome.evaluations = 123'456'789'012;
+  runs[0].verdict = gep::lab::ModelVerdict{0.9990000000000001, 21, false, true};
+  runs[1].verdict = gep::lab::ModelVerdict{std::nullopt, 3, true, false};
   const std::vector<StudyRun> back = gep::lab::UnpackRuns(gep::lab::PackRuns(runs));
   ASSERT_EQ(back.size(), runs.size());
   for (std::size_t i = 0; i < runs.size(); ++i) {
     EXPECT_TRUE(back[i].SameResult(runs[i])) << i;
     EXPECT_EQ(back[i].seconds, runs[i].seconds) << i;
+    EXPECT_EQ(back[i].outcome.evaluations, runs[i].outcome.evaluations) << i;
+    EXPECT_TRUE(back[i].verdict == runs[i].verdict) << i;
   }
   const std::vector<StudyTask> tasks = {{0, 1}, {3, 4'294'967'295u}};
   EXPECT_EQ(gep::lab::UnpackTasks(gep::lab::PackTasks(tasks)), tasks);

@@ -267,7 +267,8 @@ TEST(StudyDatabaseTest, RefusesARowOfAConfigurationOrSeedTheStudyDoesNotHave) {
     SqliteConnection(path, 1000).Execute(
         "INSERT INTO runs SELECT " + std::to_string(configuration) + ", " + std::to_string(seed) +
         ", generations_listed, best_fitness, ending, success_generation, best_program, seconds, end_state, "
-        "training_rmse, training_r2, heldout_rmse, heldout_r2 FROM runs");
+        "training_rmse, training_r2, heldout_rmse, heldout_r2, evaluations, test_r2, model_size, symbolic_solution, "
+        "accuracy_solution FROM runs");
     try {
       StudyDatabase database(path, study, Identity);
       ADD_FAILURE() << "a row of configuration " << configuration << ", seed " << seed << " was accepted";
@@ -513,10 +514,18 @@ TEST(StudyDatabaseTest, WaitsForAnotherWriterOfANewFile) {
 // A database stored before runs kept the generator's end state (layout 1) gets the
 // column when it is opened for writing: its rows stay as they were, without a state,
 // and rows added from then on keep theirs.
-// The columns of the best programs' fit, which the layout before 3 lacks.
+// The columns of the evaluation count and the verdict, which the layouts before 4 lack.
+constexpr const char* DropVerdictColumns =
+    "ALTER TABLE runs DROP COLUMN evaluations; ALTER TABLE runs DROP COLUMN test_r2; "
+    "ALTER TABLE runs DROP COLUMN model_size; ALTER TABLE runs DROP COLUMN symbolic_solution; "
+    "ALTER TABLE runs DROP COLUMN accuracy_solution; ";
+// The columns of the best programs' fit, which the layouts before 3 lack.
 constexpr const char* DropFitColumns =
     "ALTER TABLE runs DROP COLUMN training_rmse; ALTER TABLE runs DROP COLUMN training_r2; "
-    "ALTER TABLE runs DROP COLUMN heldout_rmse; ALTER TABLE runs DROP COLUMN heldout_r2; ";
+    "ALTER TABLE runs DROP COLUMN heldout_rmse; ALTER TABLE runs DROP COLUMN heldout_r2; "
+    "ALTER TABLE runs DROP COLUMN evaluations; ALTER TABLE runs DROP COLUMN test_r2; "
+    "ALTER TABLE runs DROP COLUMN model_size; ALTER TABLE runs DROP COLUMN symbolic_solution; "
+    "ALTER TABLE runs DROP COLUMN accuracy_solution; ";
 
 TEST(StudyDatabaseTest, ADatabaseOfTheSecondLayoutIsGivenTheFitColumnsAndKeepsItsRows) {
   const TempDir dir;
@@ -534,7 +543,7 @@ TEST(StudyDatabaseTest, ADatabaseOfTheSecondLayoutIsGivenTheFitColumnsAndKeepsIt
   StudyRun later = MakeRun(0, 3);
   later.fit = {gep::lab::FitFigures{0.125, 1.0}, std::nullopt};
   StudyDatabase(path, study, Identity).Add(later);
-  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "3");
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "4");
   const auto runs = StudyDatabase(path, study, Identity).Runs();
   ASSERT_EQ(runs.size(), 3u);
   ExpectSameRow(runs[0], MakeRun(0, 1));
@@ -569,12 +578,62 @@ TEST(StudyDatabaseTest, ADatabaseOfTheFirstLayoutIsGivenEndStatesAndKeepsItsRows
   StudyRun later = MakeRun(0, 3);
   later.outcome.endState = 0xFEDCBA9876543210ull;  // above the largest signed 64-bit number
   StudyDatabase(path, study, Identity).Add(later);
-  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "3");
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "4");
   const auto runs = StudyDatabase(path, study, Identity).Runs();
   ASSERT_EQ(runs.size(), 3u);
   ExpectSameRow(runs[0], MakeRun(0, 1));
   EXPECT_EQ(runs[1].outcome.endState, later.outcome.endState) << "kept to the last bit";
   ExpectSameRow(runs[2], MakeRun(1, 2));
+}
+
+// A run of a study over problems keeps its evaluation count and its verdict exactly; a
+// run of another study keeps none.
+TEST(StudyDatabaseTest, TheVerdictAndEvaluationsOfEachRunAreStoredExactly) {
+  const TempDir dir;
+  const auto path = dir / "results.sqlite";
+  const Study study = MakeStudy(1, {1, 3});
+  StudyRun judged = MakeRun(0, 1);
+  judged.outcome.evaluations = 1'234'567'890'123;
+  judged.verdict = gep::lab::ModelVerdict{103.0 / 107.0, 17, true, false};
+  StudyRun withoutR2 = MakeRun(0, 2);
+  withoutR2.verdict = gep::lab::ModelVerdict{std::nullopt, 1, false, true};
+  StudyRun plain = MakeRun(1, 3);
+  plain.outcome.evaluations = 5000;
+  {
+    StudyDatabase database(path, study, Identity);
+    for (const StudyRun& run : {judged, withoutR2, plain}) database.Add(run);
+  }
+  const auto runs = StudyDatabase(path, study, Identity).Runs();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].outcome.evaluations, judged.outcome.evaluations);
+  EXPECT_TRUE(runs[0].verdict == judged.verdict);
+  EXPECT_TRUE(runs[1].verdict == withoutR2.verdict);
+  EXPECT_FALSE(runs[2].verdict.has_value());
+  EXPECT_EQ(runs[2].outcome.evaluations, 5000);
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("SELECT sum(symbolic_solution) + 10 * sum(accuracy_solution) FROM runs"),
+            "11");
+}
+
+// A database of layout 3 gets the columns of the evaluation count and the verdict; its
+// rows keep what they had and have neither.
+TEST(StudyDatabaseTest, ADatabaseOfTheThirdLayoutIsGivenTheVerdictColumnsAndKeepsItsRows) {
+  const TempDir dir;
+  const auto path = dir / "results.sqlite";
+  const Study study = MakeStudy(1, {1, 3});
+  StudyRun fitted = MakeRun(0, 1);
+  fitted.fit = {gep::lab::FitFigures{0.5, 0.75}, gep::lab::FitFigures{2.0, -15.0}};
+  StudyDatabase(path, study, Identity).Add(fitted);
+  SqliteConnection(path, 1000).Execute(std::string(DropVerdictColumns) + "PRAGMA user_version = 3");
+  StudyRun later = MakeRun(0, 3);
+  later.verdict = gep::lab::ModelVerdict{0.5, 3, false, false};
+  StudyDatabase(path, study, Identity).Add(later);
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "4");
+  const auto runs = StudyDatabase(path, study, Identity).Runs();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_TRUE(runs[0].fit == fitted.fit);
+  EXPECT_FALSE(runs[0].verdict.has_value());
+  EXPECT_EQ(runs[0].outcome.evaluations, 0) << "none kept";
+  EXPECT_TRUE(runs[1].verdict == later.verdict);
 }
 
 }  // namespace

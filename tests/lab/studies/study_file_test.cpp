@@ -54,6 +54,7 @@ class StudyFolder {
     Write("study.toml", study);
     Write("p60.toml", "population = 60\n");
     Write("bad-base.toml", "head = 0\nzeta = 1\n");
+    Write("head0.toml", "population = 40\nhead = 0\n");
     Write("two.csv", "a,y\n1,3\n2,-5.5\n");
     Write("bad.csv", "a,y\n1,3\n2;4\n");
     Write("base/base.toml", "population = 60\nmutation_rate = 0.05\ncases = \"two.csv\"\n");
@@ -207,6 +208,67 @@ TEST(StudyFileTest, TheExampleVariesTheHeadOnGepsOwnProblem) {
       << "the example states gep's generator, as its results in the README were found with it";
 }
 
+// Problem files in a folder of their own, each a settings file of its own data; the study's
+// settings file below them, the study file's own keys above them.
+const std::map<std::string, std::string> ProblemFiles = {
+    {"suite/2.toml", "cases = \"two.csv\"\npopulation = 70\nhead = 7\n"},
+    {"suite/10.toml", "cases = \"one.csv\"\n"},
+    {"suite/two.csv", "x,y\n1,3\n2,-5.5\n"},
+    {"suite/one.csv", "x,y\n0.5,0.25\n"},
+    {"suite/notes.txt", "not a problem\n"},
+    {"method.toml", "population = 60\nhead = 9\ngenerations = 33\n"}};
+
+TEST(StudyFileTest, AStudyOverTheProblemsAPatternMatches) {
+  // Problems in natural order (2 before 10); head 5 of the study file wins over the
+  // problem's 4, the problem's population 70 over the settings file's 60.
+  const StudyFolder folder("seeds = \"1..3\"\nsettings = \"method.toml\"\nproblems = \"suite/*.toml\"\nhead = 5\n",
+                           ProblemFiles);
+  const Study study = Read(folder);
+  EXPECT_EQ(study.variedKeys, std::vector<std::string>{"problem"});
+  EXPECT_TRUE(study.OverProblems());
+  gep::RunSetup base;
+  base.settings.populationSize = 60;
+  base.settings.headLength = 5;
+  base.settings.generationLimit = 33;
+  std::vector<StudyConfiguration> expected =
+      Configurations(base, {{{"suite/2.toml"}, [](gep::RunSetup& r) {
+                               r.settings.populationSize = 70;
+                               r.data = gep::OneVariableData("x", {1, 2}, "y", {3, -5.5});
+                             }},
+                            {{"suite/10.toml"}, [](gep::RunSetup& r) {
+                               r.data = gep::OneVariableData("x", {0.5}, "y", {0.25});
+                             }}});
+  expected[0].problem = "suite/2.toml";
+  expected[1].problem = "suite/10.toml";
+  EXPECT_EQ(study.configurations, expected);
+}
+
+TEST(StudyFileTest, TheProblemIsTheOutermostVariedSettingWhereverTheFileWritesIt) {
+  const StudyFolder folder("seeds = \"1..2\"\n[vary]\ngenes = [2, 3]\nproblem = [\"suite/10.toml\", \"suite/2.toml\"]\n",
+                           ProblemFiles);
+  const Study study = Read(folder);
+  EXPECT_EQ(study.variedKeys, (std::vector<std::string>{"problem", "genes"}));
+  ASSERT_EQ(study.configurations.size(), 4u);
+  const std::vector<std::vector<std::string>> values = {
+      {"suite/10.toml", "2"}, {"suite/10.toml", "3"}, {"suite/2.toml", "2"}, {"suite/2.toml", "3"}};
+  for (std::size_t c = 0; c < values.size(); ++c) {
+    EXPECT_EQ(study.configurations[c].variedValues, values[c]);
+    EXPECT_EQ(study.configurations[c].problem, values[c][0]);
+    EXPECT_EQ(study.configurations[c].setup.settings.geneCount, static_cast<std::int32_t>(c % 2 + 2));
+  }
+  EXPECT_EQ(study.configurations[2].setup.settings.populationSize, 70) << "the problem's own setting";
+  EXPECT_EQ(study.configurations[2].setup.settings.headLength, 7) << "the problem's own setting";
+  // The same study with a pattern beside one varied setting.
+  const StudyFolder pattern("seeds = \"1..2\"\nproblems = [\"suite/10.toml\", \"suite/2.*\"]\n[vary]\ngenes = [2, 3]\n",
+                            ProblemFiles);
+  EXPECT_EQ(Read(pattern).configurations, study.configurations);
+  EXPECT_NE(StudyDescription(Read(pattern)), StudyDescription(Read(StudyFolder(
+                                                  "seeds = \"1..2\"\nproblems = [\"suite/2.*\", \"suite/10.toml\"]\n"
+                                                  "[vary]\ngenes = [2, 3]\n",
+                                                  ProblemFiles))))
+      << "the order of the problems is the order of the configurations";
+}
+
 struct BadStudy {
   const char* what;
   std::string toml;
@@ -264,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{2, "vary: 10100 configurations; a study has at most 10000"}}},
         BadStudy{"an unknown key",
                  Seeds + "seed = 4\n" + VaryHead,
-                 {{2, "seed = 4: not a key of this file; its keys are seeds, settings, vary and the settings " +
+                 {{2, "seed = 4: not a key of this file; its keys are seeds, settings, vary, problems and the settings " +
                           AllSettings}}},
         BadStudy{"a setting of the wrong type, told once",
                  Seeds + "population = \"many\"\n" + VaryHead,
@@ -289,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{2, "settings = [\"a.toml\"]: the path of a settings file, relative to the study file"}}},
         BadStudy{"no vary", Seeds,
                  {{0, "vary: missing; one or two settings to vary, each with an array of values, e.g. vary.head = "
-                      "[5, 6, 8]"}}},
+                      "[5, 6, 8], or the problems to run, e.g. problems = \"feynman/*.toml\""}}},
         BadStudy{"vary not a table",
                  Seeds + "vary = \"head\"\n",
                  {{2, "vary = \"head\": a table of one or two settings, each with an array of values, e.g. "
@@ -346,11 +408,37 @@ INSTANTIATE_TEST_SUITE_P(
                       "transposition (or its rate 0)"}}},
         BadStudy{"every problem, in line order",
                  "zeta = 1\nseeds = \"1..\"\n[vary]\nhead = [0, 6]\nterminal = [\"x\", \"A\"]\n",
-                 {{1, "zeta = 1: not a key of this file; its keys are seeds, settings, vary and the settings " +
+                 {{1, "zeta = 1: not a key of this file; its keys are seeds, settings, vary, problems and the settings " +
                           AllSettings},
                   {2, "seeds = \"1..\": invalid seed range '1..': invalid seed '': expected a whole number 0 ... 4294967295"},
                   {4, "vary.head value 0: from 1 to 1000"},
-                  {5, "vary.terminal value \"A\": one lower-case letter"}}}),
+                  {5, "vary.terminal value \"A\": one lower-case letter"}}},
+        BadStudy{"a pattern of problems that matches no file",
+                 Seeds + "problems = [\n  \"base/*.toml\",\n  \"suite/*.toml\",\n]\n",
+                 {{4, "problems = [\"base/*.toml\", \"suite/*.toml\"]: \"suite/*.toml\" matches no file in {dir}"}}},
+        BadStudy{"problems that are no pattern",
+                 Seeds + "problems = 3\n",
+                 {{2, "problems = 3: a pattern of problem files relative to the study file, or an array of them, e.g. "
+                      "problems = \"feynman/*.toml\""}}},
+        BadStudy{"problems named twice",
+                 Seeds + "problems = \"base/*.toml\"\n[vary]\nproblem = [\"p60.toml\"]\n",
+                 {{4, "vary.problem = [\"p60.toml\"]: the problems are named twice; name them with `problems` or with "
+                      "vary.problem, not both"}}},
+        BadStudy{"two more varied settings beside the problems",
+                 Seeds + "problems = \"base/*.toml\"\n[vary]\nhead = [5]\ngenes = [3]\n",
+                 {{5, "vary.genes = [3]: beside the problems of `problems` a study varies one more setting at most"}}},
+        BadStudy{"a problem file that cannot be read, one with problems, one named twice",
+                 Seeds + "[vary]\nproblem = [\n  \"none.toml\",\n  \"bad-base.toml\",\n  \"p60.toml\",\n  \"./p60.toml\",\n"
+                         "  \"head0.toml\",\n]\n",
+                 {{4, "vary.problem value none.toml: {dir}/none.toml: cannot be opened for reading: No such file or "
+                      "directory"},
+                  {5, "vary.problem value bad-base.toml: {dir}/bad-base.toml:2: zeta = 1: not a setting; the settings "
+                      "are " + AllSettings},
+                  {7, "vary.problem value ./p60.toml: repeated; the same problem as p60.toml (line 6)"},
+                  {8, "vary.problem value head0.toml: {dir}/head0.toml:2: head = 0: from 1 to 1000"}}},
+        BadStudy{"problems not an array of paths",
+                 Seeds + "[vary]\nproblem = \"p60.toml\"\n",
+                 {{3, "vary.problem = \"p60.toml\": an array of one or more problem files, relative to the study file"}}}),
     [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 TEST(StudyFileSyntaxTest, TellsTheFileThatCannotBeReadAndTheFirstSyntaxError) {
