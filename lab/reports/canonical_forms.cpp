@@ -35,10 +35,19 @@ bool HasVariable(const GiNaC::ex& formula) {
   return false;
 }
 
+// GiNaC's operands of a product are its factors, then its numeric coefficient where that
+// is not 1; a coefficient -1 is left out, and a product of one factor then counts as it.
 std::int64_t NodeCount(const GiNaC::ex& formula) {
+  std::int64_t operands = 0;
   std::int64_t count = 0;
-  for (auto node = formula.preorder_begin(); node != formula.preorder_end(); ++node) ++count;
-  return count;
+  for (std::size_t k = 0; k < formula.nops(); ++k) {
+    const GiNaC::ex operand = formula.op(k);
+    if (GiNaC::is_a<GiNaC::mul>(formula) && GiNaC::is_a<GiNaC::numeric>(operand) && operand.is_equal(-1)) continue;
+    ++operands;
+    count += NodeCount(operand);
+  }
+  if (GiNaC::is_a<GiNaC::mul>(formula) && operands == 1) return count;
+  return count + 1;
 }
 
 // What is not rational (a function, a power that is not whole) takes part in the normal

@@ -15,8 +15,12 @@ bool HasVariable(const GiNaC::ex& formula);
 
 // The formula's nodes in preorder: every variable, number, sum, product, power and
 // function one node, an n-ary sum or product one node whatever its number of terms.
-// GiNaC writes x - y as x + (-1)*y (5 nodes), x/y as x*y^(-1) (5 nodes) and sqrt(x) as
-// x^(1/2) (3 nodes); a rational number is one node.
+// GiNaC writes x/y as x*y^(-1) (5 nodes) and sqrt(x) as x^(1/2) (3 nodes); a rational
+// number is one node. A factor -1 is not counted: -x counts as x, x - y as x + y (3
+// nodes). Where GiNaC puts a sign (in a quotient's numerator or its denominator, before
+// a sum or inside it) follows the order it keeps terms in, which follows the order the
+// process made its symbols in; without the factor -1 every placement counts the same, so
+// a formula has the same size in every process.
 std::int64_t NodeCount(const GiNaC::ex& formula);
 
 // GiNaC's normal form, a reduced quotient of two polynomials (of the expanded formula

@@ -41,8 +41,9 @@ struct ModelVerdict {
 // fewest among the model as written, GiNaC's normal form of it and the normal form of its
 // expansion, counted in preorder as the benchmarks count a formula's expression tree:
 // every variable, number, sum, product, power and function is one node, an n-ary sum or
-// product one node whatever its number of terms. A model of more than 1000 nodes as
-// written counts as written.
+// product one node whatever its number of terms; a factor -1 is not counted (x - y is 3
+// nodes), so that the size is the same wherever GiNaC puts a sign. A model of more than
+// 1000 nodes as written counts as written.
 //
 // Symbolic solution (IsSymbolicSolution, symbolic_solution.h): the model with its floats
 // rounded (below 1e-4 in size to 0, the others to 3 decimals, as exact rationals) differs

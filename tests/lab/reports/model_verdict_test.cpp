@@ -150,7 +150,9 @@ TEST(ModelVerdictTest, SizeCountsTheSimplestFormInPreorder) {
   const Case cases[] = {
       {"x", 1, "x"},
       {"x+y", 3, "sum, x, y"},
-      {"x-y", 5, "sum, x, product, y, -1"},
+      {"x-y", 3, "sum, x, y: the factor -1 of -y is not counted"},
+      {"-x", 1, "x: the factor -1 is not counted"},
+      {"-2*x", 3, "product, x, -2"},
       {"x/y", 5, "product, x, power, y, -1"},
       {"sqrt(x)", 3, "power, x, 1/2"},
       {"sin(x)+1", 4, "sum, sin, x, 1"},
