@@ -37,25 +37,25 @@ struct ModelVerdict {
 // over the data's variables) against `truth`, the problem's known law ("": none, so no
 // symbolic solution).
 //
-// Size: the nodes of the model's simplest form, the fewest among the model as written,
-// GiNaC's normal form of it and the normal form of its expansion, counted in preorder as
-// the benchmarks count a formula's expression tree: every variable, number, sum,
-// product, power and function is one node, an n-ary sum or product one node whatever
-// its number of terms. GiNaC writes x - y as x + (-1)*y (5 nodes), x/y as x*y^(-1)
-// (5 nodes) and sqrt(x) as x^(1/2) (3 nodes); a rational number is one node.
+// Size: the nodes of the model's simplest form (SimplestSize, canonical_forms.h): the
+// fewest among the model as written, GiNaC's normal form of it and the normal form of its
+// expansion, counted in preorder as the benchmarks count a formula's expression tree:
+// every variable, number, sum, product, power and function is one node, an n-ary sum or
+// product one node whatever its number of terms; a factor -1 is not counted (x - y is 3
+// nodes), so that the size is the same wherever GiNaC puts a sign. A model of more than
+// 1000 nodes as written counts as written.
 //
-// Symbolic solution: the model with its constants rounded (a float below 1e-4 in size
-// becomes 0, any other is rounded to 3 decimals, both as exact rationals; the model's
-// whole numbers and fractions stay as they are) differs from the truth by a constant,
-// or is a nonzero constant multiple of it, as GiNaC shows it. A float of the truth counts
-// as the decimal its double's shortest text writes (0.1 as 1/10). A constant model is no
-// solution of a truth that is not constant. Rows of setup.data first reject numerically
-// a model whose difference from and ratio to the truth both vary; a model that passes
-// but whose constancy GiNaC cannot show (sin(x)^2 + cos(x)^2 is not reduced, for one),
-// or whose rounded form has more than 1000 nodes, is judged no solution.
+// Symbolic solution (IsSymbolicSolution, symbolic_solution.h): the model with its floats
+// rounded (below 1e-4 in size to 0, the others to 3 decimals, as exact rationals) differs
+// from the truth by a constant, or is a nonzero constant multiple of it, as GiNaC shows
+// it; a constant model is no solution of a truth that varies. Rows of setup.data first
+// reject numerically a model whose difference from and ratio to the truth both vary; a
+// model whose constancy GiNaC cannot show, or of more than 1000 nodes once rounded, is
+// judged no solution.
 //
 // Throws FormulaError when the model or the truth does not parse over the data's
-// variables.
+// variables. GiNaC counts its expressions' references without atomic operations, so the
+// verdicts are worked out on one thread at a time.
 ModelVerdict JudgeModel(const std::string& modelFormula, const std::string& truth, const RunSetup& setup);
 
 }  // namespace gep::lab

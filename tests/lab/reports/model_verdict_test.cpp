@@ -83,6 +83,9 @@ TEST(ModelVerdictTest, SymbolicSolutionAsTheBenchmarksDecideIt) {
       {"3.5", "x", false, "a constant model is no solution of a law that varies"},
       {"0.00001*x+2", "x", false, "rounded, the model is the constant 2"},
       {"2.5", "5/2", true, "a constant law and the same constant"},
+      // Rounding that leaves no formula.
+      {"x+1/(y^0.00001-1)", "x", false, "rounded, the model divides by y^0 - 1 = 0"},
+      {"x+log(0.00002*y)", "x", false, "rounded, the model takes the logarithm of 0"},
       // Floats of the truth are the decimals they write.
       {"sin(x/10)", "sin(0.1*x)", true, "the truth's 0.1 is exactly 1/10"},
       // GiNaC cannot show it: numerically constant, yet judged no solution.
@@ -108,16 +111,24 @@ std::string XWithVanishingTerms(int terms) {
 }
 
 // A model of more than 1000 nodes is judged no solution without trying the algebra,
-// which could take long; below that the algebra shows the same kind of model to be x.
-TEST(ModelVerdictTest, LeavesLargeModelsToTheNumericTest) {
+// which could take long, and its size is its size as written; below that the algebra
+// shows the same kind of model to be x, of size 1.
+TEST(ModelVerdictTest, LeavesLargeModelsUnsimplified) {
   const RunSetup setup = TwoVariableSetup();
   const struct {
     int terms;
     bool solution;
-  } cases[] = {{1, true}, {150, true}, {250, false}};
+    bool simplified;
+  } cases[] = {{1, true, true}, {150, true, true}, {250, false, false}};
   for (const auto& c : cases) {
     const std::string model = XWithVanishingTerms(c.terms);
-    EXPECT_EQ(JudgeModel(model, "x", setup).symbolicSolution, c.solution) << c.terms << " terms";
+    const auto verdict = JudgeModel(model, "x", setup);
+    EXPECT_EQ(verdict.symbolicSolution, c.solution) << c.terms << " terms";
+    if (c.simplified) {
+      EXPECT_EQ(verdict.size, 1) << c.terms << " terms";
+    } else {
+      EXPECT_GT(verdict.size, 1000) << c.terms << " terms";
+    }
   }
 }
 
@@ -139,7 +150,9 @@ TEST(ModelVerdictTest, SizeCountsTheSimplestFormInPreorder) {
   const Case cases[] = {
       {"x", 1, "x"},
       {"x+y", 3, "sum, x, y"},
-      {"x-y", 5, "sum, x, product, y, -1"},
+      {"x-y", 3, "sum, x, y: the factor -1 of -y is not counted"},
+      {"-x", 1, "x: the factor -1 is not counted"},
+      {"-2*x", 3, "product, x, -2"},
       {"x/y", 5, "product, x, power, y, -1"},
       {"sqrt(x)", 3, "power, x, 1/2"},
       {"sin(x)+1", 4, "sum, sin, x, 1"},
