@@ -25,9 +25,12 @@ The method (gplearn's and SRBench's usual tree GP, fixed here so that every run 
   |y| <= 0.001, log(x) is log|x| (0 where |x| <= 0.001), sqrt(x) is sqrt|x|, exp's argument
   is cut at 100 (the model text writes sqrt(abs(x)) and log(abs(x)), division and exp
   plainly, as SRBench converts them);
-- ramped half-and-half initial trees of depth 2 to 6; tournament selection of 7; one-point
-  subtree crossover with probability 0.9, then uniform subtree mutation (a full tree of
-  depth 0 to 2) with probability 0.1; a static limit of depth 17 on both;
+- ramped half-and-half initial trees of depth 2 to 6; DEAP's double tournament (of 7 by
+  fitness, then of 1.4 by size, against bloat); one-point subtree crossover with probability
+  0.9, then uniform subtree mutation (a full tree of depth 0 to 2) with probability 0.1; a
+  static limit of depth 17 and of 100 nodes on both (a child over a limit is replaced by its
+  parent). Without the size limit trees grew to hundreds of nodes within 50 generations and a
+  run of 10^5 evaluations took minutes (the Feynman laws need at most about 40 nodes);
 - fitness the mean squared error on the training rows, an individual with a non-finite
   output anywhere the worst; the best individual of the whole run (hall of fame) is kept;
 - every random draw from Python's `random` seeded with the run's seed.
@@ -52,9 +55,11 @@ from deap import base, creator, gp, tools
 
 POPULATION = 1000
 TOURNAMENT = 7
+PARSIMONY = 1.4
 CROSSOVER = 0.9
 MUTATION = 0.1
 DEPTH_LIMIT = 17
+SIZE_LIMIT = 100
 COLUMNS = ["method", "problem", "seed", "model", "seconds", "evaluations"]
 
 
@@ -148,13 +153,15 @@ def evolve(columns, target, seed, budget):
     toolbox = base.Toolbox()
     toolbox.register("expr", gp.genHalfAndHalf, pset=pset, min_=2, max_=6)
     toolbox.register("individual", tools.initIterate, creator.Individual, toolbox.expr)
-    toolbox.register("select", tools.selTournament, tournsize=TOURNAMENT)
+    toolbox.register("select", tools.selDoubleTournament, fitness_size=TOURNAMENT, parsimony_size=PARSIMONY,
+                     fitness_first=True)
     toolbox.register("mate", gp.cxOnePoint)
     toolbox.register("expr_mut", gp.genFull, min_=0, max_=2)
     toolbox.register("mutate", gp.mutUniform, expr=toolbox.expr_mut, pset=pset)
-    limit = gp.staticLimit(key=operator.attrgetter("height"), max_value=DEPTH_LIMIT)
-    toolbox.decorate("mate", limit)
-    toolbox.decorate("mutate", limit)
+    for limit in (gp.staticLimit(key=operator.attrgetter("height"), max_value=DEPTH_LIMIT),
+                  gp.staticLimit(key=len, max_value=SIZE_LIMIT)):
+        toolbox.decorate("mate", limit)
+        toolbox.decorate("mutate", limit)
 
     def score(individual):
         values = outputs(gp.compile(individual, pset), columns)
@@ -180,14 +187,15 @@ def evolve(columns, target, seed, budget):
     best.update(population)
     for _ in range(generations):
         offspring = [toolbox.clone(individual) for individual in toolbox.select(population, len(population))]
-        for first, second in zip(offspring[::2], offspring[1::2]):
+        # The limits hand back a parent in place of a child over them: keep what they return.
+        for index in range(1, len(offspring), 2):
             if random.random() < CROSSOVER:
-                toolbox.mate(first, second)
-                del first.fitness.values, second.fitness.values
-        for individual in offspring:
+                offspring[index - 1], offspring[index] = toolbox.mate(offspring[index - 1], offspring[index])
+                del offspring[index - 1].fitness.values, offspring[index].fitness.values
+        for index in range(len(offspring)):
             if random.random() < MUTATION:
-                (individual,) = toolbox.mutate(individual)
-                del individual.fitness.values
+                (offspring[index],) = toolbox.mutate(offspring[index])
+                del offspring[index].fitness.values
         evaluate_changed(offspring)
         population = offspring
         best.update(population)
