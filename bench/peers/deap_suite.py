@@ -58,6 +58,7 @@ TOURNAMENT = 7
 PARSIMONY = 1.4
 CROSSOVER = 0.9
 MUTATION = 0.1
+INITIAL_DEPTH = (2, 6)
 DEPTH_LIMIT = 17
 SIZE_LIMIT = 100
 COLUMNS = ["method", "problem", "seed", "model", "seconds", "evaluations"]
@@ -151,7 +152,7 @@ def evolve(columns, target, seed, budget):
     pset = primitive_set(len(columns))
     random.seed(seed)
     toolbox = base.Toolbox()
-    toolbox.register("expr", gp.genHalfAndHalf, pset=pset, min_=2, max_=6)
+    toolbox.register("expr", gp.genHalfAndHalf, pset=pset, min_=INITIAL_DEPTH[0], max_=INITIAL_DEPTH[1])
     toolbox.register("individual", tools.initIterate, creator.Individual, toolbox.expr)
     toolbox.register("select", tools.selDoubleTournament, fitness_size=TOURNAMENT, parsimony_size=PARSIMONY,
                      fitness_first=True)

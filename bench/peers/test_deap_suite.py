@@ -165,3 +165,27 @@ def test_vary_problem_list_is_read_in_its_order(tmp_path, mini_suite):
     study.write_text('seeds = "1..1"\n[vary]\nproblem = ["mini/ratio.toml", "mini/cube.toml"]\n')
     assert deap_suite.study_problems(str(study))[0] == ["mini/ratio.toml", "mini/cube.toml"]
     assert deap_suite.study_problems(str(mini_suite))[0] == ["mini/cube.toml", "mini/ratio.toml"]
+
+
+
+# Initial trees of depth 1 or 2 have at most 7 nodes: trees over the limits below exist
+# only if a limit lets a child through.
+@pytest.mark.parametrize("size_limit, depth_limit", [(1000, 4), (9, 17)])
+def test_no_child_grows_over_the_limits(monkeypatch, size_limit, depth_limit):
+    monkeypatch.setattr(deap_suite, "INITIAL_DEPTH", (1, 2))
+    monkeypatch.setattr(deap_suite, "SIZE_LIMIT", size_limit)
+    monkeypatch.setattr(deap_suite, "DEPTH_LIMIT", depth_limit)
+    evaluated = []
+    compile_tree = gp.compile
+
+    def compile_and_record(individual, pset):
+        evaluated.append((len(individual), individual.height))
+        return compile_tree(individual, pset)
+
+    monkeypatch.setattr(deap_suite.gp, "compile", compile_and_record)
+    generator = numpy.random.default_rng(4)
+    columns = [generator.uniform(-2.0, 2.0, 60) for _ in range(2)]
+    deap_suite.evolve(columns, numpy.sin(columns[0]) * columns[1] ** 3 + columns[0] ** 5, 1, 8000)
+    assert len(evaluated) > deap_suite.POPULATION
+    assert max(size for size, _ in evaluated) <= size_limit
+    assert max(height for _, height in evaluated) <= depth_limit
