@@ -17,6 +17,7 @@
 #include "lab/cli/batch_command.h"
 #include "lab/cli/predict_command.h"
 #include "lab/cli/run_command.h"
+#include "lab/cli/sample_command.h"
 #include "lab/cli/seed_command.h"
 #include "lab/cli/show_command.h"
 #include "lab/cli/study_command.h"
@@ -31,7 +32,7 @@ namespace gep::lab {
 namespace {
 
 constexpr int UsageStatus = 2;
-constexpr std::array<std::string_view, 6> Subcommands = {"run", "batch", "show", "seed", "study", "predict"};
+constexpr std::array<std::string_view, 7> Subcommands = {"run", "batch", "show", "seed", "study", "predict", "sample"};
 
 constexpr const char* ExitStatuses =
     "Exit statuses:\n"
@@ -66,6 +67,9 @@ struct Arguments {
   // gep-lab predict
   std::string predictFile;
   Given predictRun, predictData, predictOut;
+  // gep-lab sample
+  std::string sampleFile;
+  Given sampleOut, sampleTestOut;
   bool quiet = false;
 };
 
@@ -181,6 +185,18 @@ int Predict(const Arguments& arguments, std::ostream& out, std::ostream& errors)
   return PredictCommand(options, out, errors);
 }
 
+int Sample(const Arguments& arguments, std::ostream& errors) {
+  SampleOptions options;
+  options.problemFile = arguments.sampleFile;
+  options.outFile = arguments.sampleOut.value;
+  if (options.outFile.empty()) throw ArgumentError("invalid --out file '': the name is empty");
+  if (arguments.sampleTestOut.present()) {
+    if (arguments.sampleTestOut.value.empty()) throw ArgumentError("invalid --test-out file '': the name is empty");
+    options.testOutFile = arguments.sampleTestOut.value;
+  }
+  return SampleCommand(options, errors);
+}
+
 // The first word when it is meant as a subcommand and is none: CLI11 would only say
 // that a subcommand is required.
 std::optional<std::string_view> UnknownSubcommand(int argc, const char* const* argv) {
@@ -251,11 +267,22 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
   AddOption(predict, "--out", arguments.predictOut, "FILE",
             "Write the predictions to this file (default: standard output)");
 
-  for (CLI::App* command : {run, batch, show, seed, study, predict}) command->footer(ExitStatuses);
+  CLI::App* sample = app.add_subcommand(
+      "sample", "The rows a problem file's [sample] draws from its truth, as CSV, header first.");
+  sample->add_option("PROBLEM", arguments.sampleFile, "Problem file in TOML with truth and [sample]")
+      ->required()
+      ->type_name("FILE");
+  AddOption(sample, "--out", arguments.sampleOut, "FILE.csv",
+            "Write the rows to this file (with --test-out: the rows a run trains on)")
+      ->required();
+  AddOption(sample, "--test-out", arguments.sampleTestOut, "FILE.csv",
+            "Write the rows a run holds out (holdout) to this file");
+
+  for (CLI::App* command : {run, batch, show, seed, study, predict, sample}) command->footer(ExitStatuses);
 
   if (const auto unknown = UnknownSubcommand(argc, argv)) {
     errors << "gep-lab: unknown subcommand '" << *unknown
-           << "': expected run, batch, show, seed, study or predict (see gep-lab --help)\n";
+           << "': expected run, batch, show, seed, study, predict or sample (see gep-lab --help)\n";
     return UsageStatus;
   }
   try {
@@ -271,6 +298,7 @@ int RunParsed(int argc, const char* const* argv, std::ostream& out, std::ostream
     if (seed->parsed()) return WithOutputChecked(Seed(arguments, out, errors), out, errors);
     if (study->parsed()) return WithOutputChecked(StudyCommand(arguments, out, errors), out, errors);
     if (predict->parsed()) return WithOutputChecked(Predict(arguments, out, errors), out, errors);
+    if (sample->parsed()) return Sample(arguments, errors);
     return WithOutputChecked(Show(arguments, out, errors), out, errors);
   } catch (const ArgumentError& error) {
     errors << "gep-lab: " << error.what() << '\n';

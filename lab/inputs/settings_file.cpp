@@ -39,15 +39,18 @@ WrittenSettings ReadWrittenSettingsFile(const std::filesystem::path& path) {
   for (SettingsFileProblem& problem : ProblemsOfValue(written.setup, reading)) problems.push_back(std::move(problem));
   if (!problems.empty()) throw SettingsFileError(path.string(), InLineOrder(std::move(problems)));
   written.statesGenerator = reading.lineOfKey.contains("generator");
+  written.truth = reading.truth;
   return written;
 }
 
-RunSetup ReadSettingsFile(const std::filesystem::path& path) {
+Problem ReadProblemFile(const std::filesystem::path& path) {
   WrittenSettings written = ReadWrittenSettingsFile(path);
   if (!written.statesGenerator) written.setup.settings.generator = GeneratorWhenUnstated({&written.setup, 1});
   HoldOutRows(written.setup);
-  return written.setup;
+  return {std::move(written.setup), std::move(written.truth)};
 }
+
+RunSetup ReadSettingsFile(const std::filesystem::path& path) { return ReadProblemFile(path).setup; }
 
 RunSetup ReadSettingsTable(const toml::table& table, const DataSet& data, const std::string& name) {
   RunSetup setup;

@@ -34,11 +34,22 @@ RunSetup ReadSettingsTable(const toml::table& table, const DataSet& data, const 
 // The settings of the file as written (every case still in the cases), with whether it states the generator (gep's
 // generator, unless stated otherwise), for a reader that completes the settings (a
 // study) before it chooses the generator. Throws as ReadSettingsFile.
+// A problem file's known law comes along (empty: none).
 struct WrittenSettings {
   RunSetup setup;
   bool statesGenerator = false;
+  std::string truth;
 };
 WrittenSettings ReadWrittenSettingsFile(const std::filesystem::path& path);
+
+// A problem file: a settings file whose `truth` states the law of its data, which its
+// [sample] table may draw (lab/inputs/problem_keys.h). The setup as ReadSettingsFile gives
+// it (generator completed, held-out rows moved out), and the truth (empty: none).
+struct Problem {
+  RunSetup setup;
+  std::string truth;
+};
+Problem ReadProblemFile(const std::filesystem::path& path);
 
 // The generator of settings that do not state one: gep's when every setup, its generator
 // aside, is gep's settings and data; the long-period one otherwise.

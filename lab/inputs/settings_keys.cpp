@@ -10,6 +10,7 @@
 #include "genome/setting_table.h"
 #include "lab/inputs/fitness_cases_csv.h"
 #include "lab/inputs/input_files.h"
+#include "lab/inputs/problem_keys.h"
 #include "lab/text/line_excerpt.h"
 #include "lab/text/number_text.h"
 
@@ -333,11 +334,23 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
   if (const toml::node* fitness = table.get("fitness")) ReadChoice(*FindSetting("fitness"), *fitness, setup.settings);
   // The target names a column of the cases: read before them, whatever the key order.
   std::string target;
+  // Sampled data take their target's name from `target`, "y" without it.
+  const bool sampled = table.contains(SampleKey) && !table.contains("cases");
   if (const toml::node* targetNode = table.get(TargetKey)) {
     const std::int64_t line = targetNode->source().begin.line;
     const std::string assignment = std::string(TargetKey) + " = " + Shortened(TomlValueText(*targetNode));
     reading.lineOfKey.emplace(TargetKey, line);
-    if (const Allowed allowed = TargetProblem(*targetNode, table.get("cases"), folder, setup.data)) {
+    if (sampled) {
+      const auto* text = targetNode->as_string();
+      if (text != nullptr && IsColumnName(text->get())) {
+        target = text->get();
+      } else {
+        reading.problems.push_back(
+            {line, assignment + ": the name of the sampled target column, letters, digits and _ starting with a "
+                                "letter or _, e.g. \"f\""});
+        reading.unreadKeys.emplace(TargetKey);
+      }
+    } else if (const Allowed allowed = TargetProblem(*targetNode, table.get("cases"), folder, setup.data)) {
       reading.problems.push_back({line, assignment + ": " + *allowed});
       reading.unreadKeys.emplace(TargetKey);
     } else {
@@ -351,9 +364,11 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
       }
     }
   }
+  if (sampled && target.empty()) target = SampledTargetName;
+  ReadSampleKey(table, target, ZeroTargetsAllowed(setup.settings), setup, reading);
   for (const auto& [name, node] : table) {
     if (std::find(ownKeys.begin(), ownKeys.end(), name.str()) != ownKeys.end()) continue;
-    if (name.str() == TargetKey) continue;
+    if (name.str() == TargetKey || IsProblemKey(name.str())) continue;
     const std::int64_t line = name.source().begin.line;
     const std::string assignment = Shortened(name.str()) + " = " + Shortened(TomlValueText(node));
     const SettingEntry* entry = FindSetting(name.str());
@@ -368,6 +383,7 @@ SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesy
       reading.unreadKeys.emplace(name.str());
     }
   }
+  if (!table.contains(SampleKey) && !reading.unreadKeys.contains("cases")) ReadTruthKey(table, setup.data, reading);
   for (const BeyondRange& beyond : beyondRange) {
     reading.problems[beyond.problem].text = beyond.assignment + ": " + OwnRange(*beyond.entry, setup.settings);
   }

@@ -39,15 +39,18 @@ std::optional<std::string> ReadSettingsValue(std::string_view key, const toml::n
 // The value as a file could write it: "*+-/", [1, 2], 0.5; a table only by kind.
 std::string TomlValueText(const toml::node& node);
 
-// What reading the keys of a table found: the problems of single keys, and the line of each key.
+// What reading the keys of a table found: the problems of single keys, the line of each
+// key, and a problem file's known law.
 struct SettingsKeysReading {
   std::vector<SettingsFileProblem> problems;
-  std::map<std::string, std::int64_t, std::less<>> lineOfKey;  // settings keys only
-  std::set<std::string, std::less<>> unreadKeys;               // settings keys whose value could not be used
+  std::map<std::string, std::int64_t, std::less<>> lineOfKey;  // settings keys, truth and sample only
+  std::set<std::string, std::less<>> unreadKeys;               // keys whose value could not be used
+  std::string truth;  // the formula of `truth`; empty without one
 };
 
 // Reads every settings key of the table onto `setup`; a key that cannot be read keeps its
-// value. Keys in `ownKeys` belong to the file that holds the settings and are left alone; any
+// value. `sample` draws the data in place of `cases`, and `truth` is read over the
+// data's variables (lab/inputs/problem_keys.h). Keys in `ownKeys` belong to the file that holds the settings and are left alone; any
 // other key is a problem that lists the keys allowed.
 SettingsKeysReading ReadSettingsKeys(const toml::table& table, const std::filesystem::path& folder,
                                      RunSetup& setup, std::span<const std::string_view> ownKeys = {});

@@ -21,8 +21,11 @@ inline std::string WithFolder(std::string text, const std::string& folder) {
   return text;
 }
 
+// Built by appending: GCC 12 warns (-Wrestrict) on ":" + text where it inlines this.
 inline std::string Message(const std::string& file, const lab::SettingsFileProblem& problem) {
-  return file + (problem.line > 0 ? ":" + std::to_string(problem.line) : "") + ": " + problem.text;
+  std::string message = file;
+  if (problem.line > 0) message.append(":").append(std::to_string(problem.line));
+  return message.append(": ").append(problem.text);
 }
 
 // `read(file)` must throw a SettingsFileError (or a kind of it) holding `problems`.
@@ -33,7 +36,8 @@ void ExpectFileProblems(Read read, const std::filesystem::path& file, const std:
   std::string expectedMessages;
   for (const auto& problem : problems) {
     expected.push_back({problem.line, WithFolder(problem.text, folder)});
-    expectedMessages += (expectedMessages.empty() ? "" : "\n") + Message(file.string(), expected.back());
+    if (!expectedMessages.empty()) expectedMessages += '\n';
+    expectedMessages += Message(file.string(), expected.back());
   }
   try {
     read(file);

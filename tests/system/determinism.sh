@@ -2,7 +2,8 @@
 # The same seed must give byte-identical console output and report whatever the build:
 # runs gep_seeded of every given build folder with the reference seeds and compares
 # both outputs with tests/data; then gep-lab's least-squares run (least-squares.toml, whose
-# Levenberg-Marquardt steps must come out the same to the last bit) against its report.
+# Levenberg-Marquardt steps must come out the same to the last bit) against its report,
+# and the rows gep-lab sample draws for sampled-problem.toml against sampled-problem-*.csv.
 #   determinism.sh DATA_DIR BUILD_DIR...
 set -euo pipefail
 data=$1
@@ -32,6 +33,16 @@ for build in "$@"; do
     runs=$((runs + 1))
   else
     echo "FAILED: $build, least squares, seed $least_squares_seed (status $status)" >&2
+    failures=$((failures + 1))
+  fi
+  run="$work/$(basename "$build")-sampled"
+  status=0
+  "$build/gep-lab" sample "$data/sampled-problem.toml" --out "$run-train.csv" --test-out "$run-test.csv" || status=$?
+  if [ "$status" -eq 0 ] && cmp "$run-train.csv" "$data/sampled-problem-train.csv" &&
+    cmp "$run-test.csv" "$data/sampled-problem-test.csv"; then
+    runs=$((runs + 1))
+  else
+    echo "FAILED: $build, gep-lab sample of sampled-problem.toml (status $status)" >&2
     failures=$((failures + 1))
   fi
 done
