@@ -15,26 +15,6 @@ std::int32_t Arity(char symbol) {
                               std::string(FunctionRepertoire) + "\" nor a terminal");
 }
 
-// The name a function is written with, for those written as calls.
-const char* CallName(char symbol) {
-  switch (symbol) {
-    case 'Q': return "sqrt";
-    case 'F': return "floor";
-    case 'T': return "ceil";
-    case 'E': return "exp";
-    case 'L': return "log";
-    case '%': return "rem";
-    case 'S': return "sin";
-    case 'C': return "cos";
-    case 'N': return "tan";
-    case 'H': return "tanh";
-    case 'I': return "asin";
-    case 'O': return "acos";
-    case 'A': return "atan";
-    case 'B': return "abs";
-    default: return nullptr;
-  }
-}
 
 constexpr int Sum = 1, Product = 2, Power = 3, Atom = 4;
 
@@ -91,6 +71,26 @@ std::string Format(const ExpressionTree& tree, std::int32_t index, int parentPre
 }
 
 }  // namespace
+
+const char* CallName(char symbol) {
+  switch (symbol) {
+    case 'Q': return "sqrt";
+    case 'F': return "floor";
+    case 'T': return "ceil";
+    case 'E': return "exp";
+    case 'L': return "log";
+    case '%': return "rem";
+    case 'S': return "sin";
+    case 'C': return "cos";
+    case 'N': return "tan";
+    case 'H': return "tanh";
+    case 'I': return "asin";
+    case 'O': return "acos";
+    case 'A': return "atan";
+    case 'B': return "abs";
+    default: return nullptr;
+  }
+}
 
 ExpressionTree ReadKExpression(std::string_view gene) {
   ExpressionTree tree;

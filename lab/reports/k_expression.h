@@ -54,4 +54,9 @@ std::string_view CodingRegion(std::string_view gene);
 // Terminals are written by their names in `names`.
 std::string InfixFormula(const ExpressionTree& tree, const TerminalNames& names = {});
 
+// The name a function of the repertoire is written with where it is written as a call,
+// name(x) or name(x,y), as GiNaC names it ("sqrt", "sin"; "floor", "ceil" and "rem" for
+// the functions GiNaC has no form of); none for the functions written as operators.
+const char* CallName(char symbol);
+
 }  // namespace gep::lab

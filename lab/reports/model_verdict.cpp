@@ -9,6 +9,7 @@
 #include "lab/inputs/formula_variables.h"
 #include "lab/reports/canonical_forms.h"
 #include "lab/reports/fit_figures.h"
+#include "lab/reports/k_expression.h"
 #include "lab/reports/program_genes.h"
 #include "lab/reports/program_values.h"
 #include "lab/reports/symbolic_solution.h"
@@ -19,27 +20,6 @@ namespace {
 
 // ---- The program's formula as text ----------------------------------------------------
 
-// GiNaC's name of a function of the repertoire called as name(x) or name(x,y); floor,
-// ceil and rem are the names the show command gives them.
-const char* FunctionName(char symbol) {
-  switch (symbol) {
-    case 'Q': return "sqrt";
-    case 'F': return "floor";
-    case 'T': return "ceil";
-    case 'E': return "exp";
-    case 'L': return "log";
-    case '%': return "rem";
-    case 'S': return "sin";
-    case 'C': return "cos";
-    case 'N': return "tan";
-    case 'H': return "tanh";
-    case 'I': return "asin";
-    case 'O': return "acos";
-    case 'A': return "atan";
-    case 'B': return "abs";
-    default: return nullptr;
-  }
-}
 
 std::string NodeText(const ExpressionTree& tree, std::int32_t index, const TerminalNames& names);
 
@@ -47,7 +27,7 @@ std::string NodeText(const ExpressionTree& tree, std::int32_t index, const Termi
 // negative, a function call.
 bool IsAtom(const ExpressionNode& node) {
   if (node.children.empty()) return node.symbol != ConstantTerminal || !std::signbit(node.value);
-  return FunctionName(node.symbol) != nullptr;
+  return CallName(node.symbol) != nullptr;
 }
 
 std::string OperandText(const ExpressionTree& tree, std::int32_t index, const TerminalNames& names) {
@@ -64,7 +44,7 @@ std::string NodeText(const ExpressionTree& tree, std::int32_t index, const Termi
     return node.symbol == PiSymbol ? "Pi" : NameOfTerminal(names, node.symbol);
   }
   const auto operand = [&](std::size_t k) { return OperandText(tree, node.children[k], names); };
-  if (const char* name = FunctionName(node.symbol)) {
+  if (const char* name = CallName(node.symbol)) {
     std::string text = std::string(name).append("(").append(NodeText(tree, node.children[0], names));
     if (node.children.size() > 1) text.append(",").append(NodeText(tree, node.children[1], names));
     return text.append(")");
