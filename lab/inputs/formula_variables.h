@@ -4,6 +4,7 @@
 // back. Every formula read through one FormulaVariables shares its symbols, so two of
 // them can be subtracted, divided and simplified together.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +25,10 @@ class FormulaError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The deepest a formula may nest: GiNaC's reader and algebra recurse once a level or
+// more, and past some thousands levels overflow the stack. No law nests near this.
+inline constexpr std::int64_t DeepestFormula = 1000;
+
 class FormulaVariables {
  public:
   explicit FormulaVariables(std::vector<std::string> names);
@@ -36,13 +41,26 @@ class FormulaVariables {
   // The formula as an expression over these variables' symbols. Throws FormulaError for
   // text GiNaC cannot parse ("does not parse: ...") and for a name that is neither a
   // variable nor one of GiNaC's functions and constants ("names q, which is no
-  // variable; the variables are x, y").
+  // variable; the variables are x, y") and for a formula nested deeper than
+  // DeepestFormula. A variable named as one of GiNaC's constants (I, Pi, Euler,
+  // Catalan) or functions (sin, exp, ...) is the variable wherever the name is not
+  // called as a function: over a variable Pi, "Pi" is that variable, no longer 3.14159...
   GiNaC::ex Parse(const std::string& formula) const;
 
   // The formula's value with each variable at `values` (in Names() order), evaluated by
   // GiNaC in 17 digits and rounded to a double: the same on every build. Nothing where
-  // it is undefined (a pole, a logarithm of 0), complex or not finite.
+  // it is undefined (a pole, a logarithm of 0, a subnormal value of a variable, which
+  // GiNaC's numbers cannot hold), complex or not finite.
   std::optional<double> ValueAt(const GiNaC::ex& formula, std::span<const double> values) const;
+
+  // Why a formula has no value at a point, or none (a value).
+  enum class Lack { None, Undefined, Complex, Overflow };
+  struct Value {
+    std::optional<double> value;
+    Lack lack = Lack::None;  // Overflow: real, but beyond the largest double
+  };
+  // ValueAt, with the reason where there is no value.
+  Value EvaluateAt(const GiNaC::ex& formula, std::span<const double> values) const;
 
  private:
   struct Symbols;

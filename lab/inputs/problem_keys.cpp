@@ -94,6 +94,11 @@ void ReadSampleKey(const toml::table& table, const std::string& target, bool zer
     AddTruthProblem(table, error.what(), reading);
   } catch (const UndefinedTruthError& error) {
     AddTruthProblem(table, error.what(), reading);
+  } catch (const NoiseOverflowError& error) {
+    const toml::table& keys = *sample->as_table();
+    reading.problems.push_back({KeyLine(keys, "noise"), "sample." + Assignment("noise", *keys.get("noise")) + ": " +
+                                                            error.what()});
+    reading.unreadKeys.emplace(SampleKey);
   } catch (const FitnessCasesError& error) {
     reading.problems.push_back({line, "[sample] draws " + error.Text()});
     reading.unreadKeys.emplace(SampleKey);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace gep::lab {
@@ -12,13 +13,37 @@ namespace {
 
 constexpr std::int64_t MostDrawsPerRow = 100;
 
+std::string ShortNumber(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+// The root mean square of the targets; over the largest one where their squares overflow.
+double RootMeanSquare(const std::vector<double>& targets) {
+  const auto count = static_cast<double>(targets.size());
+  double squares = 0.0;
+  for (const double target : targets) squares += target * target;
+  if (std::isfinite(squares)) return std::sqrt(squares / count);
+  double largest = 0.0;
+  for (const double target : targets) largest = std::max(largest, std::abs(target));
+  double scaled = 0.0;
+  for (const double target : targets) scaled += (target / largest) * (target / largest);
+  return largest * std::sqrt(scaled / count);
+}
+
 // Adds Gaussian noise of standard deviation noise x RMS(targets) to every target in turn.
 void AddNoise(std::vector<double>& targets, double noise, pcg32& generator) {
   if (noise == 0.0 || targets.empty()) return;
-  double squares = 0.0;
-  for (const double target : targets) squares += target * target;
-  const double deviation = noise * std::sqrt(squares / static_cast<double>(targets.size()));
-  for (double& target : targets) target += deviation * StandardNormal(generator);
+  const double rms = RootMeanSquare(targets);
+  const double deviation = noise * rms;
+  for (double& target : targets) {
+    target += deviation * StandardNormal(generator);
+    if (!std::isfinite(target)) {
+      throw NoiseOverflowError("noise of " + ShortNumber(noise) + " x the targets' RMS " + ShortNumber(rms) +
+                               " draws targets beyond the largest double (about 1.8e308); a smaller noise");
+    }
+  }
 }
 
 }  // namespace
@@ -49,18 +74,26 @@ DataSet SampleProblemData(const SampleRecipe& recipe, const FormulaVariables& va
   std::vector<double> point(columns);
   const std::int64_t mostDraws = MostDrawsPerRow * recipe.rows;
   std::int64_t draws = 0;
+  std::int64_t overflows = 0;
   while (data.targets.size() < rows) {
     if (++draws > mostDraws) {
-      throw UndefinedTruthError("the truth is undefined at most sampled points: " +
-                                std::to_string(data.targets.size()) + " of " + std::to_string(recipe.rows) +
-                                " rows had a value after " + std::to_string(mostDraws) +
-                                " draws; narrow the variables' ranges to where it is defined");
+      const std::string rowsHad = std::to_string(data.targets.size()) + " of " + std::to_string(recipe.rows) +
+                                  " rows had a value after " + std::to_string(mostDraws) + " draws";
+      // Told by what most points lacked: a value beyond a double's range, or any value.
+      if (2 * overflows > mostDraws) {
+        throw UndefinedTruthError("the truth overflows at most sampled points, beyond the largest double (about "
+                                  "1.8e308): " + rowsHad + "; narrow the variables' ranges or rescale the truth");
+      }
+      throw UndefinedTruthError("the truth is undefined at most sampled points: " + rowsHad +
+                                "; narrow the variables' ranges to where it is defined");
     }
     for (std::size_t c = 0; c < columns; ++c) {
       const SampledVariable& variable = recipe.variables[c];
       point[c] = std::min(variable.low + (variable.high - variable.low) * UnitUniform(generator), variable.high);
     }
-    const std::optional<double> value = variables.ValueAt(truth, point);
+    const FormulaVariables::Value evaluated = variables.EvaluateAt(truth, point);
+    overflows += evaluated.lack == FormulaVariables::Lack::Overflow ? 1 : 0;
+    const std::optional<double>& value = evaluated.value;
     if (!value) continue;
     for (std::size_t c = 0; c < columns; ++c) data.variables[c].push_back(point[c]);
     data.targets.push_back(*value);

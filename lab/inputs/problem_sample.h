@@ -22,8 +22,15 @@
 
 namespace gep::lab {
 
-// The truth had no value at too many of the points drawn.
+// The truth had no value at too many of the points drawn; the message says overflow
+// where most points had a value beyond a double's range.
 class UndefinedTruthError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The noise drew a target beyond the range of a double.
+class NoiseOverflowError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -36,7 +43,8 @@ double StandardNormal(pcg32& generator);
 
 // The rows of `recipe`: its variables in its order, then the target `targetName`, the
 // value of `truth` (parsed over `variables`, whose names are the recipe's) at each row.
-// Throws UndefinedTruthError past 100 x rows draws.
+// Throws UndefinedTruthError past 100 x rows draws, NoiseOverflowError for noise that draws
+// a target that is not finite.
 DataSet SampleProblemData(const SampleRecipe& recipe, const FormulaVariables& variables, const GiNaC::ex& truth,
                           const std::string& targetName);
 

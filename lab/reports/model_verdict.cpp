@@ -2,6 +2,7 @@
 
 #include <ginac/ginac.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,13 @@ namespace {
 
 std::string NodeText(const ExpressionTree& tree, std::int32_t index, const TerminalNames& names);
 
+// The constant pi: "Pi", or where a variable is named Pi (and "Pi" reads as it)
+// acos(-1), which GiNaC reads as pi.
+std::string PiText(const TerminalNames& names) {
+  const bool named = std::any_of(names.begin(), names.end(), [](const auto& name) { return name.second == "Pi"; });
+  return named ? "acos(-1)" : "Pi";
+}
+
 // A node that needs no brackets as an operand: a variable, pi, a constant that is not
 // negative, a function call.
 bool IsAtom(const ExpressionNode& node) {
@@ -41,7 +49,7 @@ std::string NodeText(const ExpressionTree& tree, std::int32_t index, const Termi
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
   if (node.children.empty()) {
     if (node.symbol == ConstantTerminal) return ExactNumber(node.value);
-    return node.symbol == PiSymbol ? "Pi" : NameOfTerminal(names, node.symbol);
+    return node.symbol == PiSymbol ? PiText(names) : NameOfTerminal(names, node.symbol);
   }
   const auto operand = [&](std::size_t k) { return OperandText(tree, node.children[k], names); };
   if (const char* name = CallName(node.symbol)) {

@@ -29,6 +29,12 @@ void Write(const std::filesystem::path& path, const std::string& text) {
   std::ofstream(path) << text;
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int k = 0; k < times; ++k) repeated += text;
+  return repeated;
+}
+
 // Three small problems: a polynomial, one with a sine, one of two variables.
 void WriteSuite(const std::filesystem::path& dir) {
   const std::string sample = "holdout = 0.25\n[sample]\nrows = 80\nseed = 3\n[sample.variables]\n";
@@ -145,6 +151,13 @@ TEST(SuiteStudyTest, AFileOfRunsThatCannotBeUsedIsToldWithItsLine) {
       {header + "deap,small/1.toml,1,x,1,1\ngplearn,small/1.toml,2,x,1,1\n",
        "peer.csv:3: method gplearn after deap; a file holds one method's runs\n"},
       {header + "deap,small/1.toml,\"1,x,1,1\n", "peer.csv:2: a quoted field does not close\n"},
+      // A model nested deeper than GiNaC's reader can recurse: told, not a crash.
+      {header + "deap,small/1.toml,1," + std::string(100000, '(') + "x" + std::string(100000, ')') + ",1,1\n",
+       "peer.csv:2: model " + std::string(40, '(') +
+           "... (200001 characters): nests 100000 deep; a formula nests brackets, calls and signs at most 1000 deep\n"},
+      {header + "deap,small/1.toml,1," + Repeated("sin(", 100000) + "x" + std::string(100000, ')') + ",1,1\n",
+       "peer.csv:2: model " + Repeated("sin(", 10) +
+           "... (500001 characters): nests 100000 deep; a formula nests brackets, calls and signs at most 1000 deep\n"},
       {header + "deap,small/1.toml,1,x,1\n", "peer.csv:2: 5 fields; the header has 6\n"},
   };
   for (const Case& c : cases) {

@@ -78,6 +78,39 @@ TEST(ProblemFileTest, DrawsEachRowsVariablesInTheFilesColumnOrderAndComputesTheT
   }
 }
 
+// GiNaC's reader takes Pi, I, Euler and Catalan as its constants: a variable so named is
+// the variable in the truth, else every row would get the constant's value.
+TEST(ProblemFileTest, AVariableNamedAsAConstantOfTheFormulasIsTheVariable) {
+  for (const std::string name : {"Pi", "I", "Euler", "Catalan", "exp"}) {
+    const Problem problem = ReadProblemText("truth = \"2*" + name + " + x\"\n[sample]\nrows = 20\nseed = 5\n" +
+                                            "[sample.variables]\n" + name + " = [1, 2]\nx = [0, 1]\n");
+    const gep::DataSet& data = problem.setup.data;
+    ASSERT_EQ(data.RowCount(), 20u) << name;
+    for (std::size_t row = 0; row < data.RowCount(); ++row) {
+      EXPECT_NEAR(data.targets[row], 2 * data.variables[0][row] + data.variables[1][row], 1e-14) << name;
+    }
+  }
+}
+
+// A truth nested deeper than a formula may be is told at its line, not a crash.
+TEST(ProblemFileTest, ATruthNestedTooDeepIsToldAtItsLine) {
+  for (const std::string& open : {std::string("sin("), std::string("(")}) {
+    std::string truth;
+    for (int k = 0; k < 100000; ++k) truth += open;
+    truth += "x" + std::string(100000, ')');
+    try {
+      ReadProblemText(OneVariableProblem(truth, "[0, 1]", 10));
+      FAIL() << open << " x 100000 was taken";
+    } catch (const gep::lab::SettingsFileError& error) {
+      ASSERT_EQ(error.Problems().size(), 1u);
+      EXPECT_EQ(error.Problems()[0].line, 1);
+      EXPECT_TRUE(error.Problems()[0].text.ends_with(
+          ": nests 100000 deep; a formula nests brackets, calls and signs at most 1000 deep"))
+          << error.Problems()[0].text;
+    }
+  }
+}
+
 TEST(ProblemFileTest, GivesTheSameRowsOnEveryReadAndOtherRowsForAnotherSeed) {
   const std::string toml = OneVariableProblem("exp(-x^2/2)/sqrt(2*Pi)", "[-3, 3]", 200);
   const Problem first = ReadProblemText(toml);
@@ -267,6 +300,20 @@ INSTANTIATE_TEST_SUITE_P(
                    OneVariableProblem("log(x)", "[-2, -1]", 10),
                    {{1, "truth = \"log(x)\": the truth is undefined at most sampled points: 0 of 10 rows had a "
                         "value after 1000 draws; narrow the variables' ranges to where it is defined"}}},
+        BadProblem{"a truth that overflows a double",
+                   OneVariableProblem("x^1000000000", "[2, 3]", 10),
+                   {{1, "truth = \"x^1000000000\": the truth overflows at most sampled points, beyond the largest "
+                        "double (about 1.8e308): 0 of 10 rows had a value after 1000 draws; narrow the variables' "
+                        "ranges or rescale the truth"}}},
+        BadProblem{"a truth scaled beyond a double",
+                   OneVariableProblem("10^400*x", "[1, 2]", 10),
+                   {{1, "truth = \"10^400*x\": the truth overflows at most sampled points, beyond the largest "
+                        "double (about 1.8e308): 0 of 10 rows had a value after 1000 draws; narrow the variables' "
+                        "ranges or rescale the truth"}}},
+        BadProblem{"noise that draws targets beyond a double",
+                   "truth = \"10\"\n[sample]\nrows = 5\nseed = 1\nnoise = 1e308\n[sample.variables]\nx = [0, 1]\n",
+                   {{5, "sample.noise = 1e+308: noise of 1e+308 x the targets' RMS 10 draws targets beyond the largest "
+                        "double (about 1.8e308); a smaller noise"}}},
         BadProblem{"a range whose low end is above its high end",
                    OneVariableProblem("x", "[1, 0]", 10),
                    {{6, "sample.variables.x = [1, 0]: " + RangeAllowed}}},
