@@ -177,7 +177,8 @@ std::string PopulationAllowed(const Settings& s) {
 
 bool ConstantRangeUsable(const Settings& s) {
   const ConstantRange range = s.ConstantsRange();
-  if (!std::isfinite(range.low) || !std::isfinite(range.high) || !(range.low < range.high)) return false;
+  // A width beyond the largest double would make every drawn constant infinite.
+  if (!std::isfinite(range.high - range.low) || !(range.low < range.high)) return false;
   if (!range.whole) return true;
   const double span = range.GreatestWhole() - range.LeastWhole();
   return span >= 0.0 && span <= WidestWholeRange;
@@ -381,7 +382,8 @@ std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
     case SettingRule::DifferentKnownFunctions:
       return FunctionSetAllowed();
     case SettingRule::UsableConstantRange:
-      return "[LOW, HIGH], two finite numbers with LOW below HIGH; for whole constants at least one and at most " +
+      return "[LOW, HIGH], two finite numbers with LOW below HIGH and HIGH - LOW finite; for whole constants at "
+             "least one and at most " +
              std::to_string(static_cast<std::int64_t>(WidestWholeRange) + 1) + " whole numbers from LOW to HIGH";
     case SettingRule::OneOfChoices: {
       std::string list;

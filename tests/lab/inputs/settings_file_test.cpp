@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,9 @@
 
 #include "case_name.h"
 #include "file_problems.h"
+#include "genome/constant_draws.h"
+#include "genome/random_source.h"
+#include "genome/setting_table.h"
 #include "test_files.h"
 
 namespace {
@@ -508,7 +512,8 @@ INSTANTIATE_TEST_SUITE_P(
                  }}));
 
 const std::string RangeAllowed =
-    "[LOW, HIGH], two finite numbers with LOW below HIGH; for whole constants at least one and at most 2147483647 "
+    "[LOW, HIGH], two finite numbers with LOW below HIGH and HIGH - LOW finite; for whole constants at least one and "
+    "at most 2147483647 "
     "whole numbers from LOW to HIGH";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -533,6 +538,69 @@ INSTANTIATE_TEST_SUITE_P(
                      "line of 64 KiB (or fewer genes)"}}},
         BadFile{"a constant rate beyond 1", "constant_mutation_rate = 1.5",
                 {{1, "constant_mutation_rate = 1.5: a rate from 0 to 1"}}}));
+
+// Every numeric setting at the ends of a double, as infinities, NaN and subnormal
+// numbers: refused at its line under its key, or taken as a finite value; a constant
+// range taken draws finite constants within it (one whose width overflowed once drew
+// only infinities).
+TEST(SettingsFileExtremesTest, EveryNumericSettingIsRefusedAtItsKeyOrTakenFinite) {
+  const std::string extremes[] = {"1e308", "-1e308", "1.7976931348623157e308", "inf", "-inf", "nan",
+                                  "5e-324", "-5e-324", "2.2250738585072014e-308"};
+  const auto texts = [&](const gep::SettingEntry& entry, const std::string& value) -> std::vector<std::string> {
+    switch (entry.kind) {
+      case gep::SettingKind::WholeNumber:
+      case gep::SettingKind::Number:
+      case gep::SettingKind::Rate:
+        return {value};
+      case gep::SettingKind::Lengths:
+        return {"[" + value + "]", "[1, " + value + "]"};
+      case gep::SettingKind::NumberRange:
+        return {"[" + value + ", 1e308]", "[-1e308, " + value + "]", "[" + value + ", 1]", "[-1, " + value + "]"};
+      default:
+        return {};
+    }
+  };
+  int taken = 0;
+  int refused = 0;
+  for (const gep::SettingEntry& entry : gep::SettingTable()) {
+    const std::string key(entry.key);
+    // A run with constants, short; the setting under test on line 1.
+    std::string others;
+    for (const std::string other : {"constants = 2", "generations = 3"}) {
+      if (!other.starts_with(key + " ")) others += "\n" + other;
+    }
+    for (const std::string& value : extremes) {
+      for (const std::string& text : texts(entry, value)) {
+        const std::string assignment = key + " = " + text;
+        const SettingsFolder folder(assignment + others);
+        try {
+          const gep::RunSetup setup = ReadSettingsFile(folder.File());
+          ++taken;
+          if (entry.kind == gep::SettingKind::Number || entry.kind == gep::SettingKind::Rate) {
+            EXPECT_TRUE(std::isfinite(gep::FieldOf<double>(setup.settings, entry))) << assignment;
+          }
+          if (entry.kind != gep::SettingKind::NumberRange) continue;
+          const gep::ConstantRange range = setup.settings.ConstantsRange();
+          gep::RandomSource random(gep::GeneratorKind::LongPeriod, 1);
+          std::vector<double> constants(1000);
+          gep::DrawConstants(random, range, constants);
+          for (const double constant : constants) {
+            ASSERT_TRUE(std::isfinite(constant) && constant >= range.low && constant <= range.high)
+                << assignment << ": drew " << constant;
+          }
+        } catch (const SettingsFileError& error) {
+          ASSERT_FALSE(error.Problems().empty()) << assignment;
+          EXPECT_EQ(error.Problems()[0].line, 1) << assignment << ": " << error.what();
+          EXPECT_TRUE(error.Problems()[0].text.starts_with(key + " = ")) << assignment << ": " << error.what();
+          ++refused;
+        }
+      }
+    }
+  }
+  // Subnormal rates and the like are taken; infinities and NaN never.
+  EXPECT_GT(taken, 10);
+  EXPECT_GT(refused, 100);
+}
 
 // A table of keys given apart from any file, with data given beside it: read, checked and
 // completed as a file's, every problem named by the name given and told in a file's words.
