@@ -97,6 +97,13 @@ const HeaderLine Layout[] = {
 
 std::span<const HeaderLine> ReportHeaderLayout() { return Layout; }
 
+bool NamesItsColumns(const Settings& settings, const DataSet& data) {
+  if (data.VariableCount() != 1) return true;
+  const std::string& name = data.variableNames.front();
+  const bool unnamed = (name == "a" || name == std::string(1, settings.terminal)) && data.targetName == "y";
+  return !unnamed;
+}
+
 std::string NameOfLabel(std::string_view label) {
   std::string name(label.substr(0, label.rfind(':')));
   if (name.size() > 1 && std::islower(static_cast<unsigned char>(name[1]))) {

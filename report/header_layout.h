@@ -19,8 +19,9 @@ enum class HeaderLineKind {
   Derived,    // `derived`: a value that follows from the settings and the data
   Terminal,   // "terminal a     f(a)": the terminal names the variable, f(a) the target; for data of
               // several variables "terminals a b c     f(a,b,c)"
-  Columns,    // for several variables only: "column a: NAME" a terminal, then "target: NAME", the
-              // columns of the data the terminals and f stand for
+  Columns,    // "column a: NAME" a terminal, then "target: NAME", the columns of the data the
+              // terminals and f stand for: for several variables, and for one named by its
+              // data (NamesItsColumns)
   Cases,      // a line a fitness case: each input right-aligned in 7 columns and followed by a
               // tab, two blanks, the target
   SymbolSet,  // each function and then the terminal, each followed by two blanks
@@ -49,7 +50,12 @@ std::span<const HeaderLine> ReportHeaderLayout();
 // "IS transposition rate: " -> "IS transposition rate".
 std::string NameOfLabel(std::string_view label);
 
-// The texts of the lines that name the columns of data of several variables.
+// Whether the header names the data's columns: always for several variables; for one only
+// when the data name it and its target other than an unnamed file does (the variable a or
+// its terminal's letter, the target y), so that gep's header stays as it always was.
+bool NamesItsColumns(const Settings& settings, const DataSet& data);
+
+// The texts of the lines that name the columns of the data.
 inline constexpr std::string_view TerminalsPrefix = "terminals ";
 inline constexpr std::string_view ColumnPrefix = "column ";
 inline constexpr std::string_view TargetColumnPrefix = "target: ";

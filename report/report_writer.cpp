@@ -133,8 +133,8 @@ void ReportWriter::WriteReportHeader(const DataSet& data, const DataSet& heldOut
         }
         break;
       case HeaderLineKind::Columns:
-        // Only data of several variables names its columns: one variable keeps gep's header.
-        if (data.VariableCount() == 1) continue;
+        // One variable of an unnamed file keeps gep's header.
+        if (!NamesItsColumns(s, data)) continue;
         for (std::size_t v = 0; v < data.VariableCount(); ++v) {
           out << ColumnPrefix << static_cast<char>(s.terminal + v) << ": " << data.variableNames[v];
           EndReportLine();

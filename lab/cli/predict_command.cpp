@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -52,11 +53,32 @@ ReportRun ChosenRun(const PredictOptions& options) {
   return std::move(run);
 }
 
+// The column a run of one variable reads when no column has its name: the file's only
+// column other than the run's target, if it has exactly one (a report written before
+// one-variable runs kept their column's name calls it a).
+std::optional<std::size_t> OnlyOtherColumn(const DataSet& runData, const CsvColumns& columns) {
+  if (runData.VariableCount() != 1) return std::nullopt;
+  std::optional<std::size_t> only;
+  for (std::size_t column = 0; column < columns.names.size(); ++column) {
+    if (columns.names[column] == runData.targetName) continue;
+    if (only) return std::nullopt;
+    only = column;
+  }
+  return only;
+}
+
 // The rows of the data file as the run's variables, found by name in any column order;
 // the targets are placeholders (a prediction has none to score).
 DataSet RowsForRun(const DataSet& runData, const CsvColumns& columns, const std::string& reportFile) {
   DataSet rows;
   rows.targetName = runData.targetName;
+  if (const auto only = OnlyOtherColumn(runData, columns);
+      only && std::find(columns.names.begin(), columns.names.end(), runData.variableNames.front()) == columns.names.end()) {
+    rows.variableNames.push_back(runData.variableNames.front());
+    rows.variables.push_back(columns.values[*only]);
+    rows.targets.assign(columns.RowCount(), 1.0);
+    return rows;
+  }
   for (const std::string& name : runData.variableNames) {
     const auto found = std::find(columns.names.begin(), columns.names.end(), name);
     if (found == columns.names.end()) {

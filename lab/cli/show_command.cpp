@@ -85,11 +85,10 @@ void DescribeFit(const ReportRun& run, std::ostream& out) {
   if (heldOut) out << "  Fit: " << FitLine(fit.heldOut, run.heldOut.RowCount(), "held-out") << '\n';
 }
 
-// The names formulas give the terminals: their columns' names for data of several
-// variables, whose report names them; a single variable is written as its terminal.
+// The names formulas give the terminals: their columns' names as the report names them
+// (a variable of a report that names no column is its terminal's letter).
 TerminalNames NamesOfColumns(const Settings& settings, const DataSet& data) {
   TerminalNames names;
-  if (data.VariableCount() < 2) return names;
   for (std::size_t v = 0; v < data.VariableCount(); ++v) {
     names[static_cast<char>(settings.terminal + v)] = data.variableNames[v];
   }

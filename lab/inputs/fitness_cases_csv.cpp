@@ -29,10 +29,35 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
-// The fields of a line, each without its surrounding blanks, in `fields` (reused from
-// line to line, so that reading a row allocates nothing).
+// A field without its surrounding blanks and, inside them, the double quotes around it.
+std::string_view Unquoted(std::string_view field) {
+  field = Trimmed(field);
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"') return field.substr(1, field.size() - 2);
+  return field;
+}
+
+// The fields of a line with double quotes in it: a comma between quotes belongs to its
+// field. A quote doubled inside a quoted field stays doubled: no name or number has one.
+void SplitQuotedFields(std::string_view line, std::vector<std::string_view>& fields) {
+  bool quoted = false;
+  std::size_t start = 0;
+  for (std::size_t k = 0; k <= line.size(); ++k) {
+    if (k < line.size() && line[k] == '"') quoted = !quoted;
+    if (k == line.size() || (line[k] == ',' && !quoted)) {
+      fields.push_back(Unquoted(line.substr(start, k - start)));
+      start = k + 1;
+    }
+  }
+}
+
+// The fields of a line, each without its surrounding blanks and quotes, in `fields`
+// (reused from line to line, so that reading a row allocates nothing).
 void SplitTrimmedFields(std::string_view line, std::vector<std::string_view>& fields) {
   fields.clear();
+  if (line.find('"') != std::string_view::npos) {
+    SplitQuotedFields(line, fields);
+    return;
+  }
   for (std::size_t start = 0;;) {
     const auto comma = line.find(',', start);
     fields.push_back(Trimmed(line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
@@ -167,13 +192,16 @@ CsvColumns ParseColumns(std::istream& csv, const std::string& name, bool headerA
       throw FitnessCasesError(name, number, Excerpt(line) + ": a NUL byte at column " + std::to_string(nul + 1) +
                                                 "; a CSV file of cases is text");
     }
-    const std::string_view content = Trimmed(line);
+    // A byte-order mark some editors write first is no part of the text.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    const std::string_view content =
+        Trimmed(number == 1 && line.starts_with(ByteOrderMark) ? std::string_view(line).substr(3) : std::string_view(line));
     if (content.empty() || content.front() == '#') continue;
     SplitTrimmedFields(content, fields);
     const bool header = headerAllowed && (headerAlways || IsHeader(fields));
     headerAllowed = false;
     if (header) {
-      if (const std::string problem = HeaderProblem(fields, !headerAlways && fields.size() > 2); !problem.empty()) {
+      if (const std::string problem = HeaderProblem(fields, !headerAlways); !problem.empty()) {
         throw FitnessCasesError(name, number, Excerpt(content) + ": " + problem);
       }
       table.names.assign(fields.begin(), fields.end());

@@ -5,8 +5,11 @@
 // fields and neither is a number. A file of more columns names them all in a header (its
 // first line that is neither blank nor a comment, when any field is not a number), each
 // name of letters, digits and _ starting with a letter or _, as formulas and predictions
-// use them. The target is the last column, or the one a settings file names. Blank lines
-// and lines starting with '#' are skipped; blanks around a field are allowed.
+// use them (the names of a two-column header too). The target is the last column, or the
+// one a settings file names. Blank lines and lines starting with '#' are skipped; blanks
+// around a field are allowed, and so are double quotes around it (a comma between them
+// is the field's, as RFC 4180 has it); a UTF-8 byte-order mark before the first line is
+// skipped, as the \r of a CRLF line end is.
 
 #include <cstdint>
 #include <filesystem>

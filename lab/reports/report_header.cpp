@@ -329,8 +329,10 @@ bool ReportHeaderReader::Read(std::string_view line, std::size_t number) {
       ReadTerminal(line, number);
       break;
     case HeaderLineKind::Columns:
-      // One variable: no column lines, the line is the layout's next one.
-      if (data_.VariableCount() == 1) {
+      // One variable: column lines when its data named it (a report written before
+      // they were has none); else the line is the layout's next one.
+      if (data_.VariableCount() == 1 && columnsNamed_ == 0 &&
+          !line.starts_with(std::string(ColumnPrefix) + settings_.terminal + ": ")) {
         ++next_;
         return Read(line, number);
       }

@@ -172,3 +172,24 @@ def test_several_jobs_write_the_kept_runs_report_for_show(tmp_path, circle):
     status, shown, errors = run_gep_lab("show", report, "--format", "python")
     assert status == 0, errors
     assert sympy.simplify(sympy.sympify(shown.strip().replace("np.", "")) - regressor.sympy()) == 0
+
+
+# One column keeps its name in the report too, whatever GiNaC or SymPy would read the
+# name as (the imaginary unit I, the constants Pi and E, the function sin).
+@pytest.mark.parametrize("name", ["distance", "I", "Pi", "E", "sin"])
+def test_one_named_column_names_the_variable_in_the_report_and_every_form(tmp_path, planets, name):
+    X, y = planets
+    X = X.set_axis([name], axis=1)
+    report = tmp_path / "r.txt"
+    regressor = GepRegressor(**KEPLER, random_state=1, report=report).fit(X, y)
+    assert regressor.variable_names_ == [name]
+    assert regressor.sympy().free_symbols == {sympy.Symbol(name)}
+    status, shown, errors = run_gep_lab("show", report, "--format", "python")
+    assert status == 0, errors
+    assert sympy.simplify(sympy.sympify(shown.strip().replace("np.", ""), locals={name: sympy.Symbol(name)})
+                          - regressor.sympy()) == 0
+    rows = pd.DataFrame({name: [1.0, 2.0, 30.0]})
+    rows.to_csv(tmp_path / "rows.csv", index=False)
+    status, out, errors = run_gep_lab("predict", report, "--data", tmp_path / "rows.csv")
+    assert status == 0, errors
+    np.testing.assert_array_equal(regressor.predict(rows), [float(line) for line in out.splitlines()[1:]])

@@ -65,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCsv{"comments and blank lines between rows", "1,2\n# a comment\n   # indented comment\n\n \t\n3,4\n",
                 {{1, 2}, {3, 4}}},
         GoodCsv{"an input of 0 (only a target of 0 has no relative error)", "0,5\n", {{0, 5}}},
-        GoodCsv{"numbers exactly as written", "0.1,1e-300\n", {{0.1, 1e-300}}}),
+        GoodCsv{"numbers exactly as written", "0.1,1e-300\n", {{0.1, 1e-300}}},
+        GoodCsv{"a byte-order mark before the first row", "\xEF\xBB\xBF" "1,15\r\n2,129\r\n", {{1, 15}, {2, 129}}},
+        GoodCsv{"quoted numbers", "\"1\", \"15\"\n", {{1, 15}}}),
     [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 struct BadCsv {
@@ -118,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                "cases.csv:1: \"1,1e400\": finite numbers within the range of a double"},
         BadCsv{"a target of 0", "a,y\n1,2\n3,0\n", 3,
                "cases.csv:3: \"3,0\": a target other than 0 (a relative error does not exist there)"},
+        BadCsv{"a header name no formula can hold", "speed (m/s),y\n1,2\n", 1,
+               "cases.csv:1: \"speed (m/s),y\": column 1 is named \"speed (m/s)\": a name of letters, digits and _ "
+               "that starts with a letter or _"},
+        BadCsv{"a byte-order mark past the first line", "1,2\n\xEF\xBB\xBF" "3,4\n", 2,
+               "cases.csv:2: \"\\xEF\\xBB\\xBF3,4\": two numbers a,y separated by a comma"},
         BadCsv{"a target of -0", "1,-0.0\n", 1,
                "cases.csv:1: \"1,-0.0\": a target other than 0 (a relative error does not exist there)"}),
     [](const auto& info) { return gep::testing::CaseName(info.param.what); });
@@ -128,6 +135,16 @@ TEST(FitnessCasesCsvTest, TheHeaderNamesTheColumns) {
   const gep::DataSet planets = ParseFitnessCasesCsv(named, "planets.csv");
   EXPECT_EQ(planets.variableNames, std::vector<std::string>{"distance"});
   EXPECT_EQ(planets.targetName, "period");
+  // A byte-order mark, CRLF line ends and quoted fields as RFC 4180 has them.
+  for (const std::string text : {"\xEF\xBB\xBF" "distance,period\r\n1,1\r\n", "\"distance\" , \"period\"\n1,1\n",
+                                 "\xEF\xBB\xBF" "\"distance\",period\n1,1\n"}) {
+    std::istringstream csv(text);
+    const gep::DataSet read = ParseFitnessCasesCsv(csv, "planets.csv");
+    EXPECT_EQ(read.variableNames, std::vector<std::string>{"distance"}) << text;
+    EXPECT_EQ(read.targetName, "period") << text;
+  }
+  std::istringstream wide("\"x,1\",\"x2\",y\n1,2,3\n");
+  EXPECT_THROW(ParseFitnessCasesCsv(wide, "wide.csv"), FitnessCasesError) << "a comma inside quotes is the name's";
   std::istringstream plain("1,15\n");
   const gep::DataSet unnamed = ParseFitnessCasesCsv(plain, "plain.csv");
   EXPECT_EQ(unnamed.variableNames, std::vector<std::string>{"a"});
