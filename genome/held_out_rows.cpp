@@ -1,6 +1,8 @@
 #include "genome/held_out_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 #include <pcg_random.hpp>
@@ -20,11 +22,12 @@ std::uint32_t Below(pcg32& generator, std::uint32_t n) {
   }
 }
 
+// The shortest text that reads back as `value`: 0.25, 1e-07 (six fixed decimals once
+// told 1e-7 as 0).
 std::string Figure(double value) {
-  std::string text = std::to_string(value);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.ends_with('.')) text.pop_back();
-  return text;
+  std::array<char, 32> text{};
+  const auto end = std::to_chars(text.data(), text.data() + text.size(), value).ptr;
+  return std::string(text.data(), end);
 }
 
 std::string ColumnList(const DataSet& data) {

@@ -199,4 +199,32 @@ TEST(HeldOutRowsTest, ProblemsOfTheHeldOutKeys) {
   }
 }
 
+// The figures of a holdout that holds out no row are exact: a tiny holdout is not 0, and
+// the least fraction that holds out one row is the one written.
+TEST(HeldOutRowsTest, TheMessageOfNoRowHeldOutTellsExactFigures) {
+  struct Case {
+    double holdout;
+    std::size_t rows;
+    std::string value;
+    std::string leastPart;
+  };
+  const Case cases[] = {
+      {1e-7, 10, "1e-07", "at least 0.05 to hold out one"},
+      {0.01, 3, "0.01", "at least 0.16666666666666666 to hold out one"},
+      {1e-300, 7, "1e-300", "at least 0.07142857142857142 to hold out one"},
+  };
+  for (const Case& c : cases) {
+    RunSetup setup;
+    setup.data = Numbered(c.rows);
+    setup.settings.holdout = c.holdout;
+    const std::vector<gep::SettingsProblem> problems = gep::HeldOutProblems(setup);
+    ASSERT_EQ(problems.size(), 1u) << c.value;
+    EXPECT_EQ(problems.front().value, c.value);
+    EXPECT_NE(problems.front().allowed.find(c.leastPart), std::string::npos) << problems.front().Message();
+    // The least fraction written holds out one row.
+    const double least = std::stod(c.leastPart.substr(9));
+    EXPECT_EQ(gep::HeldOutRowCount(c.rows, least), 1u) << c.leastPart;
+  }
+}
+
 }  // namespace
