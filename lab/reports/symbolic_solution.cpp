@@ -72,6 +72,38 @@ struct DecimalFloats : GiNaC::map_function {
   }
 };
 
+// Identities of real arguments that GiNaC leaves alone, as its symbols may be complex:
+// log(exp(u)) = u, and the parity of the even and odd functions, f(-u) = f(u) or
+// -f(u), with the argument written as whichever of u and -u GiNaC orders first, so that
+// f(x - y) and f(y - x) meet. The variables of a law are real.
+struct RealIdentities : GiNaC::map_function {
+  GiNaC::ex operator()(const GiNaC::ex& formula) override {
+    const GiNaC::ex mapped = formula.map(*this);
+    if (!GiNaC::is_a<GiNaC::function>(mapped) || mapped.nops() != 1) return mapped;
+    const GiNaC::ex& argument = mapped.op(0);
+    if (is_ex_the_function(mapped, GiNaC::log) && is_ex_the_function(argument, GiNaC::exp)) {
+      return argument.op(0);
+    }
+    const bool even = is_ex_the_function(mapped, GiNaC::cos) || is_ex_the_function(mapped, GiNaC::cosh) ||
+                      is_ex_the_function(mapped, GiNaC::abs);
+    const bool odd = is_ex_the_function(mapped, GiNaC::sin) || is_ex_the_function(mapped, GiNaC::tan) ||
+                     is_ex_the_function(mapped, GiNaC::sinh) || is_ex_the_function(mapped, GiNaC::tanh) ||
+                     is_ex_the_function(mapped, GiNaC::asin) || is_ex_the_function(mapped, GiNaC::atan);
+    const GiNaC::ex negated = -argument;
+    if ((!even && !odd) || negated.compare(argument) >= 0) return mapped;
+    const GiNaC::ex turned = GiNaC::function(GiNaC::ex_to<GiNaC::function>(mapped).get_serial(), negated);
+    return odd ? -turned : turned;
+  }
+};
+
+// The canonical form with the real identities applied, and brought to it again where
+// they changed it.
+GiNaC::ex RealCanonicalForm(const GiNaC::ex& formula, bool expanded) {
+  const GiNaC::ex form = CanonicalForm(formula, expanded);
+  const GiNaC::ex real = RealIdentities{}(form);
+  return real.is_equal(form) ? form : CanonicalForm(real, expanded);
+}
+
 // How far apart two values may be and still count as the same constant: evaluation in
 // 17 digits leaves errors near 1e-16 of the values combined; a solution's difference or
 // ratio stays far inside this, a near miss (x^2 + 0.01*x against x^2) far outside.
@@ -98,7 +130,7 @@ bool ShowsConstant(const GiNaC::ex& model, const GiNaC::ex& truth, bool ratio) {
   try {
     const GiNaC::ex formula = ratio ? model / truth : model - truth;
     for (const bool expanded : {true, false}) {
-      const GiNaC::ex form = CanonicalForm(formula, expanded);
+      const GiNaC::ex form = RealCanonicalForm(formula, expanded);
       if (!HasVariable(form) && !(ratio && form.is_zero())) return true;
     }
   } catch (const std::exception&) {

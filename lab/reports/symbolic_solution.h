@@ -46,7 +46,9 @@ ConstantChances NumericChances(const GiNaC::ex& rounded, const GiNaC::ex& exactT
                                const FormulaVariables& variables, const DataSet& data);
 
 // Whether GiNaC shows model - law to be constant (where `tried.difference`) or
-// model / law to be a nonzero constant (where `tried.ratio`), in CanonicalForm.
+// model / law to be a nonzero constant (where `tried.ratio`), in CanonicalForm with the
+// identities of real variables that GiNaC leaves alone applied: log(exp(u)) = u and the
+// parity of cos, cosh, abs (even) and sin, tan, sinh, tanh, asin, atan (odd).
 bool AlgebraShowsSolution(const GiNaC::ex& rounded, const GiNaC::ex& exactTruth, ConstantChances tried = {});
 
 // The largest rounded model the algebra is tried on: GiNaC's normal form of a larger one

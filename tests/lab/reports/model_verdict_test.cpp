@@ -12,6 +12,7 @@
 #include <ginac/ginac.h>
 
 #include "app/run_driver.h"
+#include "genome/symbols.h"
 #include "lab/inputs/formula_variables.h"
 #include "lab/reports/model_verdict.h"
 #include "lab/reports/program_values.h"
@@ -97,6 +98,44 @@ TEST(ModelVerdictTest, SymbolicSolutionAsTheBenchmarksDecideIt) {
   for (const Case& c : cases) {
     EXPECT_EQ(JudgeModel(c.model, c.truth, setup).symbolicSolution, c.solution)
         << c.model << " against " << c.truth << ": " << c.why;
+  }
+}
+
+// Two laws of the Feynman suite whose exact models GiNaC alone left unjudged, as its
+// symbols may be complex: log(exp(d)) in III.13.18 and cos(-k*d) in III.15.12. Near
+// misses stay no solution.
+TEST(ModelVerdictTest, UsesTheIdentitiesOfRealVariables) {
+  struct Case {
+    std::vector<std::string> variables;
+    const char* truth;
+    const char* model;
+    bool solution;
+  };
+  const char* const III_13_18 = "2*E_n*d^2*k/(h/(2*Pi))";
+  const char* const III_15_12 = "2*U*(1-cos(k*d))";
+  const std::vector<std::string> ofIII_13_18 = {"E_n", "d", "k", "h"};
+  const std::vector<std::string> ofIII_15_12 = {"U", "k", "d"};
+  const Case cases[] = {
+      {ofIII_13_18, III_13_18, "12.566371*E_n*d*log(exp(d))*k/h", true},
+      {ofIII_13_18, III_13_18, "E_n*log(exp(d))*log(exp(d*k))/h", true},
+      {ofIII_13_18, III_13_18, "12.566371*E_n*d*log(exp(d)+0.01)*k/h", false},
+      {ofIII_13_18, III_13_18, "12.566371*E_n*log(exp(d^2.01))*k/h", false},
+      {ofIII_15_12, III_15_12, "2*U-2*U*cos(-k*d)", true},
+      {ofIII_15_12, III_15_12, "U*(0.5-0.5*cos(-d*k))", true},
+      {ofIII_15_12, III_15_12, "2*U*(1-cos(0.1-k*d))", false},
+      {ofIII_15_12, III_15_12, "2*U*(1+cos(-k*d))", false},
+      {ofIII_15_12, III_15_12, "2*U*(1-sin(-k*d))", false},
+  };
+  for (const Case& c : cases) {
+    RunSetup setup;
+    setup.data = DataSet{c.variables, std::vector<std::vector<double>>(c.variables.size()), "f", {}};
+    for (int row = 0; row < 40; ++row) {
+      for (std::size_t v = 0; v < c.variables.size(); ++v) {
+        setup.data.variables[v].push_back(1.0 + 4.0 * std::fmod(row * (0.618034 + 0.1 * v) + 0.3 * v, 1.0));
+      }
+      setup.data.targets.push_back(1.0);
+    }
+    EXPECT_EQ(JudgeModel(c.model, c.truth, setup).symbolicSolution, c.solution) << c.model << " against " << c.truth;
   }
 }
 
@@ -221,6 +260,28 @@ TEST(ModelFormulaTest, WritesGenesOverTheColumnNames) {
   EXPECT_EQ(ModelFormula(setup, "~?a*ba{0,0/2.5}{0,0/-1.5}"), "(-2.5)+y*x");
   EXPECT_EQ(ModelFormula(setup, "*a?~??{0,0/2.5}{0,0/-1.5}"), "x*2.5+(-(-1.5))");
   EXPECT_THROW(ModelFormula(setup, "*a?"), std::invalid_argument);
+}
+
+// Over a column named Pi, "Pi" reads as that column: the constant pi is written so that
+// it reads as pi, and the verdict judges the column, not the constant.
+TEST(ModelFormulaTest, WritesPiApartFromAColumnNamedPi) {
+  RunSetup setup = TwoVariableSetup();
+  setup.settings.functions = std::string("*") + gep::PiSymbol;
+  setup.settings.geneCount = 1;
+  setup.settings.headLength = 1;
+  EXPECT_EQ(ModelFormula(setup, std::string("*a") + gep::PiSymbol), "x*Pi");
+  for (const std::string name : {"Pi", "I"}) {
+    setup.data.variableNames = {"x", name};
+    const std::string formula = ModelFormula(setup, std::string("*a") + gep::PiSymbol);
+    const std::string ofColumns = ModelFormula(setup, "*ab");
+    EXPECT_EQ(ofColumns, "x*" + name);
+    gep::lab::FormulaVariables variables(setup.data.variableNames);
+    const std::vector<double> at = {2.0, 5.0};
+    EXPECT_NEAR(*variables.ValueAt(variables.Parse(formula), at), 2 * M_PI, 1e-14) << formula;
+    EXPECT_NEAR(*variables.ValueAt(variables.Parse(ofColumns), at), 10.0, 1e-14) << ofColumns;
+    EXPECT_TRUE(JudgeModel(ofColumns, "x*" + name, setup).symbolicSolution) << name;
+    EXPECT_FALSE(JudgeModel(formula, "x*" + name, setup).symbolicSolution) << name;
+  }
 }
 
 // With linear scaling, the formula is a + b*(sum of the genes) with the a and b the run

@@ -106,6 +106,18 @@ TEST(SymbolicSolutionTest, AlgebraShowsOnlyTrueConstants) {
       {"sin(x)^2+cos(x)^2", "1", false, "GiNaC does not reduce it"},
       {"0*x", "x", false, "0 is no multiple of the law"},
       {"x+y", "x", false, "the difference y varies"},
+      // Identities of real variables GiNaC leaves alone.
+      {"log(exp(x*y))", "x*y", true, "log(exp(u)) is u for real u"},
+      {"x*log(exp(y))+2", "x*y", true, "log(exp(y)) is y, then the law plus 2"},
+      {"cos(-x*y)", "cos(x*y)", true, "cos is even"},
+      {"cos(y-x)+1", "cos(x-y)", true, "cos is even whichever sign GiNaC puts first"},
+      {"sin(y-x)", "sin(x-y)", true, "sin is odd: -1 times the law"},
+      {"tanh(-x)+atan(-y)", "tanh(x)+atan(y)", true, "tanh and atan are odd"},
+      {"log(exp(x)+1)", "x", false, "the logarithm of a sum is not undone"},
+      {"log(exp(x)*y)", "x", false, "nor of a product"},
+      {"cos(x+y)", "cos(x-y)", false, "not the negated argument"},
+      {"sin(-x)+x", "sin(x)+x", false, "-sin(x) + x is no multiple of sin(x) + x"},
+      {"exp(-x)", "exp(x)", false, "exp has no parity"},
   };
   const FormulaVariables variables({"x", "y"});
   for (const Case& c : cases) {
