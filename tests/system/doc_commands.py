@@ -9,10 +9,13 @@ benchmarks/, so that `build/gep-lab run --settings examples/...` works as at the
 tree. A console block's `$ ` lines are commands; the lines after one are its expected output
 (standard output and error together). A plain block marked <!-- output --> right after a run
 block is that block's expected output. A python block runs with /usr/bin/python3 and
-PYTHONPATH=build/python; other commands get no PYTHONPATH but their own. In expected output a line `...` stands for any number
-of lines and `...` inside a line for any text. Every command must end with status 0.
+PYTHONPATH=build/python; other commands get no PYTHONPATH but their own. In expected output
+a line `...` stands for any number of lines and `...` inside a line for any text. Every
+command must end with status 0.
 
-Links to files must name files of TREE, links to headings headings of their page.
+A block marked <!-- not run: CI runs ... --> is not run here, but each of its lines must be a
+line of CI's script, .ci/run. Links to files must name files of TREE, links to headings
+headings of their page.
 """
 
 import argparse
@@ -45,6 +48,8 @@ class Block:
 
 def marker_of(comment_line):
     comment = comment_line.strip()
+    if re.fullmatch(r"<!-- not run: CI runs \S.*-->", comment):
+        return "run by CI"
     if comment == "<!-- run -->":
         return "run"
     if comment == "<!-- output -->":
@@ -119,6 +124,12 @@ def link_problems(page, text, source):
             if anchor not in heading_anchors(linked.read_text(encoding="utf-8")):
                 problems.append(f"{page}: link to {target}: {linked.name} has no heading #{anchor}")
     return problems
+
+
+def ci_problems(block, source):
+    ci_lines = {line.strip() for line in (source / ".ci" / "run").read_text(encoding="utf-8").split("\n")}
+    return [f"{block.where()}: {line.strip()}: not a command of .ci/run" for line in block.text.split("\n")
+            if line.strip() and line.strip() not in ci_lines]
 
 
 def output_pattern(expected_lines):
@@ -211,6 +222,8 @@ def check_page(page, source, build):
             continue
         if block.language in COMMAND_LANGUAGES and not block.marker:
             problems.append(f"{block.where()}: a {block.language} block without <!-- run --> or <!-- not run: REASON -->")
+        if block.marker == "run by CI":
+            problems += ci_problems(block, source)
         if block.marker == "run":
             if block.language not in {"sh", "console", "python"}:
                 problems.append(f"{block.where()}: only sh, console and python blocks can run")
