@@ -201,21 +201,27 @@ class CodeWriter {
   std::array<bool, HelperCount> used_{};
 };
 
-// The model's parameters: every named variable, or the terminals the genes read.
-std::vector<std::string> ParameterNames(const std::vector<ExpressionTree>& genes, const TerminalNames& names) {
-  std::vector<std::string> parameters;
-  for (const auto& [terminal, name] : names) parameters.push_back(name);
-  if (!parameters.empty()) return parameters;
-  std::set<char> terminals;
+// The variables the genes read, by their names.
+std::set<std::string> NamesRead(const std::vector<ExpressionTree>& genes, const TerminalNames& names) {
+  std::set<std::string> read;
   for (const ExpressionTree& gene : genes) {
     for (const ExpressionNode& node : gene.nodes) {
       if (node.children.empty() && node.symbol != ConstantTerminal && node.symbol != PiSymbol) {
-        terminals.insert(node.symbol);
+        read.insert(NameOfTerminal(names, node.symbol));
       }
     }
   }
-  if (terminals.empty()) terminals.insert('a');
-  for (char terminal : terminals) parameters.emplace_back(1, terminal);
+  return read;
+}
+
+// The model's parameters: every named variable, or the variables the genes read (a when
+// they read none).
+std::vector<std::string> ParameterNames(const std::set<std::string>& read, const TerminalNames& names) {
+  std::vector<std::string> parameters;
+  for (const auto& [terminal, name] : names) parameters.push_back(name);
+  if (!parameters.empty()) return parameters;
+  parameters.assign(read.begin(), read.end());
+  if (parameters.empty()) parameters.emplace_back("a");
   return parameters;
 }
 
@@ -236,13 +242,19 @@ std::string FaithfulProgram(const ProgramTrees& program, CodeLanguage language, 
   if (program.scaling) {
     value = Literal(program.scaling->intercept) + " + " + Literal(program.scaling->slope) + " * " + value;
   }
-  const std::vector<std::string> parameters = ParameterNames(program.genes, names);
+  const std::set<std::string> read = NamesRead(program.genes, names);
+  const std::vector<std::string> parameters = ParameterNames(read, names);
   if (language == CodeLanguage::C) {
     std::vector<std::string> declared;
-    for (const std::string& parameter : parameters) declared.push_back("double " + parameter);
+    std::string unread;
+    for (const std::string& parameter : parameters) {
+      declared.push_back("double " + parameter);
+      if (!read.contains(parameter)) unread += "  (void)" + parameter + ";  /* not read by the program */\n";
+    }
     return "/* The program as gep-lab's evaluator computes it: NAN where it has no value. */\n"
            "#include <math.h>\n\n" +
-           writer.HelperDefinitions() + "\ndouble model(" + Joined(declared, ", ") + ") { return " + value + "; }\n";
+           writer.HelperDefinitions() + "\ndouble model(" + Joined(declared, ", ") + ") {\n" + unread + "  return " +
+           value + ";\n}\n";
   }
   std::string text = "# The program as gep-lab's evaluator computes it: NaN where it has no value.\n"
                      "import numpy as np\n\n\n" +

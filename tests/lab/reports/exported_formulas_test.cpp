@@ -152,10 +152,12 @@ std::string CTranslationUnit(const std::vector<std::string>& codes, const Grid& 
 
 std::vector<double> RunC(const std::vector<std::string>& codes, const Grid& grid, const gep::testing::TempDir& dir) {
   std::ofstream(dir / "models.c") << CTranslationUnit(codes, grid);
-  const std::string build = "cc -std=c99 -O0 -ffp-contract=off -Wall -Wextra -Werror -o '" + (dir / "models").string() +
-                            "' '" + (dir / "models.c").string() + "' -lm";
-  EXPECT_EQ(std::system(build.c_str()), 0);
-  EXPECT_EQ(std::system(("'" + (dir / "models").string() + "' > '" + (dir / "c.txt").string() + "'").c_str()), 0);
+  std::ostringstream build, run;
+  build << "cc -std=c99 -O0 -ffp-contract=off -Wall -Wextra -Werror -o " << dir / "models" << " " << dir / "models.c"
+        << " -lm";
+  run << dir / "models" << " > " << dir / "c.txt";
+  EXPECT_EQ(std::system(build.str().c_str()), 0);
+  EXPECT_EQ(std::system(run.str().c_str()), 0);
   return ReadValues(gep::testing::ReadFile(dir / "c.txt"));
 }
 
@@ -182,11 +184,17 @@ std::vector<double> RunPython(const std::vector<std::string>& texts, bool code, 
   return ReadValues(gep::testing::ReadFile(dir / (name + ".txt")));
 }
 
-bool Agree(double value, double expected) {
+// NaN exactly where predict has none, the value to `tolerance` (relative) elsewhere.
+bool Agree(double value, double expected, double tolerance) {
   if (std::isnan(expected) || std::isnan(value)) return std::isnan(expected) && std::isnan(value);
   if (value == expected) return true;
-  return std::fabs(value - expected) <= 1e-12 * std::fabs(expected);
+  return std::fabs(value - expected) <= tolerance * std::fabs(expected);
 }
+
+// The C code calls the C library as the evaluator does. NumPy's sine and cosine of large
+// arguments (cos(710)) differ from the C library's from the 8th digit on.
+constexpr double CTolerance = 1e-12;
+double PythonTolerance(bool inRange) { return inRange ? 1e-12 : 1e-6; }
 
 // LaTeX that a reader takes: balanced braces and \left ... \right, only known commands, no
 // imaginary unit or conjugate.
@@ -255,11 +263,11 @@ TEST(ExportedFormulaTest, CodeGivesPredictsValuesAndSimplifiedFormsReadBack) {
     for (std::size_t r = 0; r < rows; ++r) {
       const auto count = [&](Mismatches& m) { ++(grid.inRange[r] ? m.inRange : m.offRange); };
       const std::string where = programs[k].chromosome + " at (" + Numbers({grid.a[r], grid.b[r]}) + ")";
-      if (!Agree(c[k * rows + r], expected[r])) {
+      if (!Agree(c[k * rows + r], expected[r], CTolerance)) {
         count(cMisses);
         ADD_FAILURE() << "C " << where << ": " << c[k * rows + r] << ", predict " << expected[r] << "\n" << cCodes[k];
       }
-      if (!Agree(python[k * rows + r], expected[r])) {
+      if (!Agree(python[k * rows + r], expected[r], PythonTolerance(grid.inRange[r]))) {
         count(pythonMisses);
         ADD_FAILURE() << "Python " << where << ": " << python[k * rows + r] << ", predict " << expected[r];
       }
@@ -268,8 +276,9 @@ TEST(ExportedFormulaTest, CodeGivesPredictsValuesAndSimplifiedFormsReadBack) {
       const bool close = std::isnan(expected[r]) ? std::isnan(read)
                                                  : std::fabs(read - expected[r]) <= 1e-9 * std::max(1.0, std::fabs(expected[r]));
       if (!close) count(readingMisses);
-      // Within the data's range the form for reading is the program wherever it has a value.
-      if (grid.inRange[r] && std::isfinite(expected[r])) {
+      // Within the data's range the form for reading has a value wherever the program has
+      // one, the same but at a pole the algebra moved (tan(asin(1)) = 1/sqrt(1-1^2)).
+      if (grid.inRange[r] && std::isfinite(expected[r]) && !std::isinf(read)) {
         EXPECT_TRUE(close) << "simplified " << where << ": " << simplified[s] << " = " << read << ", predict "
                            << expected[r];
       }

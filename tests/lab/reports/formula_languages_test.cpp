@@ -73,7 +73,7 @@ TEST(NewFunctionAlgebraTest, GinacNamesAndSimplifiesThem) {
            SimplifiedCase{{"Sa", "Ca"}, {"cos(a)+sin(a)"}},
            SimplifiedCase{{"Na", "Ha"}, {"tan(a)+tanh(a)"}},
            SimplifiedCase{{"Ia", "Oa", "Aa"}, {"acos(a)+asin(a)+atan(a)"}},
-           SimplifiedCase{{"*@U~a"}, {"Pi*a^2", "a^2*Pi"}},
+           SimplifiedCase{{"*@U~a"}, {"Pi*a^2"}},
        }) {
     const gep::lab::SimplifiedFormula formula = gep::lab::SimplifySum(Trees(c.genes));
     ASSERT_TRUE(formula.simplified) << c.genes.front() << ": " << formula.note;
@@ -94,10 +94,10 @@ TEST(FormulaLanguageTest, KnowsItsThreeNames) {
 }
 
 TEST(FormulaLanguageTest, WritesLatexByGinac) {
-  EXPECT_EQ(FormulaIn({Trees({"*@Ua"})}, FormulaLanguage::Latex), "\\pi a^{2}");
-  EXPECT_EQ(FormulaIn({Trees({"Ba"})}, FormulaLanguage::Latex), "\\left|a\\right|");
-  EXPECT_EQ(FormulaIn({Trees({"Sa"})}, FormulaLanguage::Latex), "\\sin\\left(a\\right)");
-  EXPECT_THROW(FormulaIn({Trees({"V-aa"})}, FormulaLanguage::Latex), std::domain_error);
+  EXPECT_EQ(FormulaIn({Trees({"*@Ua"}), {}}, FormulaLanguage::Latex), "\\pi a^{2}");
+  EXPECT_EQ(FormulaIn({Trees({"Ba"}), {}}, FormulaLanguage::Latex), "\\left|a\\right|");
+  EXPECT_EQ(FormulaIn({Trees({"Sa"}), {}}, FormulaLanguage::Latex), "\\sin\\left(a\\right)");
+  EXPECT_THROW(FormulaIn({Trees({"V-aa"}), {}}, FormulaLanguage::Latex), std::domain_error);
 }
 
 // A program of every new function and pi (head 3, eight genes), valid for a in (0, 1).
@@ -166,7 +166,7 @@ class PastedFormulaTest : public ::testing::TestWithParam<Program (*)()> {};
 TEST_P(PastedFormulaTest, CompiledCGivesTheProgramsValues) {
   const Program p = GetParam()();
   const gep::testing::TempDir dir;
-  const std::string code = FormulaIn({p.genes}, FormulaLanguage::C);
+  const std::string code = FormulaIn({p.genes, {}}, FormulaLanguage::C);
   std::ofstream(dir / "f.c") << code << "#include <stdio.h>\n"
                              << "int main(void) {\n  const double inputs[] = {" << InputList(p) << "};\n"
                              << "  for (unsigned i = 0; i < sizeof inputs / sizeof *inputs; ++i) "
@@ -181,7 +181,7 @@ TEST_P(PastedFormulaTest, CompiledCGivesTheProgramsValues) {
 TEST_P(PastedFormulaTest, PythonWithNumpyGivesTheProgramsValues) {
   const Program p = GetParam()();
   const gep::testing::TempDir dir;
-  const std::string code = FormulaIn({p.genes}, FormulaLanguage::Python);
+  const std::string code = FormulaIn({p.genes, {}}, FormulaLanguage::Python);
   std::ofstream(dir / "f.py") << code << "values = np.broadcast_to(model(np.array([" << InputList(p)
                               << "])), (" << p.data.RowCount() << ",))\n"
                               << "for v in values: print(repr(float(v)))\n";
