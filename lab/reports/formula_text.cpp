@@ -120,12 +120,26 @@ Piece Sum(const GiNaC::ex& sum, Notation notation) {
   return {text, SumBinding};
 }
 
+// A factor of a product: base^exponent, kept apart so that GiNaC does not take a sign out
+// of its base again.
+struct Factor {
+  GiNaC::ex base;
+  GiNaC::ex exponent = 1;
+};
+
 // The factors of a product over a fraction bar, each list by its text, a number first.
 struct Fraction {
   bool negative = false;
-  std::vector<GiNaC::ex> numerator;
-  std::vector<GiNaC::ex> denominator;
+  std::vector<Factor> numerator;
+  std::vector<Factor> denominator;
 };
+
+bool LeadsWithMinus(const GiNaC::ex& sum) { return GiNaC::is_a<GiNaC::add>(sum) && PlainText(sum).starts_with('-'); }
+
+bool IsNegativeNumber(const GiNaC::ex& x) {
+  return GiNaC::is_a<GiNaC::numeric>(x) && GiNaC::ex_to<GiNaC::numeric>(x).is_real() &&
+         GiNaC::ex_to<GiNaC::numeric>(x).is_negative();
+}
 
 void AddFactor(const GiNaC::ex& factor, Fraction& fraction) {
   if (GiNaC::is_a<GiNaC::numeric>(factor)) {
@@ -135,37 +149,51 @@ void AddFactor(const GiNaC::ex& factor, Fraction& fraction) {
       number = -number;
     }
     if (number.is_rational()) {
-      if (!number.numer().is_equal(1)) fraction.numerator.insert(fraction.numerator.begin(), number.numer());
-      if (!number.denom().is_equal(1)) fraction.denominator.insert(fraction.denominator.begin(), number.denom());
+      if (!number.numer().is_equal(1)) fraction.numerator.insert(fraction.numerator.begin(), {number.numer()});
+      if (!number.denom().is_equal(1)) fraction.denominator.insert(fraction.denominator.begin(), {number.denom()});
     } else {
-      fraction.numerator.insert(fraction.numerator.begin(), number);
+      fraction.numerator.insert(fraction.numerator.begin(), {number});
     }
     return;
   }
-  if (GiNaC::is_a<GiNaC::power>(factor) && GiNaC::is_a<GiNaC::numeric>(factor.op(1)) &&
-      GiNaC::ex_to<GiNaC::numeric>(factor.op(1)).is_real() && GiNaC::ex_to<GiNaC::numeric>(factor.op(1)).is_negative()) {
-    const GiNaC::ex exponent = -factor.op(1);
-    fraction.denominator.push_back(exponent.is_equal(1) ? factor.op(0) : GiNaC::pow(factor.op(0), exponent));
-    return;
+  Factor split{factor};
+  if (GiNaC::is_a<GiNaC::power>(factor)) split = {factor.op(0), factor.op(1)};
+  // GiNaC takes a sum's sign out as it likes (-(a-b) or (b-a)), following the order it keeps
+  // terms in: a sum here leads with a term without a minus sign.
+  if (LeadsWithMinus(split.base) && split.exponent.info(GiNaC::info_flags::integer)) {
+    if (split.exponent.info(GiNaC::info_flags::odd)) fraction.negative = !fraction.negative;
+    split.base = -split.base;
   }
-  fraction.numerator.push_back(factor);
+  if (IsNegativeNumber(split.exponent)) {
+    fraction.denominator.push_back({split.base, -split.exponent});
+  } else {
+    fraction.numerator.push_back(split);
+  }
 }
 
-void SortFactors(std::vector<GiNaC::ex>& factors) {
+Piece PowerOf(const GiNaC::ex& base, const GiNaC::ex& exponent, Notation notation);
+
+Piece WriteFactor(const Factor& factor, Notation notation) {
+  return factor.exponent.is_equal(1) ? Write(factor.base, notation) : PowerOf(factor.base, factor.exponent, notation);
+}
+
+void SortFactors(std::vector<Factor>& factors) {
   const auto numbers = std::stable_partition(factors.begin(), factors.end(),
-                                             [](const GiNaC::ex& f) { return GiNaC::is_a<GiNaC::numeric>(f); });
-  std::vector<std::pair<std::string, GiNaC::ex>> keyed;
-  for (auto f = numbers; f != factors.end(); ++f) keyed.emplace_back(PlainText(*f), *f);
+                                             [](const Factor& f) { return GiNaC::is_a<GiNaC::numeric>(f.base); });
+  std::vector<std::pair<std::string, Factor>> keyed;
+  for (auto f = numbers; f != factors.end(); ++f) keyed.emplace_back(WriteFactor(*f, Notation::Plain).text, *f);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   auto place = numbers;
   for (auto& [key, factor] : keyed) *place++ = factor;
 }
 
-std::string Factors(const std::vector<GiNaC::ex>& factors, Notation notation) {
+std::string Factors(const std::vector<Factor>& factors, Notation notation) {
+  const int needed = notation == Notation::Latex ? PowerBinding : ProductBinding + 1;
   std::string text;
-  for (const GiNaC::ex& factor : factors) {
+  for (const Factor& factor : factors) {
     if (!text.empty()) text += notation == Notation::Latex ? " " : "*";
-    text += Operand(factor, notation == Notation::Latex ? PowerBinding : ProductBinding + 1, notation);
+    const Piece piece = WriteFactor(factor, notation);
+    text += piece.binding < needed ? Bracketed(piece.text, notation) : piece.text;
   }
   return text;
 }
@@ -175,22 +203,27 @@ Piece Product(const Fraction& fraction, Notation notation) {
   const std::string numerator = fraction.numerator.empty() ? "1" : Factors(fraction.numerator, notation);
   if (fraction.denominator.empty()) {
     const bool alone = fraction.numerator.size() == 1 && !fraction.negative;
-    return {sign + numerator, alone ? Write(fraction.numerator.front(), notation).binding : fraction.negative ? SumBinding : ProductBinding};
+    return {sign + numerator, alone                 ? WriteFactor(fraction.numerator.front(), notation).binding
+                              : fraction.negative ? SumBinding
+                                                  : ProductBinding};
   }
   if (notation == Notation::Latex) {
-    return {sign + "\\frac{" + numerator + "}{" + Factors(fraction.denominator, notation) + "}",
+    // The fraction bar groups: a lone sum above or below it needs no brackets.
+    const auto part = [&](const std::vector<Factor>& factors) {
+      return factors.size() == 1 ? WriteFactor(factors.front(), notation).text : Factors(factors, notation);
+    };
+    return {sign + "\\frac{" + (fraction.numerator.empty() ? "1" : part(fraction.numerator)) + "}{" +
+                part(fraction.denominator) + "}",
             fraction.negative ? SumBinding : AtomBinding};
   }
   std::string denominator = Factors(fraction.denominator, notation);
-  if (fraction.denominator.size() > 1 || Write(fraction.denominator.front(), notation).binding < PowerBinding) {
+  if (fraction.denominator.size() > 1 || WriteFactor(fraction.denominator.front(), notation).binding < PowerBinding) {
     denominator = Bracketed(denominator, notation);
   }
   return {sign + numerator + "/" + denominator, fraction.negative ? SumBinding : ProductBinding};
 }
 
-Piece Power(const GiNaC::ex& power, Notation notation) {
-  const GiNaC::ex base = power.op(0);
-  const GiNaC::ex exponent = power.op(1);
+Piece PowerOf(const GiNaC::ex& base, const GiNaC::ex& exponent, Notation notation) {
   if (exponent.is_equal(GiNaC::numeric(1, 2))) {
     if (notation == Notation::Latex) return {"\\sqrt{" + Write(base, notation).text + "}", AtomBinding};
     return {std::string(notation == Notation::Python ? "np.sqrt(" : "sqrt(") + Write(base, notation).text + ")", AtomBinding};
@@ -253,21 +286,22 @@ Piece Write(const GiNaC::ex& e, Notation notation) {
     return {notation == Notation::Plain ? "Pi" : notation == Notation::Latex ? "\\pi" : "np.pi", AtomBinding};
   }
   if (GiNaC::is_a<GiNaC::add>(e)) return Sum(e, notation);
-  const bool reciprocal = GiNaC::is_a<GiNaC::power>(e) && GiNaC::is_a<GiNaC::numeric>(e.op(1)) &&
-                          GiNaC::ex_to<GiNaC::numeric>(e.op(1)).is_real() &&
-                          GiNaC::ex_to<GiNaC::numeric>(e.op(1)).is_negative();
-  if (GiNaC::is_a<GiNaC::mul>(e) || reciprocal) {
-    Fraction fraction;
-    if (reciprocal) {
-      AddFactor(e, fraction);
+  // A power with a negative exponent goes under a fraction bar; one of a sum leading with a
+  // minus sign takes it out.
+  const bool fraction = GiNaC::is_a<GiNaC::mul>(e) ||
+                        (GiNaC::is_a<GiNaC::power>(e) && (IsNegativeNumber(e.op(1)) || LeadsWithMinus(e.op(0))));
+  if (fraction) {
+    Fraction parts;
+    if (GiNaC::is_a<GiNaC::mul>(e)) {
+      for (std::size_t i = 0; i < e.nops(); ++i) AddFactor(e.op(i), parts);
     } else {
-      for (std::size_t i = 0; i < e.nops(); ++i) AddFactor(e.op(i), fraction);
+      AddFactor(e, parts);
     }
-    SortFactors(fraction.numerator);
-    SortFactors(fraction.denominator);
-    return Product(fraction, notation);
+    SortFactors(parts.numerator);
+    SortFactors(parts.denominator);
+    return Product(parts, notation);
   }
-  if (GiNaC::is_a<GiNaC::power>(e)) return Power(e, notation);
+  if (GiNaC::is_a<GiNaC::power>(e)) return PowerOf(e.op(0), e.op(1), notation);
   if (GiNaC::is_a<GiNaC::function>(e)) return Function(e, notation);
   std::ostringstream text;
   text << e;
