@@ -171,4 +171,9 @@ def test_several_jobs_write_the_kept_runs_report_for_show(tmp_path, circle):
                              report=report).fit(X, y)
     status, shown, errors = run_gep_lab("show", report, "--format", "python")
     assert status == 0, errors
-    assert sympy.simplify(sympy.sympify(shown.strip().replace("np.", "")) - regressor.sympy()) == 0
+    code = {}
+    exec(shown, code)
+    np.testing.assert_array_equal(code["model"](*X.to_numpy().T), regressor.predict(X))
+    status, latex, errors = run_gep_lab("show", report, "--format", "latex")
+    assert status == 0, errors
+    assert latex.strip() == regressor.latex()
