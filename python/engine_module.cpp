@@ -145,21 +145,24 @@ lab::TerminalNames NamesOfTerminals(const Settings& settings, const std::vector<
   return terminals;
 }
 
-// The program's formula: "sum" the sum of its genes as it stands, "latex" and "python"
-// its simplified form as `gep-lab show --format` writes it.
+// The program's formula: "sum" the sum of its genes as it stands, "latex", "c" and
+// "python" as `gep-lab show --format` writes them (LaTeX simplified, C and Python the
+// code that computes the program), "sympy" the simplified form as a NumPy expression.
 std::string Formula(const py::dict& keywords, const std::vector<std::string>& names, const std::string& program,
                     const std::string& language, const std::optional<std::pair<double, double>>& scaling) {
   Matrix ones(std::vector<py::ssize_t>{1, static_cast<py::ssize_t>(names.size())});
   std::fill(ones.mutable_data(), ones.mutable_data() + ones.size(), 1.0);
   const RunSetup setup = SetupForRows(keywords, ones, names);
-  std::vector<lab::ExpressionTree> genes = lab::GenesOfProgram(setup.settings, program);
-  if (const auto fitted = ScalingOf(scaling)) genes = lab::ScaledGenes(genes, *fitted);
+  const lab::ProgramTrees trees{lab::GenesOfProgram(setup.settings, program), ScalingOf(scaling)};
   const lab::TerminalNames terminals = NamesOfTerminals(setup.settings, names);
-  if (language == "sum") return lab::SimplifySum(genes, terminals).unsimplified;
+  if (language == "sum") {
+    return lab::SimplifySum(trees.scaling ? lab::ScaledGenes(trees.genes, *trees.scaling) : trees.genes, terminals)
+        .unsimplified;
+  }
   const auto chosen = lab::FormulaLanguageOfName(language);
-  if (!chosen) throw py::value_error("a formula language: sum, latex, c or python");
+  if (!chosen && language != "sympy") throw py::value_error("a formula language: sum, latex, c, python or sympy");
   try {
-    return lab::FormulaIn(genes, *chosen, terminals);
+    return chosen ? lab::FormulaIn(trees, *chosen, terminals) : lab::SimplifiedPython(trees, terminals);
   } catch (const std::domain_error& failure) {
     throw py::value_error(std::string("the program has no such formula: ") + failure.what());
   }
@@ -181,5 +184,5 @@ PYBIND11_MODULE(_engine, module) {
              "The program's value at each row of X (NaN where it has none).");
   module.def("formula", &Formula, py::arg("keywords"), py::arg("names"), py::arg("program"), py::arg("language"),
              py::arg("scaling") = py::none(),
-             "The program's formula: sum (as it stands), latex, c or python (simplified).");
+             "The program's formula: sum (as it stands), latex (simplified), c or python (as computed), sympy.");
 }

@@ -95,6 +95,17 @@ TerminalNames NamesOfColumns(const Settings& settings, const DataSet& data) {
   return names;
 }
 
+// The names of every variable of the data, as NamesOfColumns names them or by its letter:
+// the parameters of the code that computes the program.
+TerminalNames NamesOfVariables(const Settings& settings, const DataSet& data) {
+  TerminalNames names = NamesOfColumns(settings, data);
+  for (std::size_t v = 0; v < data.VariableCount(); ++v) {
+    const auto terminal = static_cast<char>(settings.terminal + v);
+    names.try_emplace(terminal, 1, terminal);
+  }
+  return names;
+}
+
 // The genes whose sum is the program: the genes themselves, or with linear scaling each
 // times b and the constant a (ScaledGenes).
 std::vector<ExpressionTree> ProgramGenes(const ReportRun& run, const std::vector<ExpressionTree>& genes) {
@@ -160,9 +171,9 @@ int WriteFormula(const ReportRun& run, std::size_t number, FormulaLanguage langu
     return 2;
   }
   try {
-    out << FormulaIn(ProgramGenes(run, GenesOfProgram(run.settings, run.bestProgram)), language,
-                     NamesOfColumns(run.settings, run.data))
-        << '\n';
+    const std::string formula = FormulaIn({GenesOfProgram(run.settings, run.bestProgram), run.linearScaling}, language,
+                                          NamesOfVariables(run.settings, run.data));
+    out << formula << (formula.ends_with('\n') ? "" : "\n");
   } catch (const std::domain_error& failure) {
     errors << "gep-lab: the best program of run " << number << " has no such formula: " << failure.what() << '\n';
     return 2;

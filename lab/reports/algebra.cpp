@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "genome/symbols.h"
+#include "lab/reports/formula_text.h"
 
 namespace gep::lab {
 namespace {
@@ -68,22 +69,55 @@ REGISTER_FUNCTION(ceil, eval_func(CeilEval).evalf_func(CeilEvalf))
 REGISTER_FUNCTION(rem, eval_func(RemEval).evalf_func(RemEvalf).print_func<GiNaC::print_csrc>(RemPrintC))
 }  // namespace kept
 
-// One symbol per terminal name: its column's name, or its letter.
+// One symbol per terminal name: its column's name, or its letter. Real: abs(a)^2 is a^2,
+// not a*conjugate(a).
 const GiNaC::symbol& Variable(const std::string& name) {
-  static std::map<std::string, GiNaC::symbol> symbols;
+  static std::map<std::string, GiNaC::realsymbol> symbols;
   const auto found = symbols.find(name);
   if (found != symbols.end()) return found->second;
-  return symbols.emplace(name, GiNaC::symbol(name)).first->second;
+  return symbols.emplace(name, GiNaC::realsymbol(name)).first->second;
 }
 
 const GiNaC::symbol& Variable(char terminal, const TerminalNames& names) {
   return Variable(NameOfTerminal(names, terminal));
 }
 
+// Whole numbers a double holds exactly.
+constexpr double LargestExactWhole = 9007199254740992.0;  // 2^53
+
+// A constant as an exact integer where it is whole, so that (-10)^(-9) is the rational
+// -1/10^9 rather than a power GiNaC works out through complex logarithms.
+GiNaC::ex Constant(double value) {
+  if (std::trunc(value) == value && std::fabs(value) <= LargestExactWhole) {
+    return GiNaC::numeric(static_cast<long>(value));
+  }
+  return GiNaC::numeric(value);
+}
+
+// Beyond this whole exponent a power of a variable stays unexpanded (its exponent a float
+// to GiNaC, written the same): (a+b)^1000 expanded would take very long.
+constexpr double LargestExpandedExponent = 16;
+// Beyond this whole exponent a power of a number is worked out as a double: the exact
+// number would have thousands of digits, and a double cannot hold it anyway.
+constexpr double LargestExactExponent = 1100;
+
+GiNaC::ex Power(const GiNaC::ex& base, const GiNaC::ex& exponent) {
+  if (!IsWhole(exponent)) return GiNaC::pow(base, exponent);
+  const GiNaC::numeric& whole = GiNaC::ex_to<GiNaC::numeric>(exponent);
+  if (IsRealNumber(base)) {
+    if (std::fabs(whole.to_double()) <= LargestExactExponent) return GiNaC::pow(base, exponent);
+    const double value = std::pow(ToDouble(base), whole.to_double());
+    if (!std::isfinite(value)) throw std::domain_error("a power overflows");
+    return GiNaC::numeric(value);
+  }
+  if (std::fabs(whole.to_double()) <= LargestExpandedExponent) return GiNaC::pow(base, exponent);
+  return GiNaC::pow(base, GiNaC::numeric(whole.to_double()));
+}
+
 GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index, const TerminalNames& names) {
   const ExpressionNode& node = tree.nodes[static_cast<std::size_t>(index)];
   if (node.children.empty()) {
-    if (node.symbol == ConstantTerminal) return GiNaC::ex(GiNaC::numeric(node.value));
+    if (node.symbol == ConstantTerminal) return Constant(node.value);
     return node.symbol == PiSymbol ? GiNaC::ex(GiNaC::Pi) : GiNaC::ex(Variable(node.symbol, names));
   }
   const GiNaC::ex x = ToExpression(tree, node.children[0], names);
@@ -116,24 +150,45 @@ GiNaC::ex ToExpression(const ExpressionTree& tree, std::int32_t index, const Ter
         if (exponent.is_zero()) return 1;  // as the run's evaluator computes 0^0
         if (GiNaC::ex_to<GiNaC::numeric>(exponent).is_negative()) throw std::domain_error("0 to a negative power");
       }
-      return GiNaC::pow(x, exponent);
+      return Power(x, exponent);
     }
     case '+': return x + y();
     default: return x - y();
   }
 }
 
+// Every value of a program is real (where it has one): the conjugate GiNaC writes where it
+// cannot tell, as in abs(sqrt(a))^2, is the value itself.
+struct RealParts : GiNaC::map_function {
+  GiNaC::ex operator()(const GiNaC::ex& e) override {
+    if (GiNaC::is_a<GiNaC::function>(e) && GiNaC::ex_to<GiNaC::function>(e).get_name() == "conjugate") {
+      return (*this)(e.op(0));
+    }
+    return e.map(*this);
+  }
+};
+
 // The sum of the genes as a reduced quotient of two expanded polynomials (or of two
 // expressions that are not polynomials). What is not rational (a power with a
 // non-numeric exponent, exp, log, the kept functions) takes part as a symbol of its
 // own: GiNaC's normal form of a nested power itself gives a wrong result,
-// (a^a)^a -> a^a.
+// (a^a)^a -> a^a. The denominator's first term as CanonicalText writes it has no minus
+// sign: GiNaC's own choice of sign follows the order it keeps terms in.
 GiNaC::ex CanonicalSum(const std::vector<ExpressionTree>& genes, const TerminalNames& names) {
   GiNaC::ex sum = 0;
   for (const ExpressionTree& gene : genes) sum += ToExpression(gene, 0, names);
+  RealParts real;
+  sum = real(sum);
   GiNaC::exmap replaced;
   const GiNaC::ex rational = sum.to_rational(replaced);
-  return GiNaC::normal(rational).subs(replaced);
+  const GiNaC::ex quotient = GiNaC::normal(rational).numer_denom();
+  GiNaC::ex numerator = quotient.op(0).expand().subs(replaced);
+  GiNaC::ex denominator = quotient.op(1).expand().subs(replaced);
+  if (CanonicalText(denominator, Notation::Plain).starts_with('-')) {
+    numerator = (-numerator).expand();
+    denominator = (-denominator).expand();
+  }
+  return denominator.is_equal(1) ? numerator : numerator * GiNaC::pow(denominator, -1);
 }
 
 // The letters of the variables the genes use (pi is a number).
@@ -148,68 +203,6 @@ std::vector<char> Terminals(const std::vector<ExpressionTree>& genes) {
     }
   }
   return terminals;
-}
-
-// A polynomial in x with its terms by falling degree: 5*a^4+4*a^3+3*a^2+2*a+1.
-std::string PolynomialText(const GiNaC::ex& polynomial, const GiNaC::symbol& x) {
-  const GiNaC::ex expanded = polynomial.expand();
-  std::ostringstream text;
-  bool first = true;
-  for (int degree = expanded.degree(x); degree >= expanded.ldegree(x); --degree) {
-    const GiNaC::ex coefficient = expanded.coeff(x, degree);
-    if (coefficient.is_zero()) continue;
-    const GiNaC::ex term = degree == 0 ? coefficient : coefficient * GiNaC::pow(x, degree);
-    std::ostringstream termText;
-    termText << term;
-    const std::string piece = termText.str();
-    if (!first && !piece.starts_with('-')) text << '+';
-    text << piece;
-    first = false;
-  }
-  return first ? "0" : text.str();
-}
-
-std::string Text(const GiNaC::ex& expression) {
-  std::ostringstream text;
-  text << expression;
-  return text.str();
-}
-
-// A sum with its terms in a fixed order, whatever order GiNaC keeps them in (it follows
-// internal hash values): by their text without sign, a constant last.
-std::string SumText(const GiNaC::ex& sum) {
-  if (!GiNaC::is_a<GiNaC::add>(sum)) return Text(sum);
-  std::vector<std::string> terms;
-  std::string constant;
-  for (std::size_t i = 0; i < sum.nops(); ++i) {
-    if (GiNaC::is_a<GiNaC::numeric>(sum.op(i))) {
-      constant = Text(sum.op(i));
-    } else {
-      terms.push_back(Text(sum.op(i)));
-    }
-  }
-  const auto unsigned_ = [](const std::string& term) { return term.starts_with('-') ? term.substr(1) : term; };
-  std::sort(terms.begin(), terms.end(), [&](const auto& x, const auto& y) { return unsigned_(x) < unsigned_(y); });
-  if (!constant.empty()) terms.push_back(constant);
-  std::string text;
-  for (const std::string& term : terms) {
-    if (!text.empty() && !term.starts_with('-')) text += '+';
-    text += term;
-  }
-  return text;
-}
-
-// The canonical form as text: by falling degree where it is a polynomial or a quotient
-// of polynomials in its one terminal, otherwise as GiNaC writes it, a sum's terms in a
-// fixed order.
-std::string CanonicalText(const GiNaC::ex& canonical, const std::vector<char>& terminals, const TerminalNames& names) {
-  if (terminals.size() != 1) return SumText(canonical);
-  const GiNaC::symbol& x = Variable(terminals.front(), names);
-  const GiNaC::ex numerator = canonical.numer();
-  const GiNaC::ex denominator = canonical.denom();
-  if (!numerator.is_polynomial(x) || !denominator.is_polynomial(x)) return SumText(canonical);
-  if (GiNaC::is_a<GiNaC::numeric>(denominator)) return PolynomialText(canonical, x);
-  return std::string("(").append(PolynomialText(numerator, x)).append(")/(").append(PolynomialText(denominator, x)).append(")");
 }
 
 // The names of the kept functions that the form still holds, e.g. "floor and rem".
@@ -240,7 +233,7 @@ SimplifiedFormula SimplifySum(const std::vector<ExpressionTree>& genes, const Te
   SimplifiedFormula result;
   result.unsimplified = UnsimplifiedText(genes, names);
   try {
-    result.simplified = CanonicalText(CanonicalSum(genes, names), Terminals(genes), names);
+    result.simplified = CanonicalText(CanonicalSum(genes, names), Notation::Plain);
     const std::string kept = KeptFunctions(*result.simplified);
     if (!kept.empty()) {
       result.note = kept + (kept.find(' ') == std::string::npos ? " stays a function" : " stay functions") +

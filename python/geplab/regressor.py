@@ -215,7 +215,7 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         import sympy
 
         check_is_fitted(self, "program_")
-        text = _engine.formula(self.settings_, self.variable_names_, self.program_, "python", self.scaling_)
+        text = _engine.formula(self.settings_, self.variable_names_, self.program_, "sympy", self.scaling_)
         numpy_names = _NumpyAsSympy(sympy)
         symbols = {name: sympy.Symbol(name) for name in self.variable_names_}
         return sympy.parse_expr(text, local_dict={"np": numpy_names, **symbols})

@@ -171,7 +171,12 @@ def test_several_jobs_write_the_kept_runs_report_for_show(tmp_path, circle):
                              report=report).fit(X, y)
     status, shown, errors = run_gep_lab("show", report, "--format", "python")
     assert status == 0, errors
-    assert sympy.simplify(sympy.sympify(shown.strip().replace("np.", "")) - regressor.sympy()) == 0
+    code = {}
+    exec(shown, code)
+    np.testing.assert_array_equal(code["model"](*X.to_numpy().T), regressor.predict(X))
+    status, latex, errors = run_gep_lab("show", report, "--format", "latex")
+    assert status == 0, errors
+    assert latex.strip() == regressor.latex()
 
 
 # One column keeps its name in the report too, whatever GiNaC or SymPy would read the
@@ -186,8 +191,9 @@ def test_one_named_column_names_the_variable_in_the_report_and_every_form(tmp_pa
     assert regressor.sympy().free_symbols == {sympy.Symbol(name)}
     status, shown, errors = run_gep_lab("show", report, "--format", "python")
     assert status == 0, errors
-    assert sympy.simplify(sympy.sympify(shown.strip().replace("np.", ""), locals={name: sympy.Symbol(name)})
-                          - regressor.sympy()) == 0
+    code = {}
+    exec(shown, code)
+    np.testing.assert_array_equal(code["model"](X[name].to_numpy()), regressor.predict(X))
     rows = pd.DataFrame({name: [1.0, 2.0, 30.0]})
     rows.to_csv(tmp_path / "rows.csv", index=False)
     status, out, errors = run_gep_lab("predict", report, "--data", tmp_path / "rows.csv")

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -155,9 +156,15 @@ TEST(ErrorMeasuresRunTest, FormatsWriteTheScaledProgram) {
   ASSERT_EQ(read.ending, gep::lab::ReportEnding::MaximumFitness);
   ASSERT_TRUE(read.linearScaling);
   EXPECT_NE(read.linearScaling->slope, 1.0) << "the genes alone are not the line";
-  EXPECT_EQ(RunLab({"show", "r.txt", "--format", "python"}, dir).out, "a*3 + 2\n");
-  EXPECT_EQ(RunLab({"show", "r.txt", "--format", "c"}, dir).out, "3.0000000000000000e+00*a+2.0000000000000000e+00\n");
-  EXPECT_NE(RunLab({"show", "r.txt"}, dir).out.find("Simplified (GiNaC): (3.0)*a+2.0\n"), std::string::npos);
+  EXPECT_EQ(RunLab({"show", "r.txt", "--format", "latex"}, dir).out, "3 a + 2\n");
+  EXPECT_NE(RunLab({"show", "r.txt"}, dir).out.find("Simplified (GiNaC): 3*a+2\n"), std::string::npos);
+  // The code computes a + b*(sum of the genes) as predict does: 3*10 + 2 at 10.
+  const std::string code = RunLab({"show", "r.txt", "--format", "python"}, dir).out;
+  EXPECT_NE(code.find(" * gep_program("), std::string::npos) << code;
+  std::ofstream(dir / "line.py") << code << "print(float(model(10.0)))\n";
+  const std::string run = "/usr/bin/python3 '" + (dir / "line.py").string() + "' > '" + (dir / "out.txt").string() + "'";
+  ASSERT_EQ(std::system(run.c_str()), 0) << code;
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "32.0\n") << code;
 }
 
 }  // namespace

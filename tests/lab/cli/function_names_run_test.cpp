@@ -80,17 +80,15 @@ TEST(FunctionNamesRunTest, SinAndPiRunReplaysAndReadsBackWithItsFitness) {
   EXPECT_EQ(ShownValue(shown.out, "  Final best fitness: "), gep::lab::ListingFigure(runFitness));
   EXPECT_EQ(ShownValue(shown.out, ", functions "), "+-*/S@, 10 fitness cases, selection range 20%, precision 0%, "
                                                    "maximum fitness 200, generator pcg32");
-  // the law the data follow, found in the run (GiNaC orders terms and factors as it
-  // likes, not alike in every build)
-  const std::string law = ShownValue(shown.out, "  Simplified (GiNaC): ");
-  const std::vector<std::string> laws = {"a+sin(a)*Pi", "a+Pi*sin(a)", "sin(a)*Pi+a", "Pi*sin(a)+a"};
-  EXPECT_NE(std::find(laws.begin(), laws.end(), law), laws.end()) << law;
+  // the law the data follow, found in the run, its terms in their own fixed order
+  EXPECT_EQ(ShownValue(shown.out, "  Simplified (GiNaC): "), "a+Pi*sin(a)");
 
+  // the code that computes the program calls NumPy's sine with NumPy's pi
   const auto python = RunLab({"show", "first.txt", "--format", "python"}, dir);
   EXPECT_EQ(python.status, 0) << python.err;
-  const std::vector<std::string> orders = {"np.sin(a)*np.pi + a\n", "np.pi*np.sin(a) + a\n", "a + np.sin(a)*np.pi\n",
-                                           "a + np.pi*np.sin(a)\n"};
-  EXPECT_NE(std::find(orders.begin(), orders.end(), python.out), orders.end()) << python.out;
+  EXPECT_NE(python.out.find("def model(a):\n"), std::string::npos) << python.out;
+  EXPECT_NE(python.out.find("np.sin(x)"), std::string::npos) << python.out;
+  EXPECT_NE(python.out.find("np.pi"), std::string::npos) << python.out;
 }
 
 TEST(FunctionNamesRunTest, SettingsTextStatesPiSoThatItReadsBack) {

@@ -26,7 +26,7 @@ TEST(ConstantFormulaTest, EachConstantLeafTakesTheConstantItsDomainPlaceNames) {
   const std::vector<ExpressionTree> genes = {tree};
   const gep::lab::SimplifiedFormula sum = gep::lab::SimplifySum(genes, {});
   ASSERT_TRUE(sum.simplified.has_value()) << sum.note;
-  EXPECT_EQ(*sum.simplified, "(0.25)*a-0.375");  // 0.25 (a - 1.5), in GiNaC's notation
+  EXPECT_EQ(*sum.simplified, "0.25*a-0.375");  // 0.25 (a - 1.5), in GiNaC's notation
 
   ExpressionTree alone = gep::lab::ReadKExpression("?");
   gep::lab::SetConstantValues(alone, std::vector<std::int32_t>{1}, constants);

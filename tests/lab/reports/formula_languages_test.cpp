@@ -1,6 +1,6 @@
 // The new functions and pi in formulas: the gene's own infix text, GiNaC's simplified
 // form, and the best program as LaTeX, C and Python, the C compiled with cc and the
-// Python run by python3 with NumPy, each giving the run's own values on the data.
+// Python run by /usr/bin/python3 with NumPy, each giving the run's own values on the data.
 
 #include <gtest/gtest.h>
 
@@ -68,12 +68,12 @@ TEST(NewFunctionAlgebraTest, GinacNamesAndSimplifiesThem) {
            SimplifiedCase{{"Ua", "Ka"}, {"a^3+a^2"}},
            SimplifiedCase{{"~a", "a"}, {"0"}},
            SimplifiedCase{{"*aVa"}, {"1"}},
-           SimplifiedCase{{"Va", "Va"}, {"(2)/(a)"}},
+           SimplifiedCase{{"Va", "Va"}, {"2/a"}},
            SimplifiedCase{{"Ba"}, {"abs(a)"}},
            SimplifiedCase{{"Sa", "Ca"}, {"cos(a)+sin(a)"}},
            SimplifiedCase{{"Na", "Ha"}, {"tan(a)+tanh(a)"}},
            SimplifiedCase{{"Ia", "Oa", "Aa"}, {"acos(a)+asin(a)+atan(a)"}},
-           SimplifiedCase{{"*@U~a"}, {"Pi*a^2", "a^2*Pi"}},
+           SimplifiedCase{{"*@U~a"}, {"Pi*a^2"}},
        }) {
     const gep::lab::SimplifiedFormula formula = gep::lab::SimplifySum(Trees(c.genes));
     ASSERT_TRUE(formula.simplified) << c.genes.front() << ": " << formula.note;
@@ -94,11 +94,10 @@ TEST(FormulaLanguageTest, KnowsItsThreeNames) {
 }
 
 TEST(FormulaLanguageTest, WritesLatexByGinac) {
-  const std::string square = FormulaIn(Trees({"*@Ua"}), FormulaLanguage::Latex);
-  EXPECT_TRUE(square == "\\pi a^{2}" || square == "a^{2} \\pi") << square;
-  EXPECT_EQ(FormulaIn(Trees({"Ba"}), FormulaLanguage::Latex), "{|a|}");
-  EXPECT_EQ(FormulaIn(Trees({"Sa"}), FormulaLanguage::Latex), "\\sin(a)");
-  EXPECT_THROW(FormulaIn(Trees({"V-aa"}), FormulaLanguage::Latex), std::domain_error);
+  EXPECT_EQ(FormulaIn({Trees({"*@Ua"}), {}}, FormulaLanguage::Latex), "\\pi a^{2}");
+  EXPECT_EQ(FormulaIn({Trees({"Ba"}), {}}, FormulaLanguage::Latex), "\\left|a\\right|");
+  EXPECT_EQ(FormulaIn({Trees({"Sa"}), {}}, FormulaLanguage::Latex), "\\sin\\left(a\\right)");
+  EXPECT_THROW(FormulaIn({Trees({"V-aa"}), {}}, FormulaLanguage::Latex), std::domain_error);
 }
 
 // A program of every new function and pi (head 3, eight genes), valid for a in (0, 1).
@@ -167,31 +166,29 @@ class PastedFormulaTest : public ::testing::TestWithParam<Program (*)()> {};
 TEST_P(PastedFormulaTest, CompiledCGivesTheProgramsValues) {
   const Program p = GetParam()();
   const gep::testing::TempDir dir;
-  const std::string expression = FormulaIn(p.genes, FormulaLanguage::C);
-  std::ofstream(dir / "f.c") << "#include <math.h>\n#include <stdio.h>\n"
-                             << "static double f(double a) { return " << expression << "; }\n"
+  const std::string code = FormulaIn({p.genes, {}}, FormulaLanguage::C);
+  std::ofstream(dir / "f.c") << code << "#include <stdio.h>\n"
                              << "int main(void) {\n  const double inputs[] = {" << InputList(p) << "};\n"
                              << "  for (unsigned i = 0; i < sizeof inputs / sizeof *inputs; ++i) "
-                                "printf(\"%.17g\\n\", f(inputs[i]));\n  return 0;\n}\n";
+                                "printf(\"%.17g\\n\", model(inputs[i]));\n  return 0;\n}\n";
   const std::string build = "cc -Wall -Werror -o '" + (dir / "f").string() + "' '" + (dir / "f.c").string() + "' -lm";
-  ASSERT_EQ(std::system(build.c_str()), 0) << expression;
+  ASSERT_EQ(std::system(build.c_str()), 0) << code;
   ASSERT_EQ(std::system(("'" + (dir / "f").string() + "' > '" + (dir / "out.txt").string() + "'").c_str()), 0);
-  SCOPED_TRACE(expression);
+  SCOPED_TRACE(code);
   ExpectTheProgramsValues(p, ReadValues(gep::testing::ReadFile(dir / "out.txt")));
 }
 
 TEST_P(PastedFormulaTest, PythonWithNumpyGivesTheProgramsValues) {
   const Program p = GetParam()();
   const gep::testing::TempDir dir;
-  const std::string expression = FormulaIn(p.genes, FormulaLanguage::Python);
-  std::ofstream(dir / "f.py") << "import numpy as np\n"
-                              << "a = np.array([" << InputList(p) << "], dtype=float)\n"
-                              << "values = np.broadcast_to(" << expression << ", a.shape)\n"
+  const std::string code = FormulaIn({p.genes, {}}, FormulaLanguage::Python);
+  std::ofstream(dir / "f.py") << code << "values = np.broadcast_to(model(np.array([" << InputList(p)
+                              << "])), (" << p.data.RowCount() << ",))\n"
                               << "for v in values: print(repr(float(v)))\n";
   const std::string command =
       "/usr/bin/python3 '" + (dir / "f.py").string() + "' > '" + (dir / "out.txt").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << expression;
-  SCOPED_TRACE(expression);
+  ASSERT_EQ(std::system(command.c_str()), 0) << code;
+  SCOPED_TRACE(code);
   ExpectTheProgramsValues(p, ReadValues(gep::testing::ReadFile(dir / "out.txt")));
 }
 

@@ -177,10 +177,34 @@ TEST(SeveralVariablesReportTest, FormulasNameTheTerminalsByTheirColumns) {
   const auto formula = gep::lab::SimplifySum({gene, gep::lab::ReadKExpression("/aabcab")}, names);
   EXPECT_EQ(formula.unsimplified, "speed*radius-mass+mass/mass");
   ASSERT_TRUE(formula.simplified);
-  // The sum's terms by their text without sign, the constant last; a product's factors
-  // in GiNaC's order of its symbols, which follows their creation in the process.
-  EXPECT_TRUE(*formula.simplified == "-mass+speed*radius+1" || *formula.simplified == "-mass+radius*speed+1")
-      << *formula.simplified;
+  // The sum's terms by falling degree, then by their text without sign, the constant
+  // last; a product's factors by their text.
+  EXPECT_EQ(*formula.simplified, "radius*speed-mass+1");
+}
+
+// GiNaC keeps terms in an order that follows its hash values, which differ from process to
+// process (they follow where the system loaded the library, and the symbols made before):
+// show writes the same bytes every time, in every format.
+TEST(SeveralVariablesReportTest, ShowWritesTheSameBytesInEveryProcess) {
+  const ForceRun run;
+  const std::vector<std::vector<std::string>> commands = {
+      {"show", "r.txt"}, {"show", "r.txt", "--format", "latex"}, {"show", "r.txt", "--format", "c"},
+      {"show", "r.txt", "--format", "python"}};
+  std::vector<std::string> first;
+  for (int round = 0; round < 3; ++round) {
+    // Each round in another order of formats, so that each process made other symbols first.
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      const std::size_t command = (k + static_cast<std::size_t>(round)) % commands.size();
+      const auto shown = RunLab(commands[command], run.Dir());
+      ASSERT_EQ(shown.status, 0) << shown.err;
+      if (round == 0) {
+        first.resize(commands.size());
+        first[command] = shown.out;
+      } else {
+        EXPECT_EQ(shown.out, first[command]) << commands[command].back();
+      }
+    }
+  }
 }
 
 std::string ReplaceLine(const std::string& text, std::size_t number, const std::string& line) {
