@@ -156,8 +156,9 @@ TEST(ErrorMeasuresRunTest, FormatsWriteTheScaledProgram) {
   ASSERT_EQ(read.ending, gep::lab::ReportEnding::MaximumFitness);
   ASSERT_TRUE(read.linearScaling);
   EXPECT_NE(read.linearScaling->slope, 1.0) << "the genes alone are not the line";
-  EXPECT_EQ(RunLab({"show", "r.txt", "--format", "latex"}, dir).out, "3 a + 2\n");
-  EXPECT_NE(RunLab({"show", "r.txt"}, dir).out.find("Simplified (GiNaC): 3*a+2\n"), std::string::npos);
+  // The file names the variable x.
+  EXPECT_EQ(RunLab({"show", "r.txt", "--format", "latex"}, dir).out, "3 x + 2\n");
+  EXPECT_NE(RunLab({"show", "r.txt"}, dir).out.find("Simplified (GiNaC): 3*x+2\n"), std::string::npos);
   // The code computes a + b*(sum of the genes) as predict does: 3*10 + 2 at 10.
   const std::string code = RunLab({"show", "r.txt", "--format", "python"}, dir).out;
   EXPECT_NE(code.find(" * gep_program("), std::string::npos) << code;

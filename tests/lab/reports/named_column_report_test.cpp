@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "lab/reports/report_parser.h"
@@ -75,8 +76,8 @@ TEST(NamedColumnReportTest, ShowEveryFormatAndPredictUseTheColumnsName) {
   for (const std::string format : {"c", "python", "latex"}) {
     const auto formula = RunLab({"show", "r.txt", "--format", format}, run.Dir());
     ASSERT_EQ(formula.status, 0) << format << ": " << formula.err;
-    EXPECT_NE(formula.out.find('x'), std::string::npos) << format << ": " << formula.out;
-    EXPECT_EQ(formula.out.find('a'), std::string::npos) << format << ": " << formula.out;
+    EXPECT_TRUE(std::regex_search(formula.out, std::regex(R"(\bx\b)"))) << format << ": " << formula.out;
+    EXPECT_FALSE(std::regex_search(formula.out, std::regex(R"(\ba\b)"))) << format << ": " << formula.out;
   }
   // Fresh rows with the same header, and with the only other column named otherwise.
   std::ofstream(run.Dir() / "same.csv") << "x,y\n1,0\n2,0\n";
