@@ -65,6 +65,11 @@ struct Settings {
   // splitSeed, so every run of a batch or study holds out the same rows.
   double holdout = 0.0;
   std::int32_t splitSeed = 1;
+  // The search's budget, 0 for none: the run ends after the generation in which it made
+  // this many evaluations (model outputs over the training rows, least squares' included),
+  // or once this many seconds have passed (cutting a generation's least squares short).
+  std::int32_t maxEvaluations = 0;
+  double timeLimit = 0.0;
 
   bool operator==(const Settings&) const = default;
 
@@ -83,6 +88,7 @@ struct Settings {
   double MaximumFitness(std::size_t rows) const { return selectionRange * static_cast<std::int32_t>(rows); }
   std::int32_t GeneStart(std::int32_t g) const { return g * GeneLength(); }
   bool HasConstants() const { return constants > 0; }
+  bool HasBudget() const { return maxEvaluations > 0 || timeLimit > 0.0; }
   ConstantRange ConstantsRange() const { return {constantRange[0], constantRange[1], wholeConstants}; }
   // The measure and the fitting as values; a name that is none of theirs (settings not
   // yet validated) reads as the first.

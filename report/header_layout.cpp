@@ -90,6 +90,8 @@ const HeaderLine Layout[] = {
     Setting("constant_fitting"),
     Setting("fitted_chromosomes"),
     Setting("generator"),
+    Setting("max_evaluations"),
+    Setting("time_limit"),
     Blank,
 };
 
