@@ -125,6 +125,10 @@ const SettingEntry Table[] = {
      LargestEvaluationBudget, "Evaluation budget: ", {}, false},
     {"time_limit", SettingKind::Number, &Settings::timeLimit, SettingRule::SecondsOrNone, 0, 0, "Time limit: ", " s",
      false},
+    {"selection", SettingKind::Choice, &Settings::selection, SettingRule::OneOfChoices, 0, 0, "Selection: ", {}, false,
+     false, SelectionMethodNames},
+    {"tournament_size", SettingKind::WholeNumber, &Settings::tournamentSize, SettingRule::WholeRange, 1,
+     static_cast<std::int32_t>(LargestPopulation), "Tournament size: ", {}, false},
 };
 
 // A number as a problem names it: six significant digits, as a stream writes it.

@@ -92,6 +92,8 @@ const HeaderLine Layout[] = {
     Setting("generator"),
     Setting("max_evaluations"),
     Setting("time_limit"),
+    Setting("selection"),
+    Setting("tournament_size"),
     Blank,
 };
 

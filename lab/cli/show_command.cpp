@@ -37,6 +37,7 @@ void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out)
   if (s.generator != GeneratorKind::Gep) out << ", generator " << GeneratorName(s.generator);
   if (s.maxEvaluations > 0) out << ", evaluation budget " << s.maxEvaluations;
   if (s.timeLimit > 0.0) out << ", time limit " << HeaderFigure(s.timeLimit) << " s";
+  if (s.Selection() == SelectionMethod::Tournament) out << ", tournaments of " << s.tournamentSize;
   out << '\n';
 }
 

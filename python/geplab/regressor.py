@@ -95,6 +95,8 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         generator=None,
         max_evaluations=0,
         time_limit=0.0,
+        selection="roulette",
+        tournament_size=3,
         random_state=None,
         n_jobs=None,
         report=None,
@@ -129,6 +131,8 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         self.generator = generator
         self.max_evaluations = max_evaluations
         self.time_limit = time_limit
+        self.selection = selection
+        self.tournament_size = tournament_size
         self.random_state = random_state
         self.n_jobs = n_jobs
         self.report = report
