@@ -8,6 +8,7 @@
 #include <string>
 
 #include "evaluation/evaluate_population.h"
+#include "fitting/search_stop.h"
 #include "genome/random_source.h"
 #include "genome/run_setup.h"
 #include "genome/settings.h"
@@ -28,14 +29,16 @@ inline constexpr const char* OutOfMemoryMessage = "Error! No memory!!";
 // population is merely rare need tens of thousands.
 inline constexpr std::int32_t MaxInitialPopulations = 1'000'000;
 
-// Stopped: a GenerationWatch asked the run to end before its last generation.
-enum class RunEnding { MaximumFitness, GenerationLimit, Extinction, Stopped };
+// Stopped: a GenerationWatch or a StopRequest asked the run to end before its last
+// generation. EvaluationBudget, TimeLimit: the settings' budget ended it after a generation.
+enum class RunEnding { MaximumFitness, GenerationLimit, Extinction, Stopped, EvaluationBudget, TimeLimit };
 
 // What a run tells its watch after each listed generation.
 struct GenerationFigures {
   std::int32_t generation = 0;
   double bestFitness = 0.0;
   double averageFitness = 0.0;
+  std::int64_t evaluations = 0;  // the run's evaluations up to the end of this generation
 };
 
 // Called after each listed generation; returning false ends the run there (RunEnding::Stopped),
@@ -82,9 +85,12 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
 
 // PerformRun evaluating with `evaluator`, which may have served earlier runs of the same
 // settings and data. Throws std::invalid_argument when it was built from others.
+// `stopRequested`, asked between iterations of least squares and after each generation,
+// ends the run as a watch that returns false does, after the generation in hand, whose
+// least squares it cuts short: a generation's fitting never holds up a Ctrl-C.
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       PopulationEvaluator& evaluator, const std::string* reportFile = nullptr,
-                      const GenerationWatch& watch = {});
+                      const GenerationWatch& watch = {}, const StopRequest& stopRequested = {});
 
 // The whole run of `seed` with no report file and no console (nothing is formatted).
 RunOutcome RunQuietly(const Settings& settings, const DataSet& data, std::uint32_t seed);
@@ -105,13 +111,16 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 // The program once the report file name is known: opens the file for appending, writes
 // the header of `settings` and `data` and one run drawn from `random`, and returns the
 // exit status as RunProgram does. The name may be of any length: only a typed one is limited.
-// `watch`, when given, sees every listed generation and may stop the run (PerformRun).
+// `watch`, when given, sees every listed generation and may stop the run, and so may
+// `stopRequested` (PerformRun).
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
-                      std::ostream& console, std::ostream& errors = std::cerr, const GenerationWatch& watch = {});
+                      std::ostream& console, std::ostream& errors = std::cerr, const GenerationWatch& watch = {},
+                      const StopRequest& stopRequested = {});
 
 // The same for a setup, whose held-out rows the header lists after the fitness cases (the
 // run itself never sees them).
 int RunIntoReportFile(const RunSetup& setup, RandomSource& random, const std::string& fileName, std::ostream& console,
-                      std::ostream& errors = std::cerr, const GenerationWatch& watch = {});
+                      std::ostream& errors = std::cerr, const GenerationWatch& watch = {},
+                      const StopRequest& stopRequested = {});
 
 }  // namespace gep

@@ -19,6 +19,7 @@ OperatorCounts CountsOf(const Settings& settings) {
   counts.onePointRecombination = CountFromRate(settings.onePointRecombinationRate, n, 2);
   counts.twoPointRecombination = CountFromRate(settings.twoPointRecombinationRate, n, 2);
   counts.geneRecombination = CountFromRate(settings.geneRecombinationRate, n, 2);
+  if (settings.Selection() == SelectionMethod::Tournament) counts.tournamentEntrants = settings.tournamentSize;
   return counts;
 }
 
@@ -170,6 +171,12 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& 
       problems.Add("fitted_chromosomes", std::to_string(s.fittedChromosomes),
                    "at most the population, " + std::to_string(s.populationSize));
     }
+  }
+  // A tournament draws its entrants among the population.
+  if (!problems.Names("selection") && !problems.Names("tournament_size") && !problems.Names("population") &&
+      s.Selection() == SelectionMethod::Tournament && s.tournamentSize > s.populationSize) {
+    problems.Add("tournament_size", std::to_string(s.tournamentSize),
+                 "at most the population, " + std::to_string(s.populationSize));
   }
   // An error measured against the target's spread needs a target that varies.
   const FitnessMeasure measure = s.Measure();

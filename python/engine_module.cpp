@@ -59,6 +59,10 @@ std::string_view EndingName(lab::ReportEnding ending) {
       return "generation limit";
     case lab::ReportEnding::Extinction:
       return "extinction";
+    case lab::ReportEnding::EvaluationBudget:
+      return "evaluation budget";
+    case lab::ReportEnding::TimeLimit:
+      return "time limit";
     case lab::ReportEnding::Incomplete:
       break;
   }
@@ -101,7 +105,8 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
   }
   py::list history;
   for (const GenerationFigures& generation : run.history) {
-    history.append(py::make_tuple(generation.generation, generation.bestFitness, generation.averageFitness));
+    history.append(py::make_tuple(generation.generation, generation.bestFitness, generation.averageFitness,
+                                  generation.evaluations));
   }
   py::dict fitted;
   // A run with linear scaling: the program is a + b*(sum of the genes), a and b fitted on
@@ -118,6 +123,7 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
   fitted["ending"] = std::string(EndingName(run.ending));
   fitted["generator"] = std::string(GeneratorName(setup.settings.generator));
   fitted["history"] = history;
+  fitted["evaluations"] = run.evaluations;
   return fitted;
 }
 

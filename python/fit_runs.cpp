@@ -59,6 +59,10 @@ lab::ReportEnding EndingOf(RunEnding ending) {
       return lab::ReportEnding::GenerationLimit;
     case RunEnding::Extinction:
       return lab::ReportEnding::Extinction;
+    case RunEnding::EvaluationBudget:
+      return lab::ReportEnding::EvaluationBudget;
+    case RunEnding::TimeLimit:
+      return lab::ReportEnding::TimeLimit;
     case RunEnding::Stopped:
       break;
   }
@@ -81,7 +85,8 @@ FittedRun RunUnwritten(const RunSetup& setup, std::uint32_t seed, const std::ato
   std::vector<GenerationFigures> history;
   RunOutcome outcome;
   try {
-    outcome = PerformRun(setup.settings, setup.data, random, writer, evaluator, nullptr, Recording(history, stop));
+    outcome = PerformRun(setup.settings, setup.data, random, writer, evaluator, nullptr, Recording(history, stop),
+                         [&stop] { return stop.load(); });
   } catch (const AllocationFailure&) {
     throw std::bad_alloc();
   }
@@ -92,6 +97,7 @@ FittedRun RunUnwritten(const RunSetup& setup, std::uint32_t seed, const std::ato
   fitted.maximumFitness = setup.MaximumFitness();
   fitted.ending = EndingOf(outcome.ending);
   fitted.history = std::move(history);
+  fitted.evaluations = outcome.evaluations;
   return fitted;
 }
 
@@ -103,8 +109,8 @@ FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::file
   std::ostream console(nullptr);  // progress lines go nowhere
   std::ostream errors(nullptr);
   std::vector<GenerationFigures> history;
-  const int status =
-      RunIntoReportFile(setup.settings, setup.data, random, file.string(), console, errors, Recording(history, stop));
+  const int status = RunIntoReportFile(setup.settings, setup.data, random, file.string(), console, errors,
+                                       Recording(history, stop), [&stop] { return stop.load(); });
   if (status == 1) throw std::bad_alloc();
   if (status != 0) throw std::runtime_error("the report of the run could not be written to " + file.string());
   lab::ReportContents contents = lab::ReadReportFile(file);
@@ -118,6 +124,8 @@ FittedRun RunIntoFile(const RunSetup& setup, std::uint32_t seed, const std::file
   fitted.bestFitness = history.empty() ? 0.0 : history.back().bestFitness;  // exact, where the report rounds
   fitted.maximumFitness = setup.MaximumFitness();
   fitted.ending = run.ending;
+  // The watch saw every listed generation's count; a run that never listed one made only draws.
+  fitted.evaluations = history.empty() ? 0 : history.back().evaluations;
   fitted.history = std::move(history);
   return fitted;
 }

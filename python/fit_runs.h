@@ -27,6 +27,7 @@ struct FittedRun {
   double maximumFitness = 0.0;
   lab::ReportEnding ending = lab::ReportEnding::Incomplete;
   std::vector<GenerationFigures> history;  // every listed generation, as the run saw it
+  std::int64_t evaluations = 0;            // model outputs over the training rows, least squares' included
 };
 
 // The runs were stopped between two generations because the caller asked for it.

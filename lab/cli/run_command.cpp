@@ -57,7 +57,9 @@ int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& report
     filter.NoteBestFitness(figures.bestFitness);
     return signals.Received() == 0;
   };
-  int status = RunIntoReportFile(setup, random, reportFile, filtered, errors, watch);
+  // A generation's least squares asks too, so a long one is cut short.
+  const StopRequest stopRequested = [&signals] { return signals.Received() != 0; };
+  int status = RunIntoReportFile(setup, random, reportFile, filtered, errors, watch, stopRequested);
   filtered.flush();
   if (const int signal = signals.Received(); signal != 0) {
     errors << "Interrupted by " << StopSignalName(signal) << ": the report ends after generation "

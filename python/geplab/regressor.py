@@ -93,6 +93,10 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         constant_fitting="none",
         fitted_chromosomes=1,
         generator=None,
+        max_evaluations=0,
+        time_limit=0.0,
+        selection="roulette",
+        tournament_size=3,
         random_state=None,
         n_jobs=None,
         report=None,
@@ -125,6 +129,10 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         self.constant_fitting = constant_fitting
         self.fitted_chromosomes = fitted_chromosomes
         self.generator = generator
+        self.max_evaluations = max_evaluations
+        self.time_limit = time_limit
+        self.selection = selection
+        self.tournament_size = tournament_size
         self.random_state = random_state
         self.n_jobs = n_jobs
         self.report = report
@@ -186,11 +194,15 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         self.maximum_fitness_ = fitted["maximum_fitness"]
         self.ending_ = fitted["ending"]
         self.generator_ = fitted["generator"]
+        # Model outputs over the training rows the kept run computed, least squares' included.
+        self.n_evaluations_ = fitted["evaluations"]
         generations = fitted["history"]
         self.history_ = {
             "generation": np.array([g[0] for g in generations], dtype=np.int64),
             "best_fitness": np.array([g[1] for g in generations], dtype=np.float64),
             "average_fitness": np.array([g[2] for g in generations], dtype=np.float64),
+            # The run's evaluations up to the end of each generation.
+            "evaluations": np.array([g[3] for g in generations], dtype=np.int64),
         }
         return self
 

@@ -196,7 +196,7 @@ const std::string AllKeys =
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
     "ris_element_lengths, constants, constant_range, whole_constants, constant_index_mutation_rate, "
     "constant_index_transposition_rate, constant_index_inversion_rate, constant_mutation_rate, fitness, constant_fitting, "
-    "fitted_chromosomes, generator, test_cases, holdout, split_seed";
+    "fitted_chromosomes, generator, test_cases, holdout, split_seed, max_evaluations, time_limit, selection, tournament_size";
 
 const std::string FunctionNames =
     "\"sqrt\", \"floor\", \"ceil\", \"exp\", \"log\", \"*\", \"/\", \"rem\", \"pow\", \"+\", \"-\", \"sin\", \"cos\", "

@@ -45,7 +45,7 @@ const std::string AllSettings =
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
     "ris_element_lengths, constants, constant_range, whole_constants, constant_index_mutation_rate, "
     "constant_index_transposition_rate, constant_index_inversion_rate, constant_mutation_rate, fitness, constant_fitting, "
-    "fitted_chromosomes, generator, test_cases, holdout, split_seed";
+    "fitted_chromosomes, generator, test_cases, holdout, split_seed, max_evaluations, time_limit, selection, tournament_size";
 
 // A folder with a study file study.toml beside the settings and CSV files it may name.
 class StudyFolder {
