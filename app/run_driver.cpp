@@ -41,7 +41,18 @@ void WriteBestScaling(PopulationEvaluator& evaluator, Population& population, st
   if (output) writer.WriteLinearScaling(ChromosomeScaling(targets, *output));
 }
 
+// Whether a run is gep's own: its settings and fitness cases, whichever generator draws.
+bool IsGepsOwnRun(Settings settings, const DataSet& data) {
+  settings.generator = Settings{}.generator;
+  return settings == Settings{} && data == GepFitnessCases();
+}
+
 }  // namespace
+
+std::int32_t MostInitialDraws(const Settings& settings, const DataSet& data) {
+  if (IsGepsOwnRun(settings, data)) return MaxInitialPopulations - 1;
+  return 1 + std::max(FewestInitialRedraws, settings.generationLimit / 10);
+}
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       const std::string* reportFile) {
@@ -79,6 +90,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   FixedProgramBuffers fixedBuffers(settings);
 
   RunOutcome outcome;
+  const std::int32_t mostDraws = MostInitialDraws(settings, data);
   std::int32_t populationsDrawn = 1;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
@@ -88,7 +100,12 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     outcome.evaluations += settings.populationSize;
 
     if (!(stats.averageFitness > 0.0)) {
-      if (k == 0 && ++populationsDrawn < MaxInitialPopulations) {
+      if (k == 0 && populationsDrawn < mostDraws) {
+        if (watch && !watch({.generation = 0, .evaluations = outcome.evaluations, .nothingScored = true})) {
+          outcome.ending = RunEnding::Stopped;
+          break;
+        }
+        ++populationsDrawn;
         stats = GenerationStats{};
         generatePopulation();
         continue;
@@ -122,7 +139,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     outcome.generationsListed = k + 1;
     outcome.bestFitness = stats.bestFitness;
     const bool lastGeneration = reachedMaximum || k == limit - 1;
-    if (watch && !watch({k, stats.bestFitness, stats.averageFitness}) && !lastGeneration) {
+    if (watch && !watch({k, stats.bestFitness, stats.averageFitness, outcome.evaluations}) && !lastGeneration) {
       outcome.ending = RunEnding::Stopped;
       break;
     }
