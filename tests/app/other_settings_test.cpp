@@ -151,7 +151,7 @@ TEST(OtherSettingsTest, GenerationZeroIsDrawnAtMostATenthOfTheGenerations) {
     std::int32_t generations;
     std::int32_t draws;
   };
-  for (const Case c : {Case{1, 3}, Case{29, 3}, Case{30, 4}, Case{100, 11}, Case{1000, 101}}) {
+  for (const Case c : {Case{1, 3}, Case{29, 3}, Case{30, 4}, Case{200, 21}, Case{1000, 101}}) {
     gep::Settings other;
     other.generationLimit = c.generations;
     EXPECT_EQ(gep::MostInitialDraws(other, geps), c.draws) << c.generations << " generations";
