@@ -51,7 +51,9 @@ bool IsGepsOwnRun(Settings settings, const DataSet& data) {
 
 std::int32_t MostInitialDraws(const Settings& settings, const DataSet& data) {
   if (IsGepsOwnRun(settings, data)) return MaxInitialPopulations - 1;
-  return 1 + std::max(FewestInitialRedraws, settings.generationLimit / 10);
+  const std::int64_t population = settings.populationSize;
+  const std::int64_t evaluations = std::max(population * settings.generationLimit / 10, InitialDrawEvaluations);
+  return static_cast<std::int32_t>(1 + evaluations / population);
 }
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,

@@ -28,10 +28,11 @@ inline constexpr const char* OutOfMemoryMessage = "Error! No memory!!";
 // limit of MaxInitialPopulations - 1 draws.
 inline constexpr std::int32_t MaxInitialPopulations = 1'000'000;
 
-// Any other run draws generation 0 again at most a tenth of its generation limit times
-// (at least this often), so no more than a tenth of its work goes on draws that score
-// nothing: data that no program of the function set reaches are told within that share.
-inline constexpr std::int32_t FewestInitialRedraws = 2;
+// Any other run draws generation 0 again while its draws have cost at most a tenth of
+// its budget (population x generations evaluations), or this many chromosome evaluations
+// for a small run: data that no program of the function set reaches are told within that
+// share, while a small run whose first scoring population is merely rare still finds it.
+inline constexpr std::int64_t InitialDrawEvaluations = 1'000'000;
 
 // The most draws of generation 0 (the first included) a run of `settings` on `data` makes.
 std::int32_t MostInitialDraws(const Settings& settings, const DataSet& data);

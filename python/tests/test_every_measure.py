@@ -67,12 +67,12 @@ def test_r2_without_constants_or_scaling_ranks_the_programs_of_diabetes(diabetes
 
 def test_a_fit_whose_first_population_never_scores_ends_soon_and_says_why():
     # Targets near 10^9 are out of every program's reach of "+" over values from 1 to 2
-    # under the relative error: generation 0 is drawn a tenth of the generations, no more.
+    # under the relative error: generation 0 is drawn for a million evaluations, no more.
     rng = np.random.RandomState(0)
     X = rng.uniform(1, 2, size=(200, 2))
     y = 1e9 + X[:, 0]
     regressor = GepRegressor(functions="+", population=200, generations=2000, random_state=1)
-    with pytest.raises(ValueError, match=r"no program of the first population scored on any row after 201 draws "
+    with pytest.raises(ValueError, match=r"no program of the first population scored on any row after 5001 draws "
                                          r"under fitness = \"relative\".*fitness=\"rmse\" or \"r2\""):
         regressor.fit(X, y)
     assert not hasattr(regressor, "program_")

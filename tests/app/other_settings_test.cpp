@@ -137,28 +137,32 @@ TEST(OtherSettingsTest, ARunWhereNothingCanEverScoreEndsAsExtinctInsteadOfDrawin
   EXPECT_EQ(outcome.generationsListed, 0);
   EXPECT_EQ(outcome.bestProgram, "");
   EXPECT_EQ(outcome.evaluations, 10 * gep::MostInitialDraws(setup.settings, setup.data)) << "every draw, no more";
+  EXPECT_EQ(outcome.evaluations, 1'000'010);
 }
 
-// How often generation 0 may be drawn: gep's own run as gep always has, any other run a
-// tenth of its generations (at least three draws), whichever generator draws.
-TEST(OtherSettingsTest, GenerationZeroIsDrawnAtMostATenthOfTheGenerations) {
+// How often generation 0 may be drawn: gep's own run as gep always has, any other run
+// while the draws cost at most a tenth of its budget or a million evaluations.
+TEST(OtherSettingsTest, GenerationZeroIsDrawnAtMostATenthOfTheBudget) {
   gep::Settings settings;
   const gep::DataSet geps = gep::GepFitnessCases();
   EXPECT_EQ(gep::MostInitialDraws(settings, geps), gep::MaxInitialPopulations - 1);
   settings.generator = gep::GeneratorKind::LongPeriod;
   EXPECT_EQ(gep::MostInitialDraws(settings, geps), gep::MaxInitialPopulations - 1);
   struct Case {
+    std::int32_t population;
     std::int32_t generations;
     std::int32_t draws;
   };
-  for (const Case c : {Case{1, 3}, Case{29, 3}, Case{30, 4}, Case{200, 21}, Case{1000, 101}}) {
+  for (const Case c : {Case{2, 1, 500'001}, Case{1000, 200, 1'001}, Case{1000, 100'000, 10'001},
+                       Case{100'000, 1'000'000, 100'001}, Case{100'000, 1, 11}}) {
     gep::Settings other;
+    other.populationSize = c.population;
     other.generationLimit = c.generations;
-    EXPECT_EQ(gep::MostInitialDraws(other, geps), c.draws) << c.generations << " generations";
+    EXPECT_EQ(gep::MostInitialDraws(other, geps), c.draws) << c.population << " x " << c.generations;
   }
   gep::DataSet otherData = geps;
   otherData.targets[0] += 1.0;
-  EXPECT_EQ(gep::MostInitialDraws(gep::Settings{}, otherData), 11) << "gep's settings on other data";
+  EXPECT_EQ(gep::MostInitialDraws(gep::Settings{}, otherData), 20'001) << "gep's settings on other data";
 }
 
 // A watch hears of every draw of generation 0 that scored nothing and can stop the run
