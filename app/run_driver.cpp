@@ -54,7 +54,20 @@ BudgetEnding ReportedBudgetEnding(std::optional<RunEnding> budgetEnd) {
   return *budgetEnd == RunEnding::EvaluationBudget ? BudgetEnding::Spent : BudgetEnding::TimeUp;
 }
 
+// Whether a run is gep's own: its settings and fitness cases, whichever generator draws.
+bool IsGepsOwnRun(Settings settings, const DataSet& data) {
+  settings.generator = Settings{}.generator;
+  return settings == Settings{} && data == GepFitnessCases();
+}
+
 }  // namespace
+
+std::int32_t MostInitialDraws(const Settings& settings, const DataSet& data) {
+  if (IsGepsOwnRun(settings, data)) return MaxInitialPopulations - 1;
+  const std::int64_t population = settings.populationSize;
+  const std::int64_t evaluations = std::max(population * settings.generationLimit / 10, InitialDrawEvaluations);
+  return static_cast<std::int32_t>(1 + evaluations / population);
+}
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       const std::string* reportFile) {
@@ -94,6 +107,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   FixedProgramBuffers fixedBuffers(settings);
 
   RunOutcome outcome;
+  const std::int32_t mostDraws = MostInitialDraws(settings, data);
   std::int32_t populationsDrawn = 1;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
@@ -103,7 +117,14 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     outcome.evaluations += settings.populationSize;
 
     if (!(stats.averageFitness > 0.0)) {
-      if (k == 0 && ++populationsDrawn < MaxInitialPopulations && !BudgetEnd(settings, outcome.evaluations, stop)) {
+      if (k == 0 && populationsDrawn < mostDraws && !BudgetEnd(settings, outcome.evaluations, stop)) {
+        const bool watchStops =
+            watch && !watch({.generation = 0, .evaluations = outcome.evaluations, .nothingScored = true});
+        if (watchStops || stop.Requested()) {
+          outcome.ending = RunEnding::Stopped;
+          break;
+        }
+        ++populationsDrawn;
         stats = GenerationStats{};
         generatePopulation();
         continue;

@@ -24,26 +24,39 @@ inline constexpr const char* OutOfMemoryMessage = "Error! No memory!!";
 
 // A generation 0 in which nothing scores is drawn anew. With settings under which nothing
 // can ever score (fitness cases out of reach of the function set) that would go on for
-// ever, so after this many draws the run ends as extinct with no generation listed.
-// gep's own settings need a second draw now and then, and settings where a scoring
-// population is merely rare need tens of thousands.
+// ever, so after MostInitialDraws draws the run ends as extinct with no generation listed.
+// gep's own settings on its fitness cases need a second draw now and then and keep gep's
+// limit of MaxInitialPopulations - 1 draws.
 inline constexpr std::int32_t MaxInitialPopulations = 1'000'000;
+
+// Any other run draws generation 0 again while its draws have cost at most a tenth of
+// its budget (population x generations evaluations), or this many chromosome evaluations
+// for a small run: data that no program of the function set reaches are told within that
+// share, while a small run whose first scoring population is merely rare still finds it.
+inline constexpr std::int64_t InitialDrawEvaluations = 1'000'000;
+
+// The most draws of generation 0 (the first included) a run of `settings` on `data` makes.
+std::int32_t MostInitialDraws(const Settings& settings, const DataSet& data);
 
 // Stopped: a GenerationWatch or a StopRequest asked the run to end before its last
 // generation. EvaluationBudget, TimeLimit: the settings' budget ended it after a generation.
 enum class RunEnding { MaximumFitness, GenerationLimit, Extinction, Stopped, EvaluationBudget, TimeLimit };
 
-// What a run tells its watch after each listed generation.
+// What a run tells its watch after each listed generation, and after each draw of
+// generation 0 in which nothing scored (nothingScored: no generation is listed, and the
+// figures are 0) so that a watch can stop a run that draws again and again.
 struct GenerationFigures {
   std::int32_t generation = 0;
   double bestFitness = 0.0;
   double averageFitness = 0.0;
   std::int64_t evaluations = 0;  // the run's evaluations up to the end of this generation
+  bool nothingScored = false;
 };
 
-// Called after each listed generation; returning false ends the run there (RunEnding::Stopped),
-// its report complete up to that generation and without a best-of-run block, as a run cut
-// off between two generations. An empty watch lets every run go to its end.
+// Called after each listed generation and each draw of generation 0 that scored nothing;
+// returning false ends the run there (RunEnding::Stopped), its report complete up to that
+// generation and without a best-of-run block, as a run cut off between two generations.
+// An empty watch lets every run go to its end.
 using GenerationWatch = std::function<bool(const GenerationFigures&)>;
 
 // What a finished run reached, for callers that study runs.

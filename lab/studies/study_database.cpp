@@ -423,12 +423,12 @@ std::vector<StudyTask> StudyDatabase::MissingTasks() const {
   return missing;
 }
 
-void StudyDatabase::Add(const StudyRun& run) {
+void StudyDatabase::Add(const StudyRun& run, Clock::time_point now) {
   pending_.push_back(run);
   if (pending_.size() >= CommitRows) {
     Commit();
   } else {
-    CommitIfDue();
+    CommitIfDue(now);
   }
 }
 

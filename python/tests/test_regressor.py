@@ -107,6 +107,28 @@ def test_predict_gives_what_gep_lab_predict_gives_from_the_report(tmp_path, circ
     np.testing.assert_allclose(formula(X.m, X.v, X.r), regressor.predict(X), rtol=1e-9)
 
 
+# The program and its constants come from the run itself: no report is written unless
+# report= asks for one, and the kept run's report lists the same program.
+@pytest.mark.parametrize("fitting", ["none", "least-squares"])
+def test_a_fit_with_constants_writes_no_report_and_keeps_the_reports_program(tmp_path, monkeypatch, planets, fitting):
+    X, y = planets
+    settings = dict(genes=3, generations=30, constants=2, constant_fitting=fitting, random_state=4)
+    files = tmp_path / "temporary"
+    files.mkdir()
+    monkeypatch.setenv("TMPDIR", str(files))
+    unwritten = GepRegressor(**settings).fit(X, y)
+    assert list(files.iterdir()) == [], "a fit without report= wrote a file"
+    assert unwritten.program_.count("{") == 3 and unwritten.program_.count("/") >= 3
+    report = tmp_path / "r.txt"
+    written = GepRegressor(**settings, report=report).fit(X, y)
+    assert written.program_ == unwritten.program_
+    assert written.best_fitness_ == unwritten.best_fitness_
+    np.testing.assert_array_equal(written.predict(X), unwritten.predict(X))
+    status, out, errors = run_gep_lab("show", report, "--format", "python")
+    assert status == 0, errors
+    assert sympy.simplify(sympy.sympify(out.strip().replace("np.", "")) - unwritten.sympy()) == 0
+
+
 def test_a_fitted_regressor_survives_pickle(circle):
     X, y = circle
     regressor = GepRegressor(genes=3, generations=30, random_state=5).fit(X, y)

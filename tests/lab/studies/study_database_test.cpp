@@ -221,15 +221,18 @@ TEST(StudyDatabaseTest, CommitsInBatchesOfRowsOrTime) {
   const TempDir dir;
   const auto path = dir / "results.sqlite";
   const Study study = MakeStudy(1, {1, 5000});
+  // The rows arrive at the moment the writer opened, however long adding them takes on a
+  // busy machine: only their number is due.
+  const auto opened = StudyDatabase::Clock::now();
   StudyDatabase writer(path, study, Identity);
   const StudyDatabase reader(path, study, Identity);
-  for (std::uint32_t seed = 1; seed < StudyDatabase::CommitRows; ++seed) writer.Add(MakeRun(0, seed));
+  for (std::uint32_t seed = 1; seed < StudyDatabase::CommitRows; ++seed) writer.Add(MakeRun(0, seed), opened);
   EXPECT_EQ(reader.Runs().size(), 0u);
-  writer.Add(MakeRun(0, StudyDatabase::CommitRows));
+  writer.Add(MakeRun(0, StudyDatabase::CommitRows), opened);
   EXPECT_EQ(reader.Runs().size(), StudyDatabase::CommitRows);
 
-  writer.Add(MakeRun(1, 1));
-  writer.CommitIfDue(StudyDatabase::Clock::now());
+  writer.Add(MakeRun(1, 1), opened);
+  writer.CommitIfDue(opened);
   EXPECT_EQ(reader.Runs().size(), StudyDatabase::CommitRows);
   writer.CommitIfDue(StudyDatabase::Clock::now() + StudyDatabase::CommitInterval);
   EXPECT_EQ(reader.Runs().size(), StudyDatabase::CommitRows + 1);
