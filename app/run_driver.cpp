@@ -41,7 +41,33 @@ void WriteBestScaling(PopulationEvaluator& evaluator, Population& population, st
   if (output) writer.WriteLinearScaling(ChromosomeScaling(targets, *output));
 }
 
+// How the budget ends the run after a generation that is not its last, once `evaluations`
+// were made: the evaluation budget first, since it alone is the same in every build.
+std::optional<RunEnding> BudgetEnd(const Settings& settings, std::int64_t evaluations, const SearchStop& stop) {
+  if (settings.maxEvaluations > 0 && evaluations >= settings.maxEvaluations) return RunEnding::EvaluationBudget;
+  if (stop.TimeUp()) return RunEnding::TimeLimit;
+  return std::nullopt;
+}
+
+BudgetEnding ReportedBudgetEnding(std::optional<RunEnding> budgetEnd) {
+  if (!budgetEnd) return BudgetEnding::WithinBudget;
+  return *budgetEnd == RunEnding::EvaluationBudget ? BudgetEnding::Spent : BudgetEnding::TimeUp;
+}
+
+// Whether a run is gep's own: its settings and fitness cases, whichever generator draws.
+bool IsGepsOwnRun(Settings settings, const DataSet& data) {
+  settings.generator = Settings{}.generator;
+  return settings == Settings{} && data == GepFitnessCases();
+}
+
 }  // namespace
+
+std::int32_t MostInitialDraws(const Settings& settings, const DataSet& data) {
+  if (IsGepsOwnRun(settings, data)) return MaxInitialPopulations - 1;
+  const std::int64_t population = settings.populationSize;
+  const std::int64_t evaluations = std::max(population * settings.generationLimit / 10, InitialDrawEvaluations);
+  return static_cast<std::int32_t>(1 + evaluations / population);
+}
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
                       const std::string* reportFile) {
@@ -50,7 +76,9 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
 }
 
 RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSource& random, ReportWriter& writer,
-                      PopulationEvaluator& evaluator, const std::string* reportFile, const GenerationWatch& watch) {
+                      PopulationEvaluator& evaluator, const std::string* reportFile, const GenerationWatch& watch,
+                      const StopRequest& stopRequested) {
+  const SearchStop stop(settings.timeLimit, stopRequested);
   if (!evaluator.Serves(settings, data)) {
     throw std::invalid_argument("the evaluator was built from other settings or data");
   }
@@ -79,6 +107,7 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
   FixedProgramBuffers fixedBuffers(settings);
 
   RunOutcome outcome;
+  const std::int32_t mostDraws = MostInitialDraws(settings, data);
   std::int32_t populationsDrawn = 1;
   for (std::int32_t k = 0;;) {
     writer.WriteProgressLine(k);
@@ -88,7 +117,14 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     outcome.evaluations += settings.populationSize;
 
     if (!(stats.averageFitness > 0.0)) {
-      if (k == 0 && ++populationsDrawn < MaxInitialPopulations) {
+      if (k == 0 && populationsDrawn < mostDraws && !BudgetEnd(settings, outcome.evaluations, stop)) {
+        const bool watchStops =
+            watch && !watch({.generation = 0, .evaluations = outcome.evaluations, .nothingScored = true});
+        if (watchStops || stop.Requested()) {
+          outcome.ending = RunEnding::Stopped;
+          break;
+        }
+        ++populationsDrawn;
         stats = GenerationStats{};
         generatePopulation();
         continue;
@@ -101,15 +137,20 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     // The listing, elitism and reproduction see the refined chromosomes and their fitnesses.
     if (fitter) {
       outcome.evaluations +=
-          RefineBestChromosomes(*fitter, settings.fittedChromosomes, evaluator, population, stats);
+          RefineBestChromosomes(*fitter, settings.fittedChromosomes, evaluator, population, stats, stop);
     }
 
     const bool reachedMaximum = stats.bestFitness == maximumFitness;
+    const bool lastGeneration = reachedMaximum || k == limit - 1;
+    const std::optional<RunEnding> budgetEnd =
+        lastGeneration ? std::nullopt : BudgetEnd(settings, outcome.evaluations, stop);
+    const bool endsRun = lastGeneration || budgetEnd.has_value();
     // Only a report reads the text form; a quiet run's best program is written out once, at its end.
     if (writer.WritesReport()) {
       CodesToSymbols(symbols, population.Codes(), symbolic);
       writer.WriteGenerationListing(k, symbolic, stats.fitnesses, &population.Constants());
-      if (reachedMaximum || k == limit - 1) {
+      if (endsRun) {
+        if (settings.HasBudget()) writer.WriteBudgetLine(ReportedBudgetEnding(budgetEnd), outcome.evaluations);
         writer.WriteBestOfRun(stats.bestIndex, symbolic, stats.fitnesses, &population.Constants());
         if (settings.Fitting() == ConstantFitting::LinearScaling) {
           WriteBestScaling(evaluator, population, stats.bestIndex, data.targets, writer);
@@ -121,9 +162,13 @@ RunOutcome PerformRun(const Settings& settings, const DataSet& data, RandomSourc
     if (!eliteConstants.Empty()) eliteConstants.CopyChromosome(population.Constants(), stats.bestIndex, 0);
     outcome.generationsListed = k + 1;
     outcome.bestFitness = stats.bestFitness;
-    const bool lastGeneration = reachedMaximum || k == limit - 1;
-    if (watch && !watch({k, stats.bestFitness, stats.averageFitness}) && !lastGeneration) {
+    const bool watchStops = watch && !watch({k, stats.bestFitness, stats.averageFitness, outcome.evaluations});
+    if (!endsRun && (watchStops || stop.Requested())) {
       outcome.ending = RunEnding::Stopped;
+      break;
+    }
+    if (budgetEnd) {
+      outcome.ending = *budgetEnd;
       break;
     }
 
@@ -197,12 +242,13 @@ int RunProgram(std::istream& input, std::ostream& console, std::uint32_t seed, s
 }
 
 int RunIntoReportFile(const Settings& settings, const DataSet& data, RandomSource& random, const std::string& fileName,
-                      std::ostream& console, std::ostream& errors, const GenerationWatch& watch) {
-  return RunIntoReportFile(RunSetup{settings, data, DataSet{}}, random, fileName, console, errors, watch);
+                      std::ostream& console, std::ostream& errors, const GenerationWatch& watch,
+                      const StopRequest& stopRequested) {
+  return RunIntoReportFile(RunSetup{settings, data, DataSet{}}, random, fileName, console, errors, watch, stopRequested);
 }
 
 int RunIntoReportFile(const RunSetup& setup, RandomSource& random, const std::string& fileName, std::ostream& console,
-                      std::ostream& errors, const GenerationWatch& watch) {
+                      std::ostream& errors, const GenerationWatch& watch, const StopRequest& stopRequested) {
   const Settings& settings = setup.settings;
   const DataSet& data = setup.data;
 
@@ -215,7 +261,7 @@ int RunIntoReportFile(const RunSetup& setup, RandomSource& random, const std::st
   try {
     writer.WriteReportHeader(data, setup.heldOut);
     PopulationEvaluator evaluator(settings, data);
-    PerformRun(settings, data, random, writer, evaluator, &fileName, watch);
+    PerformRun(settings, data, random, writer, evaluator, &fileName, watch, stopRequested);
   } catch (const AllocationFailure& failure) {
     console << "Error! No memory for " << failure.bufferName() << "!!" << std::flush;
     reportFile.Close();

@@ -131,7 +131,10 @@ double R2Fitness(std::span<const double> targets, std::span<const double> modelO
   const double unexplained = SquaredErrorSum(targets, modelOutput) / spread;  // 1 - R^2
   if (unexplained * 100.0 <= precision) return maximum;
   const double r2 = 1.0 - unexplained;
-  return r2 > 0.0 ? maximum * r2 : 0.0;  // below 0, or no number
+  if (r2 >= R2Floor) return maximum * r2;
+  // Below the floor the score falls as 1 / (1 - R^2), from maximum x R2Floor at the floor.
+  const double fitness = maximum * R2Floor * (1.0 - R2Floor) / unexplained;
+  return fitness > 0.0 ? fitness : 0.0;  // an infinite or NaN error
 }
 
 LinearScaling ChromosomeScaling(std::span<const double> targets, std::span<const double> modelOutput) {

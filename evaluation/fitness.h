@@ -37,11 +37,18 @@ double CaseFitness(double model, double target, double selectionRange, double pr
 // from the range; an error of at most `precision` counts as none. A NaN model value scores 0.
 double AbsoluteCaseFitness(double model, double target, double selectionRange, double precision);
 
+// The R^2 below which a program scores maximum x R2Floor x (1 - R2Floor) / (1 - R^2): a
+// small positive score that still falls as the error grows, so that every program with a
+// finite error is ranked, those no better than the targets' mean included, and a first
+// population of such programs is not drawn again.
+inline constexpr double R2Floor = 1e-9;
+
 // The fitness of model outputs that measure the whole program at once, out of `maximum`
 // (the maximum fitness). RMSE: maximum / (1 + RMSE), the maximum itself when RMSE is at
 // most `precision` (in the target's units). R^2 = 1 - SSres/SStot (SStot about the
-// targets' mean): maximum x R^2, 0 when R^2 is below 0, the maximum itself when 1 - R^2
-// is at most `precision` per cent. Outputs that give no number (an infinite error) score 0.
+// targets' mean): maximum x R^2 from R2Floor on, below it as R2Floor tells, the maximum
+// itself when 1 - R^2 is at most `precision` per cent. Either measure gives every program
+// of a finite error a score above 0; outputs that give no number (an infinite error) score 0.
 double RmseFitness(std::span<const double> targets, std::span<const double> modelOutput, double maximum,
                    double precision);
 double R2Fitness(std::span<const double> targets, std::span<const double> modelOutput, double maximum,

@@ -20,12 +20,14 @@ std::vector<std::int32_t> BestChromosomes(std::span<const double> fitnesses, std
 }
 
 std::int64_t RefineBestChromosomes(const LeastSquaresFitter& fitter, std::int32_t fittedChromosomes,
-                                   PopulationEvaluator& evaluator, Population& population, GenerationStats& stats) {
+                                   PopulationEvaluator& evaluator, Population& population, GenerationStats& stats,
+                                   const SearchStop& stop) {
   std::int64_t evaluations = 0;
   bool anyKept = false;
   for (const std::int32_t c : BestChromosomes(stats.fitnesses.span(), fittedChromosomes)) {
+    if (stop.Now()) break;
     const Refinement refinement = fitter.Refine(evaluator, population.Chromosome(c), population.Constants(), c,
-                                                stats.fitnesses[static_cast<std::size_t>(c)]);
+                                                stats.fitnesses[static_cast<std::size_t>(c)], stop);
     evaluations += refinement.evaluations;
     if (!refinement.kept) continue;
     stats.fitnesses[static_cast<std::size_t>(c)] = refinement.fitness;

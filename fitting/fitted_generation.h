@@ -21,7 +21,10 @@ std::vector<std::int32_t> BestChromosomes(std::span<const double> fitnesses, std
 // evaluated `population` (LeastSquaresFitter::Refine: each keeps its refined constants
 // only when they score better) and, when any was kept, takes the statistics of `stats`
 // again with their new fitnesses. Returns the model outputs the refinement computed.
+// Once `stop` says so, the chromosome in hand is finished early and no further one is
+// refined.
 std::int64_t RefineBestChromosomes(const LeastSquaresFitter& fitter, std::int32_t fittedChromosomes,
-                                   PopulationEvaluator& evaluator, Population& population, GenerationStats& stats);
+                                   PopulationEvaluator& evaluator, Population& population, GenerationStats& stats,
+                                   const SearchStop& stop = {});
 
 }  // namespace gep

@@ -108,7 +108,8 @@ LeastSquaresFitter::LeastSquaresFitter(const Settings& settings, const DataSet& 
     : settings_(settings), table_(SymbolsOf(settings, data)), targets_(data.targets) {}
 
 Refinement LeastSquaresFitter::Refine(PopulationEvaluator& evaluator, std::span<const std::int32_t> chromosome,
-                                      GeneConstants& constants, std::int32_t c, double fitness) const {
+                                      GeneConstants& constants, std::int32_t c, double fitness,
+                                      const SearchStop& stop) const {
   Refinement refinement{false, fitness, 0};
   const std::vector<ConstantPlace> places = ReadConstantPlaces(chromosome, table_, settings_, constants, c);
   if (places.empty() || places.size() > targets_.size()) return refinement;
@@ -129,7 +130,7 @@ Refinement LeastSquaresFitter::Refine(PopulationEvaluator& evaluator, std::span<
   // descent to follow.
   auto status = solver.minimizeInit(parameters);
   if (status == Eigen::LevenbergMarquardtSpace::ImproperInputParameters || !lastValid) return refinement;
-  for (std::int32_t iteration = 0; iteration < MostFittingIterations; ++iteration) {
+  for (std::int32_t iteration = 0; iteration < MostFittingIterations && !stop.Now(); ++iteration) {
     status = solver.minimizeOneStep(parameters);
     if (status != Eigen::LevenbergMarquardtSpace::Running) break;
   }

@@ -10,6 +10,7 @@
 
 #include "evaluation/evaluate_population.h"
 #include "evaluation/gene_expression.h"
+#include "fitting/search_stop.h"
 #include "genome/data_set.h"
 #include "genome/gene_constants.h"
 #include "genome/settings.h"
@@ -54,12 +55,15 @@ struct Refinement {
 // the chromosome keeps its old constants (and its fitness). A chromosome that reads no
 // constant or has fewer rows than constants read is left as it is, with no evaluation;
 // one that is invalid with its old constants after the one evaluation that shows it.
+// Once `stop` says so, no further iteration is made: the constants reached so far are
+// scored and kept as above.
 class LeastSquaresFitter {
  public:
   LeastSquaresFitter(const Settings& settings, const DataSet& data);
 
   Refinement Refine(PopulationEvaluator& evaluator, std::span<const std::int32_t> chromosome,
-                    GeneConstants& constants, std::int32_t c, double fitness) const;
+                    GeneConstants& constants, std::int32_t c, double fitness,
+                    const SearchStop& stop = {}) const;
 
  private:
   Settings settings_;

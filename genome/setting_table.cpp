@@ -40,6 +40,11 @@ constexpr std::int32_t MostConstants = 100;
 // A range of whole constants is drawn by one whole-number draw.
 constexpr double WidestWholeRange = 2147483646.0;
 
+// A run's evaluation budget fits a whole number of 32 bits; its time limit is at most a
+// year, far beyond any run, so that a deadline stays a time the clock can hold.
+constexpr std::int32_t LargestEvaluationBudget = 2000000000;
+constexpr double LongestTimeLimit = 366.0 * 24 * 3600;
+
 // A list of lengths longer than this is named by its first lengths and its count.
 constexpr std::size_t LengthsNamedInFull = 12;
 constexpr std::size_t LengthsNamedFirst = 10;
@@ -116,6 +121,14 @@ const SettingEntry Table[] = {
     {"holdout", SettingKind::Number, &Settings::holdout, SettingRule::FractionBelowOne, 0, 0, {}, {}, false},
     {"split_seed", SettingKind::WholeNumber, &Settings::splitSeed, SettingRule::WholeRange, 0, 1000000000, {}, {},
      false},
+    {"max_evaluations", SettingKind::WholeNumber, &Settings::maxEvaluations, SettingRule::WholeRange, 0,
+     LargestEvaluationBudget, "Evaluation budget: ", {}, false},
+    {"time_limit", SettingKind::Number, &Settings::timeLimit, SettingRule::SecondsOrNone, 0, 0, "Time limit: ", " s",
+     false},
+    {"selection", SettingKind::Choice, &Settings::selection, SettingRule::OneOfChoices, 0, 0, "Selection: ", {}, false,
+     false, SelectionMethodNames},
+    {"tournament_size", SettingKind::WholeNumber, &Settings::tournamentSize, SettingRule::WholeRange, 1,
+     static_cast<std::int32_t>(LargestPopulation), "Tournament size: ", {}, false},
 };
 
 // A number as a problem names it: six significant digits, as a stream writes it.
@@ -231,6 +244,10 @@ bool KeepsRule(const SettingEntry& entry, const Settings& s) {
     case SettingRule::FractionBelowOne: {
       const double value = FieldOf<double>(s, entry);
       return value >= 0.0 && value < 1.0;
+    }
+    case SettingRule::SecondsOrNone: {
+      const double value = FieldOf<double>(s, entry);
+      return value >= 0.0 && value <= LongestTimeLimit;
     }
   }
   return true;
@@ -392,6 +409,8 @@ std::string AllowedByOwnRule(const SettingEntry& entry, const Settings& s) {
     }
     case SettingRule::FractionBelowOne:
       return "a fraction of the cases from 0 up to, not including, 1 (0: none held out)";
+    case SettingRule::SecondsOrNone:
+      return "a number of seconds from 0 (no limit) to " + std::to_string(static_cast<std::int64_t>(LongestTimeLimit));
   }
   return {};
 }

@@ -51,6 +51,7 @@ enum class SettingRule {
   UsableConstantRange,    // finite, low < high; holding a whole number for whole constants
   OneOfChoices,           // one of the entry's `choices`
   FractionBelowOne,       // from 0 up to, not including, 1
+  SecondsOrNone,          // 0 (none) or a number of seconds up to LongestTimeLimit
 };
 
 // The field in Settings; none for the data, which a run gets beside its settings.

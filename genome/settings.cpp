@@ -19,6 +19,7 @@ OperatorCounts CountsOf(const Settings& settings) {
   counts.onePointRecombination = CountFromRate(settings.onePointRecombinationRate, n, 2);
   counts.twoPointRecombination = CountFromRate(settings.twoPointRecombinationRate, n, 2);
   counts.geneRecombination = CountFromRate(settings.geneRecombinationRate, n, 2);
+  if (settings.Selection() == SelectionMethod::Tournament) counts.tournamentEntrants = settings.tournamentSize;
   return counts;
 }
 
@@ -63,7 +64,7 @@ class ProblemList {
   }
   // Element lengths: the rule depends on the head and the function set, and applies
   // only while the operator moves elements.
-  void Lengths(std::string_view key, const Settings& s, bool used, std::int32_t largest) {
+  void Lengths(std::string_view key, const Settings& s, bool used, std::int32_t largest, const std::string& why) {
     const SettingEntry& entry = *FindSetting(key);
     const std::vector<std::int32_t>& lengths = FieldOf<std::vector<std::int32_t>>(s, entry);
     const auto outside = [&](std::int32_t length) { return length < 1 || length > largest; };
@@ -71,7 +72,7 @@ class ProblemList {
     if (largest < 1) return;          // the head itself is reported
     if (lengths.empty() || std::any_of(lengths.begin(), lengths.end(), outside)) {
       Add(std::string(key), ProblemValueText(entry, s, DataSet{}),
-          "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)");
+          "one or more lengths from 1 to " + std::to_string(largest) + " (" + why + ")");
     }
   }
   std::vector<SettingsProblem> Take() { return std::move(problems_); }
@@ -171,6 +172,12 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& 
                    "at most the population, " + std::to_string(s.populationSize));
     }
   }
+  // A tournament draws its entrants among the population.
+  if (!problems.Names("selection") && !problems.Names("tournament_size") && !problems.Names("population") &&
+      s.Selection() == SelectionMethod::Tournament && s.tournamentSize > s.populationSize) {
+    problems.Add("tournament_size", std::to_string(s.tournamentSize),
+                 "at most the population, " + std::to_string(s.populationSize));
+  }
   // An error measured against the target's spread needs a target that varies.
   const FitnessMeasure measure = s.Measure();
   if (!problems.Names("fitness") && !problems.Names("cases") &&
@@ -189,9 +196,12 @@ std::vector<SettingsProblem> ValidateSettings(const Settings& s, const DataSet& 
                      std::to_string(s.geneCount) + " genes of tail " + std::to_string(s.TailLength()) +
                      ", so that a listed chromosome fits a report line of 64 KiB (or fewer genes)");
   }
-  problems.Lengths("is_element_lengths", s, isUsed, s.headLength - 2);
+  const std::string head = std::to_string(s.headLength);
+  problems.Lengths("is_element_lengths", s, isUsed, s.headLength - 2,
+                   "the head " + head + " less 2; a longer head allows longer elements");
   // An RIS element may reach into the tail, but not past the gene.
-  problems.Lengths("ris_element_lengths", s, risUsed, std::min(s.headLength, s.TailLength() + 1));
+  problems.Lengths("ris_element_lengths", s, risUsed, std::min(s.headLength, s.TailLength() + 1),
+                   "the head " + head + ", and at most the tail " + std::to_string(s.TailLength()) + " plus 1");
   return problems.Take();
 }
 

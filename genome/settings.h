@@ -29,6 +29,12 @@ inline constexpr std::string_view FitnessMeasureNames[] = {"relative", "absolute
 enum class ConstantFitting { None, LinearScaling, LeastSquares };
 inline constexpr std::string_view ConstantFittingNames[] = {"none", "linear-scaling", "least-squares"};
 
+// How the next population is drawn from the scored one (the `selection` setting): gep's
+// roulette wheel, slices in proportion to fitness, or tournaments of tournamentSize
+// chromosomes, which depend on the order of the fitnesses alone.
+enum class SelectionMethod { Roulette, Tournament };
+inline constexpr std::string_view SelectionMethodNames[] = {"roulette", "tournament"};
+
 struct Settings {
   std::int32_t populationSize = 50;
   std::int32_t generationLimit = 100;  // generation numbers 0 ... generationLimit - 1
@@ -65,6 +71,13 @@ struct Settings {
   // splitSeed, so every run of a batch or study holds out the same rows.
   double holdout = 0.0;
   std::int32_t splitSeed = 1;
+  // The search's budget, 0 for none: the run ends after the generation in which it made
+  // this many evaluations (model outputs over the training rows, least squares' included),
+  // or once this many seconds have passed (cutting a generation's least squares short).
+  std::int32_t maxEvaluations = 0;
+  double timeLimit = 0.0;
+  std::string selection{SelectionMethodNames[0]};  // one of SelectionMethodNames
+  std::int32_t tournamentSize = 3;                 // chromosomes drawn for each tournament
 
   bool operator==(const Settings&) const = default;
 
@@ -83,12 +96,16 @@ struct Settings {
   double MaximumFitness(std::size_t rows) const { return selectionRange * static_cast<std::int32_t>(rows); }
   std::int32_t GeneStart(std::int32_t g) const { return g * GeneLength(); }
   bool HasConstants() const { return constants > 0; }
+  bool HasBudget() const { return maxEvaluations > 0 || timeLimit > 0.0; }
   ConstantRange ConstantsRange() const { return {constantRange[0], constantRange[1], wholeConstants}; }
   // The measure and the fitting as values; a name that is none of theirs (settings not
   // yet validated) reads as the first.
   FitnessMeasure Measure() const { return static_cast<FitnessMeasure>(ChoiceIndex(FitnessMeasureNames, fitness)); }
   ConstantFitting Fitting() const {
     return static_cast<ConstantFitting>(ChoiceIndex(ConstantFittingNames, constantFitting));
+  }
+  SelectionMethod Selection() const {
+    return static_cast<SelectionMethod>(ChoiceIndex(SelectionMethodNames, selection));
   }
 
  private:
@@ -121,6 +138,9 @@ struct OperatorCounts {
   std::int32_t onePointRecombination = 0;  // chromosomes, paired
   std::int32_t twoPointRecombination = 0;  // chromosomes, paired
   std::int32_t geneRecombination = 0;      // chromosomes, paired
+  // Selection, parsed once a run: 0 for the roulette wheel, else the chromosomes drawn
+  // for each tournament.
+  std::int32_t tournamentEntrants = 0;
 
   bool operator==(const OperatorCounts&) const = default;
 };

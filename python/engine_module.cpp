@@ -45,10 +45,10 @@ DataSet DataOf(const Matrix& x, const std::vector<std::string>& names, std::vect
   return data;
 }
 
-// The settings of the keywords for rows of `names` whose targets do not matter (values
-// and formulas of a fitted program).
-RunSetup SetupForRows(const py::dict& keywords, const Matrix& x, const std::vector<std::string>& names) {
-  return SetupOfKeywords(keywords, DataOf(x, names, std::vector<double>(static_cast<std::size_t>(x.shape(0)), 1.0)));
+// The rows of X for a fitted program's values, which read no target.
+DataSet RowsOf(const Matrix& x, const std::vector<std::string>& names) {
+  if (x.ndim() != 2) throw py::value_error("X must be a two-dimensional array");
+  return DataOf(x, names, std::vector<double>(static_cast<std::size_t>(x.shape(0)), 0.0));
 }
 
 std::string_view EndingName(lab::ReportEnding ending) {
@@ -59,15 +59,23 @@ std::string_view EndingName(lab::ReportEnding ending) {
       return "generation limit";
     case lab::ReportEnding::Extinction:
       return "extinction";
+    case lab::ReportEnding::EvaluationBudget:
+      return "evaluation budget";
+    case lab::ReportEnding::TimeLimit:
+      return "time limit";
     case lab::ReportEnding::Incomplete:
       break;
   }
   return "incomplete";
 }
 
+// `progress`, when given, is called about once a second while the runs go on with
+// (generation, best fitness, evaluations, seconds): the generation the slowest run listed
+// last (-1 before any), the best fitness of any run, and every run's evaluations.
 py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double>& y,
              const std::vector<std::string>& names, const std::string& target,
-             const std::vector<std::uint32_t>& seeds, const std::optional<std::string>& report) {
+             const std::vector<std::uint32_t>& seeds, const std::optional<std::string>& report,
+             const std::optional<py::function>& progress) {
   const RunSetup setup = SetupOfKeywords(keywords, DataOf(x, names, y, target));
   if (report) {
     try {
@@ -84,12 +92,23 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
     const py::gil_scoped_acquire held;
     return PyErr_CheckSignals() != 0;
   };
+  ProgressShown showProgress;
+  if (progress) {
+    showProgress = [&progress](const FitProgress& figures) {
+      const py::gil_scoped_acquire held;
+      try {
+        (*progress)(figures.generation, figures.bestFitness, figures.evaluations, figures.seconds);
+      } catch (py::error_already_set& failure) {
+        failure.discard_as_unraisable("the progress of GepRegressor.fit");
+      }
+    };
+  }
   FittedRun run;
   bool stopped = false;
   {
     const py::gil_scoped_release released;
     try {
-      run = FitBestOfSeeds(setup, seeds, reportPath, interrupted);
+      run = FitBestOfSeeds(setup, seeds, reportPath, interrupted, showProgress);
     } catch (const RunsStopped&) {
       stopped = true;
     }
@@ -99,9 +118,16 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
     if (PyErr_Occurred() == nullptr) PyErr_SetNone(PyExc_KeyboardInterrupt);
     throw py::error_already_set();
   }
+  if (run.history.empty()) {
+    throw py::value_error(std::string(KeywordsName) + ": no program of the first population scored on any row after " +
+                          std::to_string(MostInitialDraws(setup.settings, setup.data)) + " draws under fitness = \"" +
+                          setup.settings.fitness + "\": check the data and the function set, or score by a measure "
+                          "that ranks every program (fitness=\"rmse\" or \"r2\")");
+  }
   py::list history;
   for (const GenerationFigures& generation : run.history) {
-    history.append(py::make_tuple(generation.generation, generation.bestFitness, generation.averageFitness));
+    history.append(py::make_tuple(generation.generation, generation.bestFitness, generation.averageFitness,
+                                  generation.evaluations));
   }
   py::dict fitted;
   // A run with linear scaling: the program is a + b*(sum of the genes), a and b fitted on
@@ -115,6 +141,7 @@ py::dict Fit(const py::dict& keywords, const Matrix& x, const std::vector<double
   fitted["program"] = run.program;
   fitted["best_fitness"] = run.bestFitness;
   fitted["maximum_fitness"] = run.maximumFitness;
+  fitted["evaluations"] = run.evaluations;
   fitted["ending"] = std::string(EndingName(run.ending));
   fitted["generator"] = std::string(GeneratorName(setup.settings.generator));
   fitted["history"] = history;
@@ -129,11 +156,12 @@ std::optional<LinearScaling> ScalingOf(const std::optional<std::pair<double, dou
 
 py::array_t<double> Predict(const py::dict& keywords, const std::vector<std::string>& names, const std::string& program,
                             const Matrix& x, const std::optional<std::pair<double, double>>& scaling) {
-  const RunSetup setup = SetupForRows(keywords, x, names);
+  const Settings settings = SettingsOfFittedKeywords(keywords);
+  const DataSet rows = RowsOf(x, names);
   std::vector<double> values;
   {
     const py::gil_scoped_release released;
-    values = lab::ProgramValuesByRow(setup.settings, setup.data, program, ScalingOf(scaling));
+    values = lab::ProgramValuesByRow(settings, rows, program, ScalingOf(scaling));
   }
   return py::array_t<double>(static_cast<py::ssize_t>(values.size()), values.data());
 }
@@ -150,11 +178,9 @@ lab::TerminalNames NamesOfTerminals(const Settings& settings, const std::vector<
 // code that computes the program), "sympy" the simplified form as a NumPy expression.
 std::string Formula(const py::dict& keywords, const std::vector<std::string>& names, const std::string& program,
                     const std::string& language, const std::optional<std::pair<double, double>>& scaling) {
-  Matrix ones(std::vector<py::ssize_t>{1, static_cast<py::ssize_t>(names.size())});
-  std::fill(ones.mutable_data(), ones.mutable_data() + ones.size(), 1.0);
-  const RunSetup setup = SetupForRows(keywords, ones, names);
-  const lab::ProgramTrees trees{lab::GenesOfProgram(setup.settings, program), ScalingOf(scaling)};
-  const lab::TerminalNames terminals = NamesOfTerminals(setup.settings, names);
+  const Settings settings = SettingsOfFittedKeywords(keywords);
+  const lab::ProgramTrees trees{lab::GenesOfProgram(settings, program), ScalingOf(scaling)};
+  const lab::TerminalNames terminals = NamesOfTerminals(settings, names);
   if (language == "sum") {
     return lab::SimplifySum(trees.scaling ? lab::ScaledGenes(trees.genes, *trees.scaling) : trees.genes, terminals)
         .unsimplified;
@@ -177,7 +203,7 @@ PYBIND11_MODULE(_engine, module) {
   module.def("setting_defaults", &SettingDefaults,
              "Every key of a settings file but cases, with its default, in the order of the setting table.");
   module.def("fit", &Fit, py::arg("keywords"), py::arg("X"), py::arg("y"), py::arg("names"), py::arg("target"), py::arg("seeds"),
-             py::arg("report") = py::none(),
+             py::arg("report") = py::none(), py::arg("progress") = py::none(),
              "Runs the settings of the keywords on X and y once a seed, keeps the best run.");
   module.def("predict", &Predict, py::arg("keywords"), py::arg("names"), py::arg("program"), py::arg("X"),
              py::arg("scaling") = py::none(),

@@ -4,6 +4,7 @@
 
 #include "genome/setting_table.h"
 #include "lab/inputs/settings_file.h"
+#include "lab/inputs/settings_keys.h"
 
 namespace py = pybind11;
 
@@ -28,7 +29,8 @@ void PutToml(const std::string& key, const py::handle& value, Put&& put) {
     try {
       whole = value.cast<std::int64_t>();
     } catch (const py::cast_error&) {
-      RefuseValue(key, value);
+      throw py::value_error(std::string(KeywordsName) + ": " + key + " = " + py::repr(value).cast<std::string>() +
+                            ": too large; a settings file's whole numbers lie from -2**63 to 2**63 - 1");
     }
     put(whole);
   } else if (py::isinstance<py::float_>(value)) {
@@ -82,8 +84,16 @@ py::object DefaultOf(const SettingEntry& entry, const Settings& settings) {
 toml::table TableOfKeywords(const py::dict& keywords) {
   toml::table table;
   for (const auto& [name, value] : keywords) {
-    if (value.is_none()) continue;
     const auto key = name.cast<std::string>();
+    if (value.is_none()) {
+      // Only the generator has a choice of its own when left out; any other setting would
+      // silently take gep's value.
+      const SettingEntry* entry = FindSetting(key);
+      if (entry != nullptr && entry->kind == SettingKind::Generator) continue;
+      throw py::value_error(std::string(KeywordsName) + ": " + key +
+                            " = None: a value of the setting (None only for generator, which then is chosen as a "
+                            "settings file that leaves it out chooses it)");
+    }
     PutToml(key, value, [&table, &key](auto&& held) { table.insert(key, std::forward<decltype(held)>(held)); });
   }
   return table;
@@ -96,6 +106,14 @@ RunSetup SetupOfKeywords(const py::dict& keywords, const DataSet& data) {
   } catch (const lab::SettingsFileError& error) {
     throw py::value_error(error.what());
   }
+}
+
+Settings SettingsOfFittedKeywords(const py::dict& keywords) {
+  const toml::table table = TableOfKeywords(keywords);
+  RunSetup setup;
+  const lab::SettingsKeysReading reading = lab::ReadSettingsKeys(table, {}, setup);
+  if (!reading.problems.empty()) throw py::value_error(lab::SettingsFileError(KeywordsName, reading.problems).what());
+  return setup.settings;
 }
 
 py::list SettingDefaults() {

@@ -90,6 +90,10 @@ const HeaderLine Layout[] = {
     Setting("constant_fitting"),
     Setting("fitted_chromosomes"),
     Setting("generator"),
+    Setting("max_evaluations"),
+    Setting("time_limit"),
+    Setting("selection"),
+    Setting("tournament_size"),
     Blank,
 };
 

@@ -225,6 +225,23 @@ void ReportWriter::WriteLinearScaling(const LinearScaling& scaling) {
   EndReportLine();
 }
 
+void ReportWriter::WriteBudgetLine(BudgetEnding ending, std::int64_t evaluations) {
+  if (report_ == nullptr) return;
+  switch (ending) {
+    case BudgetEnding::Spent:
+      *report_ << BudgetSpentPrefix;
+      break;
+    case BudgetEnding::TimeUp:
+      *report_ << TimeLimitPrefix;
+      break;
+    case BudgetEnding::WithinBudget:
+      *report_ << WithinBudgetPrefix;
+      break;
+  }
+  *report_ << evaluations << EvaluationsSuffix;
+  EndReportLine();
+}
+
 void ReportWriter::WriteExtinctionMessage() {
   if (report_ == nullptr) return;
   *report_ << ExtinctionMessage;

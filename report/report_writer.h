@@ -9,6 +9,7 @@
 #include "evaluation/linear_scaling.h"
 #include "genome/gene_constants.h"
 #include "genome/settings.h"
+#include "report/report_texts.h"
 
 namespace gep {
 
@@ -31,6 +32,8 @@ class ReportWriter {
   // The best program's a and b in a run with linear scaling, after WriteBestOfRun: each
   // the shortest text that reads back as the same double.
   void WriteLinearScaling(const LinearScaling& scaling);
+  // For a run with a budget, before WriteBestOfRun: why it ended and its evaluations.
+  void WriteBudgetLine(BudgetEnding ending, std::int64_t evaluations);
   void WriteExtinctionMessage();
   // "Unable to open NAME for appending." on the console.
   void WriteOpenFailure(const std::string& fileName);

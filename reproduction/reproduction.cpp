@@ -4,13 +4,18 @@
 #include "reproduction/mutation.h"
 #include "reproduction/recombination.h"
 #include "reproduction/roulette.h"
+#include "reproduction/tournament.h"
 #include "reproduction/transposition.h"
 
 namespace gep {
 
 void Reproduce(const Settings& settings, const SymbolSet& symbols, const OperatorCounts& counts,
                const GenerationStats& stats, Population& population, RandomSource& random) {
-  RouletteSelect(settings, stats.fitnesses, stats.averageFitness, stats.viabilitySum, population, random);
+  if (counts.tournamentEntrants > 0) {
+    TournamentSelect(settings, counts.tournamentEntrants, stats.fitnesses, population, random);
+  } else {
+    RouletteSelect(settings, stats.fitnesses, stats.averageFitness, stats.viabilitySum, population, random);
+  }
   // Taken after selection, which replaced the buffer.
   const std::span<std::int32_t> codes = population.Codes();
   GeneConstants& constants = population.Constants();

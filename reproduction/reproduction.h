@@ -14,7 +14,8 @@
 namespace gep {
 
 // An operator whose count is 0 is left out: it requests no buffer and draws nothing.
-// Selection hands the population a new buffer (see RouletteSelect).
+// Selection (the roulette, or tournaments when counts.tournamentEntrants is above 0) hands
+// the population a new buffer (see TakeSelected).
 void Reproduce(const Settings& settings, const SymbolSet& symbols, const OperatorCounts& counts,
                const GenerationStats& stats, Population& population, RandomSource& random);
 

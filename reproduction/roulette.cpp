@@ -47,7 +47,6 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
                     double viabilitySum, Population& population, RandomSource& random) {
   assert(averageFitness > 0.0);
   const std::int32_t n = settings.populationSize;
-  const std::int32_t length = settings.ChromosomeLength();
   Buffer<std::int32_t> sliceEnds = Allocate<std::int32_t>(BufferName::pFatiaRoleta, n);
   ComputeSliceEnds(fitnesses, averageFitness, viabilitySum, sliceEnds);
   const std::int32_t sliceTotal = sliceEnds[n - 1];
@@ -59,17 +58,24 @@ void RouletteSelect(const Settings& settings, std::span<const double> fitnesses,
   for (std::int32_t j = 0; j < n; ++j) owners[j] = OwnerOfSpin(sliceEnds, spins[j]);
   sliceEnds.reset();
   spins.reset();
+  TakeSelected(settings, owners.span(), population);
+}
 
+void TakeSelected(const Settings& settings, std::span<const std::int32_t> chosen, Population& population) {
+  const auto n = static_cast<std::int32_t>(chosen.size());
+  const std::int32_t length = settings.ChromosomeLength();
   const std::span<const std::int32_t> current = population.Codes();
   Buffer<std::int32_t> selected = Allocate<std::int32_t>(BufferName::pCromossomaSorteado, current.size());
   for (std::int32_t j = 0; j < n; ++j) {
-    const auto from = ChromosomeOf(current, owners[j], length);
+    const auto from = ChromosomeOf(current, chosen[static_cast<std::size_t>(j)], length);
     std::copy(from.begin(), from.end(), ChromosomeOf(selected.span(), j, length).begin());
   }
   // Each selected chromosome's genes keep their domains and constants.
   if (!population.Constants().Empty()) {
     GeneConstants selectedConstants(settings);
-    for (std::int32_t j = 0; j < n; ++j) selectedConstants.CopyChromosome(population.Constants(), owners[j], j);
+    for (std::int32_t j = 0; j < n; ++j) {
+      selectedConstants.CopyChromosome(population.Constants(), chosen[static_cast<std::size_t>(j)], j);
+    }
     population.Constants() = std::move(selectedConstants);
   }
   // The selected chromosomes become the population as they are, rather than being

@@ -38,6 +38,12 @@ std::int32_t OwnerOfSpin(std::span<const std::int32_t> sliceEnds, std::int32_t s
 void RouletteSelect(const Settings& settings, std::span<const double> fitnesses, double averageFitness,
                     double viabilitySum, Population& population, RandomSource& random);
 
+// Replaces the population by its chromosomes `chosen` (one index a place, in order), each
+// with its genes' domains and constants. They are gathered in the pCromossomaSorteado
+// buffer, which then becomes the population's buffer; views of the codes taken before no
+// longer hold.
+void TakeSelected(const Settings& settings, std::span<const std::int32_t> chosen, Population& population);
+
 // For k >= 1, puts `elite` (the codes of the best chromosome of generation k - 1) into
 // chromosome 0 of the population.
 void ApplyElitism(std::int32_t k, std::span<const std::int32_t> elite, std::span<std::int32_t> population);

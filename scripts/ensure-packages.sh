@@ -7,7 +7,8 @@ packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev pkgconf
           clang libclang-rt-14-dev valgrind time libcli11-dev libginac-dev
           libtomlplusplus-dev libsqlite3-dev sqlite3 libopenmpi-dev openmpi-bin libpcg-cpp-dev libeigen3-dev
           python3-numpy pybind11-dev python3-dev python3-sklearn python3-sympy python3-pandas
-          python3-pytest python3-matplotlib python3-deap)
+          python3-pytest python3-matplotlib python3-deap
+          python3-pip python3-setuptools python3-wheel)
 
 missing=()
 for package in "${packages[@]}"; do

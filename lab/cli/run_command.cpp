@@ -26,7 +26,9 @@ std::string WithThousands(std::int64_t value) {
 // times as a run may and went no further. Only a run of one generation can also end
 // there after scoring at the last draw; that one is told by running it again quietly.
 bool EndedWithNothingScored(const RunSetup& setup, std::uint32_t seed, const ProgressLineFilter& console) {
-  if (console.LastGeneration() != 0 || console.InitialDraws() < MaxInitialPopulations - 1) return false;
+  if (console.LastGeneration() != 0 || console.InitialDraws() < MostInitialDraws(setup.settings, setup.data)) {
+    return false;
+  }
   if (setup.settings.generationLimit > 1) return true;
   return RunQuietly(setup.settings, setup.data, seed).ending == RunEnding::Extinction;
 }
@@ -40,7 +42,8 @@ bool IsTypableFileName(const std::string& name) {
 
 std::string NothingScoredMessage(std::int64_t draws) {
   return "gep-lab: no program of the first population scored on any case after " + WithThousands(draws) +
-         " draws: check the data and the function set\n";
+         " draws: check the data and the function set, or score by a measure that ranks every program "
+         "(fitness = \"rmse\" or \"r2\")\n";
 }
 
 int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& reportFile, const RunConsole& shown,
@@ -54,10 +57,12 @@ int RunSeed(const RunSetup& setup, std::uint32_t seed, const std::string& report
   // report ends at a whole generation; a second signal ends gep-lab at once.
   const StopSignals signals;
   const GenerationWatch watch = [&](const GenerationFigures& figures) {
-    filter.NoteBestFitness(figures.bestFitness);
+    if (!figures.nothingScored) filter.NoteBestFitness(figures.bestFitness);
     return signals.Received() == 0;
   };
-  int status = RunIntoReportFile(setup, random, reportFile, filtered, errors, watch);
+  // A generation's least squares asks too, so a long one is cut short.
+  const StopRequest stopRequested = [&signals] { return signals.Received() != 0; };
+  int status = RunIntoReportFile(setup, random, reportFile, filtered, errors, watch, stopRequested);
   filtered.flush();
   if (const int signal = signals.Received(); signal != 0) {
     errors << "Interrupted by " << StopSignalName(signal) << ": the report ends after generation "

@@ -35,6 +35,9 @@ void DescribeSettings(const Settings& s, const DataSet& data, std::ostream& out)
       << HeaderFigure(s.precision) << UnitOf("precision", s) << ", maximum fitness "
       << HeaderFigure(s.MaximumFitness(data.RowCount()));
   if (s.generator != GeneratorKind::Gep) out << ", generator " << GeneratorName(s.generator);
+  if (s.maxEvaluations > 0) out << ", evaluation budget " << s.maxEvaluations;
+  if (s.timeLimit > 0.0) out << ", time limit " << HeaderFigure(s.timeLimit) << " s";
+  if (s.Selection() == SelectionMethod::Tournament) out << ", tournaments of " << s.tournamentSize;
   out << '\n';
 }
 
@@ -206,6 +209,7 @@ void DescribeRun(const ReportRun& run, std::size_t number, std::size_t count, st
   out << "  Generations listed: " << listed;
   if (listed > 0) out << " (0 ... " << listed - 1 << ")";
   out << "\n  Ending: " << DescribeEnding(run) << '\n';
+  if (run.evaluations) out << "  Evaluations: " << *run.evaluations << '\n';
   if (listed == 0) {
     out << "  No generation was listed.\n";
     return;

@@ -370,6 +370,83 @@ ReportEnding EndingOf(const RunLayout& layout, const ReportRun& run) {
                                                                            : ReportEnding::GenerationLimit;
 }
 
+// The budget line of a run with a budget: why it ended and the evaluations it made.
+struct BudgetLine {
+  BudgetEnding ending;
+  std::int64_t evaluations;
+};
+
+std::optional<BudgetEnding> BudgetLineKind(std::string_view line) {
+  if (line.starts_with(BudgetSpentPrefix)) return BudgetEnding::Spent;
+  if (line.starts_with(TimeLimitPrefix)) return BudgetEnding::TimeUp;
+  if (line.starts_with(WithinBudgetPrefix)) return BudgetEnding::WithinBudget;
+  return std::nullopt;
+}
+
+std::string_view BudgetPrefix(BudgetEnding ending) {
+  switch (ending) {
+    case BudgetEnding::Spent: return BudgetSpentPrefix;
+    case BudgetEnding::TimeUp: return TimeLimitPrefix;
+    case BudgetEnding::WithinBudget: return WithinBudgetPrefix;
+  }
+  return {};
+}
+
+// Reads the budget line of `kind` after the last listed generation of a run with a
+// budget; it must agree with the run's settings and with how the listing ended.
+BudgetLine ReadBudgetLine(const RunLayout& layout, const ReportRun& run, std::string_view line, BudgetEnding kind,
+                          std::size_t number) {
+  const Settings& s = layout.settings;
+  if (!s.HasBudget()) Fail(number, "a budget line in a run without an evaluation budget or a time limit: " + Excerpt(line));
+  if (run.generations.empty()) Fail(number, "a budget line before any generation: " + Excerpt(line));
+  std::string_view count = line.substr(BudgetPrefix(kind).size());
+  std::int64_t evaluations = -1;
+  if (count.ends_with(EvaluationsSuffix)) {
+    count.remove_suffix(EvaluationsSuffix.size());
+    const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), evaluations);
+    if (error != std::errc{} || end != count.data() + count.size()) evaluations = -1;
+  }
+  if (evaluations < 0) {
+    Fail(number, "expected \"" + std::string(BudgetPrefix(kind)) + "N" + std::string(EvaluationsSuffix) +
+                     "\" with a whole number N, found " + Excerpt(line));
+  }
+  const bool lastGeneration = EndsTheRun(layout, run.generations.back());
+  switch (kind) {
+    case BudgetEnding::Spent:
+      if (s.maxEvaluations == 0 || evaluations < s.maxEvaluations || lastGeneration) {
+        Fail(number, "the evaluation budget of " + std::to_string(s.maxEvaluations) + " cannot end the run after " +
+                         std::to_string(evaluations) + " evaluations in generation " +
+                         std::to_string(run.generations.back().number));
+      }
+      break;
+    case BudgetEnding::TimeUp:
+      if (s.timeLimit == 0.0 || lastGeneration) Fail(number, "no time limit can end the run here: " + Excerpt(line));
+      break;
+    case BudgetEnding::WithinBudget:
+      if (!MayEndTheRun(layout, run.generations.back())) {
+        Fail(number, "the run did not reach its maximum fitness or last generation: " + Excerpt(line));
+      }
+      break;
+  }
+  return {kind, evaluations};
+}
+
+// The best-of-run block that ends a run, from its "Best of run: " line on, and the
+// linear scaling line after it for a run with linear scaling.
+void ReadBestOfRunBlock(const RunLayout& layout, Lines& lines, const Listing& listing, ReportRun& run,
+                        std::optional<BudgetLine> budget) {
+  if (lines.RunCutOff()) return;
+  const std::string_view bestLine = lines.Take();
+  ReadBestOfRunLine(layout, bestLine, lines.LastNumber(), listing, run);
+  run.ending = EndingOf(layout, run);
+  if (budget && budget->ending == BudgetEnding::Spent) run.ending = ReportEnding::EvaluationBudget;
+  if (budget && budget->ending == BudgetEnding::TimeUp) run.ending = ReportEnding::TimeLimit;
+  if (run.settings.Fitting() == ConstantFitting::LinearScaling && !lines.RunCutOff()) {
+    const std::string_view scalingLine = lines.Take();
+    run.linearScaling = ReadLinearScalingLine(scalingLine, lines.LastNumber());
+  }
+}
+
 // The header, starting at its "Fitness cases: " line, read into the run's settings;
 // false when the run is cut off inside it.
 bool ReadHeader(Lines& lines, ReportRun& run) {
@@ -406,16 +483,22 @@ void ReadRun(Lines& lines, ReportRun& run) {
     if (line.starts_with(GenerationPrefix)) {
       if (ended) Fail(number, "a generation follows generation " + std::to_string(run.generations.back().number) + ", which ended the run");
       if (!ReadListing(layout, lines, line, number, run, listing)) return;
+    } else if (const auto kind = BudgetLineKind(line)) {
+      const BudgetLine budget = ReadBudgetLine(layout, run, line, *kind, number);
+      run.evaluations = budget.evaluations;
+      if (lines.RunCutOff()) return;
+      if (lines.Take() != BestOfRunLine) {
+        Fail(lines.LastNumber(), "expected \"" + std::string(BestOfRunLine) + "\" after the budget line");
+      }
+      ReadBestOfRunBlock(layout, lines, listing, run, budget);
+      return;
     } else if (line == BestOfRunLine) {
       if (!mayHaveEnded) Fail(number, "a best-of-run block before the run reached " + limits);
-      if (lines.RunCutOff()) return;
-      const std::string_view bestLine = lines.Take();
-      ReadBestOfRunLine(layout, bestLine, lines.LastNumber(), listing, run);
-      run.ending = EndingOf(layout, run);
-      if (run.settings.Fitting() == ConstantFitting::LinearScaling && !lines.RunCutOff()) {
-        const std::string_view scalingLine = lines.Take();
-        run.linearScaling = ReadLinearScalingLine(scalingLine, lines.LastNumber());
+      if (run.settings.HasBudget()) {
+        Fail(number, "expected the budget line (\"" + std::string(WithinBudgetPrefix) + "N" +
+                         std::string(EvaluationsSuffix) + "\") before the best-of-run block of a run with a budget");
       }
+      ReadBestOfRunBlock(layout, lines, listing, run, std::nullopt);
       return;
     } else if (line == ExtinctionMessage) {
       // Straight after the header when no generation 0 could ever score (the run gives up
@@ -438,6 +521,8 @@ std::string_view DescribeEnding(ReportEnding ending) {
     case ReportEnding::GenerationLimit: return "generation limit (the last generation listed)";
     case ReportEnding::Extinction: return "extinction (a generation with every fitness 0)";
     case ReportEnding::Incomplete: return "incomplete (the report is cut off)";
+    case ReportEnding::EvaluationBudget: return "evaluation budget spent";
+    case ReportEnding::TimeLimit: return "time limit reached";
   }
   return "unknown";
 }
@@ -450,6 +535,13 @@ std::string DescribeEnding(const ReportRun& run) {
       break;
     case ReportEnding::GenerationLimit:
       text << "generation limit (generation " << run.settings.generationLimit - 1 << " listed)";
+      break;
+    case ReportEnding::EvaluationBudget:
+      text << "evaluation budget spent (" << *run.evaluations << " evaluations of " << run.settings.maxEvaluations
+           << ")";
+      break;
+    case ReportEnding::TimeLimit:
+      text << "time limit reached (" << HeaderFigure(run.settings.timeLimit) << " s)";
       break;
     default: text << DescribeEnding(run.ending);
   }

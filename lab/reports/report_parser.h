@@ -17,7 +17,8 @@
 
 namespace gep::lab {
 
-enum class ReportEnding { MaximumFitness, GenerationLimit, Extinction, Incomplete };
+// EvaluationBudget, TimeLimit: a run with a budget ended by it after a generation.
+enum class ReportEnding { MaximumFitness, GenerationLimit, Extinction, Incomplete, EvaluationBudget, TimeLimit };
 
 std::string_view DescribeEnding(ReportEnding ending);
 
@@ -54,6 +55,9 @@ struct ReportRun {
   // it, worked out from the header's fitness cases (ProgramScaling). Nothing for a run
   // without linear scaling, or a best program that is invalid on the header's cases.
   std::optional<LinearScaling> linearScaling;
+  // The evaluations the run made, which a run with an evaluation budget or a time limit
+  // states before its best-of-run block; nothing for any other run.
+  std::optional<std::int64_t> evaluations;
   // Set for a run that breaks the layout: nothing of it past that line is read.
   std::optional<ReportDamage> damage;
   // Generation 0's chromosomes as listed; empty when it is not completely listed.

@@ -22,9 +22,11 @@ namespace {
 constexpr std::int64_t ApplicationId = 0x47455053;
 // Layout 2 adds the generator's state at a run's end, layout 3 the fit of the best
 // program on the training and held-out rows, layout 4 the evaluation count and the
-// verdict against a problem; a database of an earlier layout is given the columns it
-// lacks when it is opened for writing, its earlier rows without values.
-constexpr std::int64_t LayoutVersion = 4;
+// verdict against a problem, layout 5 the endings by a budget; a database of an earlier
+// layout is given the columns it lacks when it is opened for writing, its earlier rows
+// without values.
+constexpr std::int64_t LayoutVersion = 5;
+constexpr std::int64_t LayoutWithoutBudgetEndings = 4;
 constexpr std::int64_t LayoutWithoutVerdicts = 3;
 constexpr std::int64_t LayoutWithoutFit = 2;
 constexpr std::int64_t LayoutWithoutEndStates = 1;
@@ -38,25 +40,17 @@ constexpr const char* AddVerdicts =
     "ALTER TABLE runs ADD COLUMN model_size INTEGER; ALTER TABLE runs ADD COLUMN symbolic_solution INTEGER; "
     "ALTER TABLE runs ADD COLUMN accuracy_solution INTEGER;";
 
-constexpr const char* Schema = R"sql(
-CREATE TABLE study (
-  id INTEGER PRIMARY KEY CHECK (id = 1),
-  identity TEXT NOT NULL,
-  file TEXT NOT NULL
-);
-CREATE TABLE configurations (
-  configuration INTEGER NOT NULL,
-  position INTEGER NOT NULL,  -- 0 for the outermost varied setting
-  key TEXT NOT NULL,
-  value TEXT NOT NULL,
-  PRIMARY KEY (configuration, position)
-) WITHOUT ROWID;
-CREATE TABLE runs (
+// The table of runs under `name`: a database of an earlier layout has its runs moved into
+// a new one, since SQLite cannot change a table's checks in place.
+std::string RunsTable(std::string_view name) {
+  std::string table = "CREATE TABLE ";
+  table.append(name).append(R"sql( (
   configuration INTEGER NOT NULL,
   seed INTEGER NOT NULL,
   generations_listed INTEGER NOT NULL,
   best_fitness REAL NOT NULL,
-  ending TEXT NOT NULL CHECK (ending IN ('maximum fitness', 'generation limit', 'extinction')),
+  ending TEXT NOT NULL CHECK (ending IN ('maximum fitness', 'generation limit', 'extinction', 'evaluation budget',
+                                         'time limit')),
   success_generation INTEGER CHECK ((success_generation IS NOT NULL) = (ending = 'maximum fitness')),
   best_program TEXT NOT NULL,
   seconds REAL NOT NULL,
@@ -72,7 +66,38 @@ CREATE TABLE runs (
   accuracy_solution INTEGER,  -- NULL in other studies
   PRIMARY KEY (configuration, seed)
 ) WITHOUT ROWID;
+)sql");
+  return table;
+}
+
+constexpr const char* RunColumns =
+    "configuration, seed, generations_listed, best_fitness, ending, success_generation, best_program, seconds, "
+    "end_state, training_rmse, training_r2, heldout_rmse, heldout_r2, evaluations, test_r2, model_size, "
+    "symbolic_solution, accuracy_solution";
+
+// The runs of a database of layout 4 (with every column) moved into a table that allows
+// the endings by a budget.
+std::string AllowBudgetEndings() {
+  return RunsTable("runs_of_layout_5") + "INSERT INTO runs_of_layout_5 (" + RunColumns + ") SELECT " + RunColumns +
+         " FROM runs; DROP TABLE runs; ALTER TABLE runs_of_layout_5 RENAME TO runs;";
+}
+
+constexpr const char* Schema = R"sql(
+CREATE TABLE study (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  identity TEXT NOT NULL,
+  file TEXT NOT NULL
+);
+CREATE TABLE configurations (
+  configuration INTEGER NOT NULL,
+  position INTEGER NOT NULL,  -- 0 for the outermost varied setting
+  key TEXT NOT NULL,
+  value TEXT NOT NULL,
+  PRIMARY KEY (configuration, position)
+) WITHOUT ROWID;
 )sql";
+
+std::string SchemaTables() { return Schema + RunsTable("runs"); }
 
 constexpr const char* InsertRun =
     "INSERT INTO runs (configuration, seed, generations_listed, best_fitness, ending, success_generation, "
@@ -87,6 +112,8 @@ const char* EndingText(RunEnding ending) {
     case RunEnding::GenerationLimit: return "generation limit";
     case RunEnding::Extinction: return "extinction";
     case RunEnding::Stopped: return "stopped";
+    case RunEnding::EvaluationBudget: return "evaluation budget";
+    case RunEnding::TimeLimit: return "time limit";
   }
   return "";
 }
@@ -96,7 +123,8 @@ StudyDatabaseError DamagedError(const std::string& path, const std::string& reas
 }
 
 RunEnding EndingFromText(const std::string& text, const std::string& path) {
-  for (RunEnding ending : {RunEnding::MaximumFitness, RunEnding::GenerationLimit, RunEnding::Extinction}) {
+  for (RunEnding ending : {RunEnding::MaximumFitness, RunEnding::GenerationLimit, RunEnding::Extinction,
+                           RunEnding::EvaluationBudget, RunEnding::TimeLimit}) {
     if (text == EndingText(ending)) return ending;
   }
   throw DamagedError(path, "a run ended by \"" + text + "\"");
@@ -135,7 +163,9 @@ Contents ReadContents(SqliteConnection& connection) {
   const std::string tables = connection.QueryText("SELECT count(*) FROM sqlite_schema");
   const std::string application = connection.QueryText("PRAGMA application_id");
   const std::string version = connection.QueryText("PRAGMA user_version");
-  const bool known = version == std::to_string(LayoutVersion) || version == std::to_string(LayoutWithoutVerdicts) ||
+  const bool known = version == std::to_string(LayoutVersion) ||
+                     version == std::to_string(LayoutWithoutBudgetEndings) ||
+                     version == std::to_string(LayoutWithoutVerdicts) ||
                      version == std::to_string(LayoutWithoutFit) || version == std::to_string(LayoutWithoutEndStates);
   if (application == std::to_string(ApplicationId) && known) return Contents::Study;
   return tables == "0" && application == "0" ? Contents::Empty : Contents::Other;
@@ -157,7 +187,7 @@ void CreateIfEmpty(SqliteConnection& connection, const Study& study, const std::
   connection.Execute("BEGIN IMMEDIATE");
   try {
     if (ReadContents(connection) == Contents::Empty) {
-      connection.Execute(Schema);
+      connection.Execute(SchemaTables());
       connection.Execute("PRAGMA application_id = " + std::to_string(ApplicationId) +
                          "; PRAGMA user_version = " + std::to_string(LayoutVersion));
       SqliteStatement insertStudy(connection.Handle(), "INSERT INTO study (id, identity, file) VALUES (1, ?1, ?2)");
@@ -207,7 +237,8 @@ void PrepareTables(SqliteConnection& connection, const std::string& path, const 
         if (version == std::to_string(LayoutWithoutEndStates) || version == std::to_string(LayoutWithoutFit)) {
           added += AddFit;
         }
-        added += AddVerdicts;
+        if (version != std::to_string(LayoutWithoutBudgetEndings)) added += AddVerdicts;
+        added += AllowBudgetEndings();
         connection.Execute(added + " PRAGMA user_version = " + std::to_string(LayoutVersion));
       }
       connection.Execute("COMMIT");
@@ -392,12 +423,12 @@ std::vector<StudyTask> StudyDatabase::MissingTasks() const {
   return missing;
 }
 
-void StudyDatabase::Add(const StudyRun& run) {
+void StudyDatabase::Add(const StudyRun& run, Clock::time_point now) {
   pending_.push_back(run);
   if (pending_.size() >= CommitRows) {
     Commit();
   } else {
-    CommitIfDue();
+    CommitIfDue(now);
   }
 }
 
@@ -464,7 +495,7 @@ std::vector<StudyRun> StudyDatabase::StoredRuns() const {
     const std::string endState = layout == LayoutWithoutEndStates ? "NULL" : "end_state";
     const std::string fit = layout >= LayoutWithoutVerdicts ? "training_rmse, training_r2, heldout_rmse, heldout_r2"
                                                             : "NULL, NULL, NULL, NULL";
-    const std::string verdict = layout >= LayoutVersion
+    const std::string verdict = layout >= LayoutWithoutBudgetEndings
                                     ? "evaluations, test_r2, model_size, symbolic_solution, accuracy_solution"
                                     : "NULL, NULL, NULL, NULL, NULL";
     SqliteStatement query(connection_.Handle(), "SELECT configuration, seed, generations_listed, best_fitness, ending, "

@@ -52,7 +52,7 @@ class StudyDatabase {
   // Gathers `run`, and commits the gathered rows when CommitRows are waiting or the
   // last commit is CommitInterval ago. A row whose (configuration, seed) is already
   // stored is left out, and the stored one kept. Throws StudyDatabaseError.
-  void Add(const StudyRun& run);
+  void Add(const StudyRun& run, Clock::time_point now = Clock::now());
   // Commits the gathered rows when the last commit is CommitInterval ago.
   void CommitIfDue(Clock::time_point now = Clock::now());
   // Commits the gathered rows now; throws StudyDatabaseError.

@@ -96,6 +96,10 @@ RunEnding EndingOf(std::uint8_t code) {
       return RunEnding::GenerationLimit;
     case static_cast<std::uint8_t>(RunEnding::Extinction):
       return RunEnding::Extinction;
+    case static_cast<std::uint8_t>(RunEnding::EvaluationBudget):
+      return RunEnding::EvaluationBudget;
+    case static_cast<std::uint8_t>(RunEnding::TimeLimit):
+      return RunEnding::TimeLimit;
     default:
       throw TransferError("a study message names an unknown ending");
   }

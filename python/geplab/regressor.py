@@ -6,6 +6,8 @@ import keyword
 import numbers
 import os
 import re
+import sys
+import time
 
 import numpy as np
 from sklearn.base import BaseEstimator, RegressorMixin
@@ -25,7 +27,7 @@ _SEEDS = 2**32
 # A column name the engine's formulas can carry, as a CSV header's.
 _COLUMN_NAME = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
 # Keywords of the estimator that are no setting of the engine.
-_OWN_KEYWORDS = ("random_state", "n_jobs", "report")
+_OWN_KEYWORDS = ("random_state", "n_jobs", "report", "verbose")
 
 
 def _setting_value(value):
@@ -57,10 +59,16 @@ class GepRegressor(RegressorMixin, BaseEstimator):
     n_jobs : None or int
         None or 1: one run. k > 1: k independent runs on k threads, of the seeds
         SEED, SEED + 1, ..., SEED + k - 1 (the runs of ``gep-lab batch``), keeping the
-        one of the highest training fitness (the first of equal ones). -1: one run a core.
+        one of the highest training fitness (the first of equal ones). -1: one run a core,
+        -k: one run a core but k - 1, down to -cores (one run), as scikit-learn counts.
     report : None or path
         A report file that the kept run's report is appended to, the one
-        ``gep-lab run --report`` writes (``gep-lab show`` reads it).
+        ``gep-lab run --report`` writes (``gep-lab show`` reads it). None: no report is
+        written; the program, its constants and scaling come from the run itself.
+    verbose : int
+        0: silent. 1 or more: a progress line on standard error about once a second
+        (generation, best fitness, evaluations, time left), rewritten in place on a
+        terminal, and a closing line when the fit ends.
     """
 
     def __init__(
@@ -93,9 +101,14 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         constant_fitting="none",
         fitted_chromosomes=1,
         generator=None,
+        max_evaluations=0,
+        time_limit=0.0,
+        selection="roulette",
+        tournament_size=3,
         random_state=None,
         n_jobs=None,
         report=None,
+        verbose=0,
     ):
         self.population = population
         self.generations = generations
@@ -125,9 +138,14 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         self.constant_fitting = constant_fitting
         self.fitted_chromosomes = fitted_chromosomes
         self.generator = generator
+        self.max_evaluations = max_evaluations
+        self.time_limit = time_limit
+        self.selection = selection
+        self.tournament_size = tournament_size
         self.random_state = random_state
         self.n_jobs = n_jobs
         self.report = report
+        self.verbose = verbose
 
     def _settings(self):
         """The keywords that are settings of the engine, as plain Python values."""
@@ -141,10 +159,12 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         n_jobs = self.n_jobs
         if n_jobs is None:
             return 1
-        if isinstance(n_jobs, bool) or not isinstance(n_jobs, numbers.Integral) or n_jobs == 0:
-            raise ValueError(f"n_jobs = {n_jobs!r}: None, a whole number of runs from 1, or -1 for one a core")
+        cores = os.cpu_count() or 1
+        if isinstance(n_jobs, bool) or not isinstance(n_jobs, numbers.Integral) or n_jobs == 0 or n_jobs < -cores:
+            raise ValueError(f"n_jobs = {n_jobs!r}: None, a whole number of runs from 1, or from -1 (one run a core) "
+                             f"to -{cores} (one run): -k is one run a core but k - 1")
         if n_jobs < 0:
-            return max(1, (os.cpu_count() or 1) + 1 + int(n_jobs))
+            return cores + 1 + int(n_jobs)
         return int(n_jobs)
 
     def _seeds(self, count):
@@ -175,7 +195,9 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         settings = self._settings()
         names = self._variable_names()
         report = None if self.report is None else os.fspath(self.report)
-        fitted = _engine.fit(settings, X, np.asarray(y, dtype=np.float64), names, target, seeds, report)
+        shown = _ProgressLine(settings["generations"], count) if self._verbosity() > 0 else None
+        fitted = _engine.fit(settings, X, np.asarray(y, dtype=np.float64), names, target, seeds, report,
+                             None if shown is None else shown.show)
         self.settings_ = settings
         self.variable_names_ = names
         self.program_ = fitted["program"]
@@ -186,13 +208,25 @@ class GepRegressor(RegressorMixin, BaseEstimator):
         self.maximum_fitness_ = fitted["maximum_fitness"]
         self.ending_ = fitted["ending"]
         self.generator_ = fitted["generator"]
+        # Model outputs over the training rows the kept run computed, least squares' included.
+        self.n_evaluations_ = fitted["evaluations"]
         generations = fitted["history"]
         self.history_ = {
             "generation": np.array([g[0] for g in generations], dtype=np.int64),
             "best_fitness": np.array([g[1] for g in generations], dtype=np.float64),
             "average_fitness": np.array([g[2] for g in generations], dtype=np.float64),
+            # The run's evaluations up to the end of each generation.
+            "evaluations": np.array([g[3] for g in generations], dtype=np.int64),
         }
+        if shown is not None:
+            shown.close(len(generations), self.ending_, self.best_fitness_, self.n_evaluations_)
         return self
+
+    def _verbosity(self):
+        verbose = self.verbose
+        if isinstance(verbose, bool) or not isinstance(verbose, numbers.Integral) or verbose < 0:
+            raise ValueError(f"verbose = {verbose!r}: 0 (silent) or a whole number above 0 (a progress line)")
+        return int(verbose)
 
     def predict(self, X):
         """The best program's value at each row of X; NaN where it has none (a division by 0)."""
@@ -222,6 +256,46 @@ class GepRegressor(RegressorMixin, BaseEstimator):
 
     def _more_tags(self):
         return _estimator_tags(self.fitness)
+
+
+class _ProgressLine:
+    """A fit's progress on standard error: on a terminal one line rewritten in place,
+    elsewhere a line each time."""
+
+    def __init__(self, generations, runs, stream=None):
+        self.generations = generations
+        self.runs = runs
+        self.stream = sys.stderr if stream is None else stream
+        self.terminal = hasattr(self.stream, "isatty") and self.stream.isatty()
+        self.start = time.monotonic()
+        self.width = 0
+
+    def show(self, generation, best_fitness, evaluations, seconds):
+        if generation < 0:
+            line = f"GepRegressor: generation 0 of {self.generations}, {evaluations:,} evaluations, {seconds:.0f} s"
+        else:
+            left = seconds / (generation + 1) * (self.generations - generation - 1)
+            line = (f"GepRegressor: generation {generation} of {self.generations}, best fitness {best_fitness:.7g}, "
+                    f"{evaluations:,} evaluations, {seconds:.0f} s, at most {left:.0f} s left")
+        if self.runs > 1:
+            line += f" ({self.runs} runs)"
+        self._write(line)
+
+    def close(self, generations, ending, best_fitness, evaluations):
+        seconds = time.monotonic() - self.start
+        self._write(f"GepRegressor: {generations} generations ({ending}), best fitness {best_fitness:.7g}, "
+                    f"{evaluations:,} evaluations, {seconds:.1f} s")
+        if self.terminal:
+            self.stream.write("\n")
+        self.stream.flush()
+
+    def _write(self, line):
+        if self.terminal:
+            self.stream.write("\r" + line.ljust(self.width))
+            self.width = len(line)
+        else:
+            self.stream.write(line + "\n")
+        self.stream.flush()
 
 
 def _usable_name(name):

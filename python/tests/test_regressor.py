@@ -65,6 +65,27 @@ def test_history_holds_every_listed_generation(planets):
     # Elitism keeps the best of the generation before: the best never falls.
     assert np.all(np.diff(history["best_fitness"]) >= 0)
     assert np.all(history["average_fitness"] <= history["best_fitness"] * (1 + 1e-6))
+    # Each generation evaluates the population once (generation 0 perhaps drawn more than once).
+    assert np.all(np.diff(history["evaluations"]) == 50)
+    assert history["evaluations"][0] % 50 == 0
+
+
+# Without a budget the run goes on; with one it ends after the generation that spends it,
+# whether its report is written (constants, least squares) or not.
+@pytest.mark.parametrize("settings", [dict(), dict(constants=2, constant_fitting="least-squares", fitted_chromosomes=3)])
+def test_the_evaluation_budget_ends_the_run_and_n_evaluations_gives_its_count(planets, settings):
+    X, y = planets
+    free = GepRegressor(genes=3, generations=40, precision=0, random_state=3, **settings).fit(X, y)
+    assert free.n_evaluations_ >= 50 * len(free.history_["generation"])
+    budget = free.n_evaluations_ // 2
+    spent = GepRegressor(genes=3, generations=40, precision=0, random_state=3, max_evaluations=budget,
+                         **settings).fit(X, y)
+    assert spent.ending_ == "evaluation budget"
+    counts = spent.history_["evaluations"]
+    assert counts[-1] == spent.n_evaluations_
+    assert counts[-2] < budget <= counts[-1] < free.n_evaluations_
+    # Up to there the run is the one without a budget.
+    assert list(counts) == list(free.history_["evaluations"][: len(counts)])
 
 
 # With linear scaling the program is a + b*(sum of the genes), a and b fitted in fit.
@@ -84,6 +105,28 @@ def test_predict_gives_what_gep_lab_predict_gives_from_the_report(tmp_path, circ
     m, v, r = sympy.symbols("m v r")
     formula = sympy.lambdify((m, v, r), regressor.sympy())
     np.testing.assert_allclose(formula(X.m, X.v, X.r), regressor.predict(X), rtol=1e-9)
+
+
+# The program and its constants come from the run itself: no report is written unless
+# report= asks for one, and the kept run's report lists the same program.
+@pytest.mark.parametrize("fitting", ["none", "least-squares"])
+def test_a_fit_with_constants_writes_no_report_and_keeps_the_reports_program(tmp_path, monkeypatch, planets, fitting):
+    X, y = planets
+    settings = dict(genes=3, generations=30, constants=2, constant_fitting=fitting, random_state=4)
+    files = tmp_path / "temporary"
+    files.mkdir()
+    monkeypatch.setenv("TMPDIR", str(files))
+    unwritten = GepRegressor(**settings).fit(X, y)
+    assert list(files.iterdir()) == [], "a fit without report= wrote a file"
+    assert unwritten.program_.count("{") == 3 and unwritten.program_.count("/") >= 3
+    report = tmp_path / "r.txt"
+    written = GepRegressor(**settings, report=report).fit(X, y)
+    assert written.program_ == unwritten.program_
+    assert written.best_fitness_ == unwritten.best_fitness_
+    np.testing.assert_array_equal(written.predict(X), unwritten.predict(X))
+    status, out, errors = run_gep_lab("show", report, "--format", "python")
+    assert status == 0, errors
+    assert sympy.simplify(sympy.sympify(out.strip().replace("np.", "")) - unwritten.sympy()) == 0
 
 
 def test_a_fitted_regressor_survives_pickle(circle):

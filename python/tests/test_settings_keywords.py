@@ -4,6 +4,8 @@ same messages: a setting out of range is told as gep-lab tells it for a settings
 import inspect
 import json
 import math
+import os
+import re
 
 import numpy as np
 import pytest
@@ -11,7 +13,7 @@ import pytest
 from conftest import EXAMPLES, run_gep_lab
 from geplab import GepRegressor, _engine
 
-OWN_KEYWORDS = {"random_state", "n_jobs", "report"}
+OWN_KEYWORDS = {"random_state", "n_jobs", "report", "verbose"}
 
 
 def test_every_setting_of_the_table_is_a_keyword_with_its_default():
@@ -116,14 +118,42 @@ def test_keywords_are_stored_untouched_and_checked_in_fit(planets):
         regressor.fit(X, y)
 
 
+CORES = os.cpu_count() or 1
+
+
 @pytest.mark.parametrize("keywords, text", [
-    (dict(n_jobs=0), "n_jobs = 0"),
-    (dict(n_jobs=1.5), "n_jobs = 1.5"),
+    (dict(n_jobs=0), "n_jobs = 0: "),
+    (dict(n_jobs=1.5), "n_jobs = 1.5: "),
+    (dict(n_jobs=-CORES - 1), f"n_jobs = {-CORES - 1}: None, a whole number of runs from 1, or from -1 (one run a "
+                              f"core) to -{CORES} (one run)"),
+    (dict(n_jobs=-100 * CORES), f"n_jobs = {-100 * CORES}: "),
     (dict(random_state=-1), "random_state = -1"),
     (dict(random_state=2**32), "random_state = 4294967296"),
-    (dict(population=None, genes={"x": 1}), "genes = {'x': 1}"),
-], ids=["no_jobs", "fractional_jobs", "negative_seed", "seed_beyond_32_bits", "value_of_no_toml_type"])
+    (dict(genes={"x": 1}), "genes = {'x': 1}: a number, a string"),
+    (dict(population=2**70), "GepRegressor: population = 1180591620717411303424: too large"),
+    (dict(population=-2**64), "GepRegressor: population = -18446744073709551616: too large"),
+    (dict(functions=None), "GepRegressor: functions = None: a value of the setting (None only for generator"),
+    (dict(population=None), "GepRegressor: population = None: "),
+], ids=["no_jobs", "fractional_jobs", "jobs_below_minus_cores", "jobs_far_below", "negative_seed",
+        "seed_beyond_32_bits", "value_of_no_toml_type", "whole_number_beyond_64_bits", "negative_beyond_64_bits",
+        "functions_none", "population_none"])
 def test_keywords_of_the_regressor_itself_are_checked(planets, keywords, text):
     X, y = planets
-    with pytest.raises(ValueError, match=text.replace("{", r"\{").replace("}", r"\}").replace(".", r"\.")):
+    with pytest.raises(ValueError, match=re.escape(text)):
         GepRegressor(**keywords).fit(X, y)
+
+
+def test_n_jobs_of_minus_the_cores_is_one_run_and_generator_none_chooses_as_a_file(planets):
+    X, y = planets
+    regressor = GepRegressor(genes=3, generations=5, random_state=1, n_jobs=-CORES, generator=None).fit(X, y)
+    alone = GepRegressor(genes=3, generations=5, random_state=1).fit(X, y)
+    assert regressor.program_ == alone.program_ and regressor.generator_ == alone.generator_
+
+
+def test_a_head_too_short_for_the_is_lengths_names_the_head(planets):
+    X, y = planets
+    with pytest.raises(ValueError, match=r"is_element_lengths = \[1, 2, 3\]: one or more lengths from 1 to 2 "
+                                         r"\(the head 4 less 2; a longer head allows longer elements\)"):
+        GepRegressor(head=4, random_state=1).fit(X, y)
+    fitted = GepRegressor(head=4, is_element_lengths=[1, 2], generations=5, random_state=1).fit(X, y)
+    assert np.isfinite(fitted.score(X, y))

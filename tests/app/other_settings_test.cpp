@@ -136,4 +136,53 @@ TEST(OtherSettingsTest, ARunWhereNothingCanEverScoreEndsAsExtinctInsteadOfDrawin
   EXPECT_EQ(outcome.ending, gep::RunEnding::Extinction);
   EXPECT_EQ(outcome.generationsListed, 0);
   EXPECT_EQ(outcome.bestProgram, "");
+  EXPECT_EQ(outcome.evaluations, 10 * gep::MostInitialDraws(setup.settings, setup.data)) << "every draw, no more";
+  EXPECT_EQ(outcome.evaluations, 1'000'010);
+}
+
+// How often generation 0 may be drawn: gep's own run as gep always has, any other run
+// while the draws cost at most a tenth of its budget or a million evaluations.
+TEST(OtherSettingsTest, GenerationZeroIsDrawnAtMostATenthOfTheBudget) {
+  gep::Settings settings;
+  const gep::DataSet geps = gep::GepFitnessCases();
+  EXPECT_EQ(gep::MostInitialDraws(settings, geps), gep::MaxInitialPopulations - 1);
+  settings.generator = gep::GeneratorKind::LongPeriod;
+  EXPECT_EQ(gep::MostInitialDraws(settings, geps), gep::MaxInitialPopulations - 1);
+  struct Case {
+    std::int32_t population;
+    std::int32_t generations;
+    std::int32_t draws;
+  };
+  for (const Case c : {Case{2, 1, 500'001}, Case{1000, 200, 1'001}, Case{1000, 100'000, 10'001},
+                       Case{100'000, 1'000'000, 100'001}, Case{100'000, 1, 11}}) {
+    gep::Settings other;
+    other.populationSize = c.population;
+    other.generationLimit = c.generations;
+    EXPECT_EQ(gep::MostInitialDraws(other, geps), c.draws) << c.population << " x " << c.generations;
+  }
+  gep::DataSet otherData = geps;
+  otherData.targets[0] += 1.0;
+  EXPECT_EQ(gep::MostInitialDraws(gep::Settings{}, otherData), 20'001) << "gep's settings on other data";
+}
+
+// A watch hears of every draw of generation 0 that scored nothing and can stop the run
+// there, as it can after a listed generation.
+TEST(OtherSettingsTest, AWatchCanStopARunBetweenDrawsOfGenerationZero) {
+  gep::RunSetup setup = Make(10, 1, 3, "+", {{1.0, 1e300}, {2.0, 2e300}});
+  setup.settings.risElementLengths = {1};
+  setup.settings.generationLimit = 1000;
+  gep::RandomSource random(setup.settings.generator, 7);
+  gep::ReportWriter writer(setup.settings, nullptr, nullptr);
+  gep::PopulationEvaluator evaluator(setup.settings, setup.data);
+  int heard = 0;
+  const gep::GenerationWatch watch = [&](const gep::GenerationFigures& figures) {
+    EXPECT_TRUE(figures.nothingScored);
+    EXPECT_EQ(figures.generation, 0);
+    return ++heard < 5;
+  };
+  const gep::RunOutcome outcome = gep::PerformRun(setup.settings, setup.data, random, writer, evaluator, nullptr, watch);
+  EXPECT_EQ(heard, 5);
+  EXPECT_EQ(outcome.ending, gep::RunEnding::Stopped);
+  EXPECT_EQ(outcome.generationsListed, 0);
+  EXPECT_EQ(outcome.evaluations, 10 * 5) << "the draw the watch heard of last is the last";
 }

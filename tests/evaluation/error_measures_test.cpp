@@ -49,7 +49,8 @@ TEST(ErrorMeasuresTest, EachMeasureScoresTheRowsAsWorkedOutByHand) {
       {"r2", "none", 0, {3, 3, 7, 7}, 64, "mean 5, SStot 9+1+1+9 = 20, SSres 4: R^2 = 0.8: 80 x 0.8"},
       {"r2", "none", 25, {3, 3, 7, 7}, 80, "1 - R^2 = 20 % <= precision 25 %: the maximum"},
       {"r2", "none", 10, {3, 3, 7, 7}, 64, "1 - R^2 = 20 % > precision 10 %: 80 x 0.8"},
-      {"r2", "none", 0, {8, 6, 4, 2}, 0, "SSres 36+4+4+36 = 80: R^2 = 1 - 4 = -3, below 0"},
+      {"r2", "none", 0, {8, 6, 4, 2}, 80 * gep::R2Floor * (1 - gep::R2Floor) / 4,
+       "SSres 36+4+4+36 = 80: R^2 = 1 - 4 = -3, below the floor: 80 x floor x (1 - floor) / 4"},
       {"r2", "none", 0, {2, 4, 6, 8}, 80, "SSres 0: R^2 = 1"},
       // Linear scaling: f = 0, 1, 0, 1 against 2, 4, 6, 8: mean f 0.5, mean y 5; deviations
       // -0.5, 0.5, -0.5, 0.5 and -3, -1, 1, 3: cov 1.5-0.5-0.5+1.5 = 2, var 1: b = 2,
@@ -63,13 +64,35 @@ TEST(ErrorMeasuresTest, EachMeasureScoresTheRowsAsWorkedOutByHand) {
       {"rmse", "linear-scaling", 0, {8, 9, 10, 11}, 80, "a + b f = 2, 4, 6, 8"},
       // A constant output: b = 0, a = mean 5; errors -3, -1, 1, 3.
       {"absolute", "linear-scaling", 0, {7, 7, 7, 7}, 72, "20-3 + 20-1 + 20-1 + 20-3"},
-      {"r2", "linear-scaling", 0, {7, 7, 7, 7}, 0, "the mean: R^2 = 0"},
+      {"r2", "linear-scaling", 0, {7, 7, 7, 7}, 80 * gep::R2Floor * (1 - gep::R2Floor),
+       "the mean: R^2 = 0, below the floor: 80 x floor x (1 - floor) / 1"},
+      {"r2", "none", 0, {2, 4, 6, kInf}, 0, "an infinite error: 0"},
       {"rmse", "linear-scaling", 0, {1, 2, 3, -kInf}, 0, "no finite a and b: 0"},
   };
   for (const MeasureCase& c : cases) {
     EXPECT_DOUBLE_EQ(gep::ChromosomeFitness(SettingsOf(c), kTargets, c.output), c.expected)
         << c.measure << " " << c.fitting << ", precision " << c.precision << ": " << c.arithmetic;
   }
+}
+
+// R^2 ranks every program of a finite error, however far below the targets' mean: its
+// score never rises as the error grows, is above 0, and meets maximum x R^2 at the floor.
+TEST(ErrorMeasuresTest, R2RanksEveryFiniteErrorAcrossItsFloor) {
+  // Outputs 5 + d x (-3, -1, 1, 3) about the targets 2, 4, 6, 8 (mean 5, SStot 20):
+  // SSres = 20 (1 - d)^2, so 1 - R^2 = (1 - d)^2, from a perfect fit at d = 1 through the
+  // mean at d = 0 to errors far beyond it.
+  // R^2 = 1 - (1 - d)^2, about 2d near d = 0: d = 1e-9 is just above the floor, 2.5e-10 just below.
+  const double steps[] = {1.0, 0.9, 0.5, 0.01, 1e-9, 2.5e-10, 0.0, -1e-5, -1.0, -10.0, -1e6, -1e150};
+  double before = std::numeric_limits<double>::infinity();
+  for (const double d : steps) {
+    const std::vector<double> output = {5 - 3 * d, 5 - d, 5 + d, 5 + 3 * d};
+    const double fitness = gep::R2Fitness(kTargets, output, 80, 0);
+    EXPECT_GT(fitness, 0.0) << "d = " << d;
+    EXPECT_LT(fitness, before) << "d = " << d << ": a larger error scores less";
+    before = fitness;
+  }
+  const std::vector<double> aboveFloor = {5 - 3e-9, 5 - 1e-9, 5 + 1e-9, 5 + 3e-9};
+  EXPECT_NEAR(gep::R2Fitness(kTargets, aboveFloor, 80, 0), 80 * 2e-9, 80 * 1e-15) << "maximum x R^2 above the floor";
 }
 
 // The unrolled form for ten cases scores as the general one under every measure.

@@ -104,6 +104,12 @@ std::vector<gep::RunSetup> BreakingValues(const SettingEntry& entry) {
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 1.0; });
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::nan(""); });
       break;
+    case SettingRule::SecondsOrNone:
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = -0.5; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 366.0 * 24 * 3600 + 1; });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::numeric_limits<double>::infinity(); });
+      with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::nan(""); });
+      break;
     case SettingRule::PositivePerCent:
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
       with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = std::numeric_limits<double>::infinity(); });
@@ -184,6 +190,10 @@ std::vector<gep::RunSetup> ValuesAtTheLimits(const SettingEntry& entry) {
   } else if (entry.rule == SettingRule::FractionBelowOne) {
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
     with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.999; });
+  } else if (entry.rule == SettingRule::SecondsOrNone) {
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.0; });
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 0.001; });
+    with([&](gep::RunSetup& r) { FieldOf<double>(r.settings, entry) = 366.0 * 24 * 3600; });
   } else if (entry.rule == SettingRule::UsableConstantRange) {
     // A range just wider than one number; whole constants in a range of one whole number
     // (0.5 ... 1.5 holds 1) and in the widest a draw reaches.

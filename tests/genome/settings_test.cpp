@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -239,8 +240,14 @@ const std::string PopulationAllowed = "from 2 to 100000, with population x 91 (t
 const std::string PopulationAllowedForAnyShape =
     "from 2 to 100000, with population x the chromosome length at most 10000000";
 
-std::string LengthsAllowed(int largest) {
-  return "one or more lengths from 1 to " + std::to_string(largest) + " (with this head length and function set)";
+// IS elements fit the head less 2; RIS elements the head and the tail plus 1.
+std::string IsLengthsAllowed(int head) {
+  return "one or more lengths from 1 to " + std::to_string(head - 2) + " (the head " + std::to_string(head) +
+         " less 2; a longer head allows longer elements)";
+}
+std::string RisLengthsAllowed(int head, int tail) {
+  return "one or more lengths from 1 to " + std::to_string(std::min(head, tail + 1)) + " (the head " +
+         std::to_string(head) + ", and at most the tail " + std::to_string(tail) + " plus 1)";
 }
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -352,19 +359,19 @@ INSTANTIATE_TEST_SUITE_P(
         ValidationCase{"HeadTooShortForTranspositions", [](Settings& s) { s.headLength = 2; },
                        {{"head", "2", "at least 3 for RIS transposition (or its rate 0)"},
                         {"head", "2", "at least 3 for IS transposition (or its rate 0)"},
-                        {"ris_element_lengths", "[1, 2, 3]", LengthsAllowed(2)}}},
+                        {"ris_element_lengths", "[1, 2, 3]", RisLengthsAllowed(2, 3)}}},
         // An IS element must leave the root and one old head symbol: at most head - 2.
         ValidationCase{"IsElementLongerThanTheHeadAllows", [](Settings& s) { s.isElementLengths = {1, 5}; },
-                       {{"is_element_lengths", "[1, 5]", LengthsAllowed(4)}}},
+                       {{"is_element_lengths", "[1, 5]", IsLengthsAllowed(6)}}},
         ValidationCase{"IsElementOfLengthZero", [](Settings& s) { s.isElementLengths = {0, 1}; },
-                       {{"is_element_lengths", "[0, 1]", LengthsAllowed(4)}}},
+                       {{"is_element_lengths", "[0, 1]", IsLengthsAllowed(6)}}},
         ValidationCase{"NoIsElementLengths", [](Settings& s) { s.isElementLengths.clear(); },
-                       {{"is_element_lengths", "[]", LengthsAllowed(4)}}},
+                       {{"is_element_lengths", "[]", IsLengthsAllowed(6)}}},
         ValidationCase{"RisElementLongerThanTheHead", [](Settings& s) { s.risElementLengths = {7}; },
-                       {{"ris_element_lengths", "[7]", LengthsAllowed(6)}}},
+                       {{"ris_element_lengths", "[7]", RisLengthsAllowed(6, 7)}}},
         // With a tail of one position an RIS element may reach only one position past the head.
         ValidationCase{"RisElementPastTheGene", [](Settings& s) { s.functions = "QE"; },
-                       {{"ris_element_lengths", "[1, 2, 3]", LengthsAllowed(2)}}},
+                       {{"ris_element_lengths", "[1, 2, 3]", RisLengthsAllowed(6, 1)}}},
         // The chromosome length in the message is the one the population multiplies.
         ValidationCase{"PopulationTooLargeForALongerChromosome",
                        [](Settings& s) {
@@ -393,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                          s.populationSize = -1;
                          s.isElementLengths = {9};
                        },
-                       {{"population", "-1", PopulationAllowed}, {"is_element_lengths", "[9]", LengthsAllowed(4)}}},
+                       {{"population", "-1", PopulationAllowed}, {"is_element_lengths", "[9]", IsLengthsAllowed(6)}}},
         // With no population to count from, an operator of a rate above 0 is taken as used.
         ValidationCase{"PopulationWithAHeadTooShortForTranspositions",
                        [](Settings& s) {
@@ -413,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"mutation_rate", "2", RateAllowed},
                         {"is_transposition_rate", "7", RateAllowed},
                         {"head", "2", "at least 3 for RIS transposition (or its rate 0)"},
-                        {"ris_element_lengths", "[1, 2, 3]", LengthsAllowed(2)}}},
+                        {"ris_element_lengths", "[1, 2, 3]", RisLengthsAllowed(2, 3)}}},
         // An element is never longer than the head: a list of more lengths than the
         // longest head is refused even while no operator uses it, and named by its start.
         ValidationCase{"MoreElementLengthsThanTheLongestHead",

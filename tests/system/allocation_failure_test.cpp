@@ -11,6 +11,7 @@
 #include "child_process.h"
 #include "reference_output.h"
 #include "test_files.h"
+#include "sanitizer_build.h"
 
 namespace {
 
@@ -122,13 +123,7 @@ TEST(SystemAllocationSeamTest, ANameThatNoBufferBearsLeavesTheReferenceRunIntact
 // never aborts. It ends with status 1 and names the buffer, or, for a request outside the
 // named buffers (a string of the report, a container of the library), says it has no memory.
 TEST(SystemAddressSpaceTest, EveryLimitEndsInAMessageAndStatusOneNeverInAnAbort) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here allows";
-#endif
-#endif
+  if (gep::testing::AddressSanitizerBuild) GTEST_SKIP() << "the address sanitizer reserves more address space than any limit here allows";
   constexpr std::uint64_t Step = 40 * 1024;
   constexpr std::string_view NoMemory = "Error! No memory!!";
   int outsideNamedBuffers = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lab_process.h"
+#include "sanitizer_build.h"
 
 namespace {
 
@@ -68,13 +69,7 @@ TEST(LargePopulationRunTest, TenThousandChromosomesOfTenGenesRunShowAndReplayByS
 // 1001 doubles, 40 GB, requested each generation though never read), and 100,000
 // chromosomes of 4 genes of 25 codes (10,000,000 codes) with every code mutated.
 TEST(LargePopulationRunTest, TheLargestShapesRunInHalfAGigabyte) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#endif
-#endif
+  if (gep::testing::AddressSanitizerBuild) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
   const TempDir dir;
   std::ofstream(dir / "long.toml") << "population = 624\ngenes = 8\nhead = 1000\ngenerations = 2\nfunctions = \"+-*\"\n";
   std::ofstream(dir / "many.toml") << "population = 100000\ngenes = 4\nhead = 12\ngenerations = 2\nmutation_rate = 1\n";

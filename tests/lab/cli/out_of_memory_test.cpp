@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lab_process.h"
+#include "sanitizer_build.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ using gep::testing::RunLab;
 using gep::testing::TempDir;
 
 TEST(OutOfMemoryTest, BatchAndStudySayOutOfMemoryWithStatusTwo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#endif
-#endif
+  if (gep::testing::AddressSanitizerBuild) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
   const TempDir dir;
   {
     std::ofstream cases(dir / "big.csv");

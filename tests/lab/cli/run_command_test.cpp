@@ -178,25 +178,24 @@ TEST(RunCommandTest, TheReportGetsNoProgressLinesWhenStandardOutputIsClosedOrIsT
 }
 
 // Data that no program of the function set can score on: generation 0 is drawn as often
-// as a run may, and the console says so once, in words, instead of a progress line per
-// draw. The report ends as gep ends an extinct run.
+// as a run of these settings may (a million evaluations of 1000 programs, and the first draw),
+// and the console says so once, in words, instead of a progress line per draw. The report
+// ends as gep ends an extinct run.
 TEST(RunCommandTest, DataNothingScoresOnIsToldInWordsOnce) {
   const TempDir dir;
   std::ofstream(dir / "never.csv") << "a,y\n1,1000000000\n2,2000000000\n";
-  std::ofstream(dir / "never.toml") << "cases = \"never.csv\"\npopulation = 2\ngenes = 3\nhead = 3\n"
-                                       "functions = \"+\"\ngenerations = 7\n";
+  std::ofstream(dir / "never.toml") << "cases = \"never.csv\"\npopulation = 1000\ngenes = 1\nhead = 5\n"
+                                       "functions = \"+\"\ngenerations = 7\ngene_transposition_rate = 0\n";
   const auto result = RunLab({"run", "--seed", "1", "--report", "r.txt", "--settings", "never.toml"}, dir);
   EXPECT_EQ(result.status, 0) << result.err;
-  const std::int64_t draws = gep::MaxInitialPopulations - 1;  // the first draw and every draw again
+  const std::int64_t draws = 1001;
   EXPECT_EQ(result.err, gep::lab::NothingScoredMessage(draws));
   EXPECT_EQ(result.err.find("Popula"), std::string::npos);
   EXPECT_EQ(result.out,
             "Gen. N: 0 of 7\n"
             "Gen. N: 0 of 7, draw 10 (no program of the draws before scored)\n"
             "Gen. N: 0 of 7, draw 100 (no program of the draws before scored)\n"
-            "Gen. N: 0 of 7, draw 1000 (no program of the draws before scored)\n"
-            "Gen. N: 0 of 7, draw 10000 (no program of the draws before scored)\n"
-            "Gen. N: 0 of 7, draw 100000 (no program of the draws before scored)\n");
+            "Gen. N: 0 of 7, draw 1000 (no program of the draws before scored)\n");
   const std::string report = ReadFile(dir / "r.txt");
   EXPECT_TRUE(report.ends_with("\n\n" + std::string(gep::ExtinctionMessage) + "\n\n"));
   EXPECT_EQ(report.find(gep::GenerationPrefix), std::string::npos) << "no generation is listed";
@@ -208,7 +207,7 @@ TEST(RunCommandTest, DataNothingScoresOnIsToldInWordsOnce) {
   EXPECT_TRUE(ReadFile(dir / "q.txt") == report);
   EXPECT_EQ(gep::lab::NothingScoredMessage(1000000),
             "gep-lab: no program of the first population scored on any case after 1,000,000 draws: check the data "
-            "and the function set\n");
+            "and the function set, or score by a measure that ranks every program (fitness = \"rmse\" or \"r2\")\n");
 }
 
 TEST(RunCommandTest, RejectsMalformedArgumentsWithStatus2AndSaysWhatIsWrong) {

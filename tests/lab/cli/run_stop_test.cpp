@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -60,6 +61,40 @@ TEST(RunStopTest, ASignalEndsTheRunAfterAWholeGenerationWithItsStatus) {
     EXPECT_EQ(result.err, std::string("Interrupted by ") + c.name + ": the report ends after generation " +
                               std::to_string(run.generations.back().number) + ".\n");
   }
+}
+
+// Least squares on every chromosome of 200 over 2000 rows takes many seconds a
+// generation: a signal during generation 0's fitting cuts it short, and the run ends
+// within a second of it, after that generation.
+TEST(RunStopTest, ASignalCutsAGenerationsLeastSquaresShort) {
+  const TempDir dir;
+  std::ofstream(dir / "s.toml") << "generations = 1000000\npopulation = 200\ngenes = 4\nhead = 8\nconstants = 8\n"
+                                   "constant_fitting = \"least-squares\"\nfitted_chromosomes = 200\n"
+                                   "selection_range = 1000\ncases = \"c.csv\"\n";
+  {
+    std::ofstream cases(dir / "c.csv");
+    cases << "a,y\n";
+    for (int i = 0; i < 2000; ++i) cases << 0.5 + i / 500.0 << ',' << 3.7 * std::sin(0.5 + i / 500.0) + 2.3 << '\n';
+  }
+  LabChild lab({"run", "--seed", "5", "--report", "r.txt", "--settings", "s.toml", "--quiet"}, dir);
+  // The header is written once the signals are handled; generation 0 is being fitted soon after.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (ReadFile(dir / "r.txt").find("Maximum fitness: ") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto signalled = std::chrono::steady_clock::now();
+  lab.Signal(SIGINT);
+  const auto result = lab.Wait();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+  EXPECT_EQ(result.status, 130);
+  EXPECT_LT(seconds, 1.0) << "the run ended within a second of the signal";
+  const gep::lab::ReportContents contents = gep::lab::ParseReport(ReadFile(dir / "r.txt"));
+  ASSERT_EQ(contents.runs.size(), 1u);
+  EXPECT_FALSE(contents.runs.front().damage.has_value());
+  EXPECT_EQ(contents.runs.front().ending, gep::lab::ReportEnding::Incomplete);
+  EXPECT_EQ(contents.runs.front().generations.size(), 1u) << "generation 0, its fitting cut short";
 }
 
 }  // namespace

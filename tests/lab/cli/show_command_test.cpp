@@ -14,6 +14,7 @@
 #include "lab/console/svg_plot.h"
 #include "lab/reports/program_values.h"
 #include "lab_process.h"
+#include "sanitizer_build.h"
 
 namespace {
 
@@ -252,9 +253,7 @@ TEST(ShowCommandTest, TellsTheEndingTheRunDecidedNotTheRoundedFitness) {
 // 100 MB of empty lines under a limit of 100 MB of address space: read in bounded
 // memory, refused as no report, with status 2 and no abort.
 TEST(ShowCommandTest, ReadsAHugeFileInBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
-#endif
+  if (gep::testing::AddressSanitizerBuild) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
   const TempDir dir;
   {
     std::ofstream huge(dir / "newlines.txt", std::ios::binary);

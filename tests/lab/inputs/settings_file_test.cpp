@@ -200,7 +200,7 @@ const std::string AllKeys =
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
     "ris_element_lengths, constants, constant_range, whole_constants, constant_index_mutation_rate, "
     "constant_index_transposition_rate, constant_index_inversion_rate, constant_mutation_rate, fitness, constant_fitting, "
-    "fitted_chromosomes, generator, test_cases, holdout, split_seed";
+    "fitted_chromosomes, generator, test_cases, holdout, split_seed, max_evaluations, time_limit, selection, tournament_size";
 
 const std::string FunctionNames =
     "\"sqrt\", \"floor\", \"ceil\", \"exp\", \"log\", \"*\", \"/\", \"rem\", \"pow\", \"+\", \"-\", \"sin\", \"cos\", "
@@ -297,8 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"a capital terminal", "terminal = \"A\"", {{1, "terminal = A: one lower-case letter"}}},
         BadFile{"IS lengths beyond the head",
                 "is_element_lengths = [1, 5]",
-                {{1, "is_element_lengths = [1, 5]: one or more lengths from 1 to 4 (with this head length and "
-                     "function set)"}}},
+                {{1, "is_element_lengths = [1, 5]: one or more lengths from 1 to 4 (the head 6 less 2; a longer "
+                     "head allows longer elements)"}}},
         BadFile{"a default made invalid by another key",
                 "genes = 1000\nhead = 8",
                 {{0, "population = 50 (the default; not in the file): at least 2, with a chromosome length of at "
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, "genes = \"7\": a whole number"},
                  {5, "alpha = 2: not a setting; the settings are " + AllKeys},
                  {0, "ris_element_lengths = [1, 2, 3] (the default; not in the file): one or more lengths from 1 "
-                     "to 2 (with this head length and function set)"}}}),
+                     "to 2 (the head 2, and at most the tail 3 plus 1)"}}}),
     [](const auto& info) { return gep::testing::CaseName(info.param.what); });
 
 // Every problem of the values, once, each with the range its setting really has and the
@@ -344,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "population = -1\nis_element_lengths = [9]\n",
                 {{1, "population = -1: from 2 to 100000, with population x 91 (the chromosome length) at most "
                      "10000000"},
-                 {2, "is_element_lengths = [9]: one or more lengths from 1 to 4 (with this head length and function "
-                     "set)"}}},
+                 {2, "is_element_lengths = [9]: one or more lengths from 1 to 4 (the head 6 less 2; a longer head "
+                     "allows longer elements)"}}},
         BadFile{"generations below any whole number", "generations = -3000000000",
                 {{1, "generations = -3000000000: from 1 to 1000000"}}},
         BadFile{"every key wrong",
@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {7, "head = 2: at least 3 for RIS transposition (or its rate 0)"},
                  {7, "head = 2: at least 3 for IS transposition (or its rate 0)"},
                  {0, "ris_element_lengths = [1, 2, 3] (the default; not in the file): one or more lengths from 1 to 2 "
-                     "(with this head length and function set)"}}},
+                     "(the head 2, and at most the tail 3 plus 1)"}}},
         // More lengths than the longest head has positions: refused even while unused.
         BadFile{"more element lengths than the longest head",
                 "is_transposition_rate = 0\nis_element_lengths = " + ManyLengths(1001) + "\n",

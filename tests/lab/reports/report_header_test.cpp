@@ -147,6 +147,10 @@ TEST(ReportHeaderReadTest, ADamagedSettingLineIsDamageAtItsLine) {
   everyLine.settings.constants = 2;
   everyLine.settings.constantFitting = "linear-scaling";
   everyLine.settings.fittedChromosomes = 2;
+  everyLine.settings.maxEvaluations = 1000;
+  everyLine.settings.timeLimit = 5;
+  everyLine.settings.selection = "tournament";
+  everyLine.settings.tournamentSize = 4;
   const std::vector<std::string> good = Lines(Header(everyLine));
   for (const gep::HeaderLine& layoutLine : gep::ReportHeaderLayout()) {
     if (layoutLine.kind != gep::HeaderLineKind::Setting) continue;

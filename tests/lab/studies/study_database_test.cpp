@@ -221,15 +221,18 @@ TEST(StudyDatabaseTest, CommitsInBatchesOfRowsOrTime) {
   const TempDir dir;
   const auto path = dir / "results.sqlite";
   const Study study = MakeStudy(1, {1, 5000});
+  // The rows arrive at the moment the writer opened, however long adding them takes on a
+  // busy machine: only their number is due.
+  const auto opened = StudyDatabase::Clock::now();
   StudyDatabase writer(path, study, Identity);
   const StudyDatabase reader(path, study, Identity);
-  for (std::uint32_t seed = 1; seed < StudyDatabase::CommitRows; ++seed) writer.Add(MakeRun(0, seed));
+  for (std::uint32_t seed = 1; seed < StudyDatabase::CommitRows; ++seed) writer.Add(MakeRun(0, seed), opened);
   EXPECT_EQ(reader.Runs().size(), 0u);
-  writer.Add(MakeRun(0, StudyDatabase::CommitRows));
+  writer.Add(MakeRun(0, StudyDatabase::CommitRows), opened);
   EXPECT_EQ(reader.Runs().size(), StudyDatabase::CommitRows);
 
-  writer.Add(MakeRun(1, 1));
-  writer.CommitIfDue(StudyDatabase::Clock::now());
+  writer.Add(MakeRun(1, 1), opened);
+  writer.CommitIfDue(opened);
   EXPECT_EQ(reader.Runs().size(), StudyDatabase::CommitRows);
   writer.CommitIfDue(StudyDatabase::Clock::now() + StudyDatabase::CommitInterval);
   EXPECT_EQ(reader.Runs().size(), StudyDatabase::CommitRows + 1);
@@ -527,6 +530,19 @@ constexpr const char* DropFitColumns =
     "ALTER TABLE runs DROP COLUMN model_size; ALTER TABLE runs DROP COLUMN symbolic_solution; "
     "ALTER TABLE runs DROP COLUMN accuracy_solution; ";
 
+// The table of runs of layout 4, which allowed no ending by a budget.
+constexpr const char* OldRunsTable = R"sql(
+CREATE TABLE runs (
+  configuration INTEGER NOT NULL, seed INTEGER NOT NULL, generations_listed INTEGER NOT NULL,
+  best_fitness REAL NOT NULL,
+  ending TEXT NOT NULL CHECK (ending IN ('maximum fitness', 'generation limit', 'extinction')),
+  success_generation INTEGER CHECK ((success_generation IS NOT NULL) = (ending = 'maximum fitness')),
+  best_program TEXT NOT NULL, seconds REAL NOT NULL, end_state INTEGER, training_rmse REAL, training_r2 REAL,
+  heldout_rmse REAL, heldout_r2 REAL, evaluations INTEGER, test_r2 REAL, model_size INTEGER,
+  symbolic_solution INTEGER, accuracy_solution INTEGER, PRIMARY KEY (configuration, seed)
+) WITHOUT ROWID;
+)sql";
+
 TEST(StudyDatabaseTest, ADatabaseOfTheSecondLayoutIsGivenTheFitColumnsAndKeepsItsRows) {
   const TempDir dir;
   const auto path = dir / "results.sqlite";
@@ -543,7 +559,7 @@ TEST(StudyDatabaseTest, ADatabaseOfTheSecondLayoutIsGivenTheFitColumnsAndKeepsIt
   StudyRun later = MakeRun(0, 3);
   later.fit = {gep::lab::FitFigures{0.125, 1.0}, std::nullopt};
   StudyDatabase(path, study, Identity).Add(later);
-  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "4");
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "5");
   const auto runs = StudyDatabase(path, study, Identity).Runs();
   ASSERT_EQ(runs.size(), 3u);
   ExpectSameRow(runs[0], MakeRun(0, 1));
@@ -578,7 +594,7 @@ TEST(StudyDatabaseTest, ADatabaseOfTheFirstLayoutIsGivenEndStatesAndKeepsItsRows
   StudyRun later = MakeRun(0, 3);
   later.outcome.endState = 0xFEDCBA9876543210ull;  // above the largest signed 64-bit number
   StudyDatabase(path, study, Identity).Add(later);
-  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "4");
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "5");
   const auto runs = StudyDatabase(path, study, Identity).Runs();
   ASSERT_EQ(runs.size(), 3u);
   ExpectSameRow(runs[0], MakeRun(0, 1));
@@ -627,13 +643,44 @@ TEST(StudyDatabaseTest, ADatabaseOfTheThirdLayoutIsGivenTheVerdictColumnsAndKeep
   StudyRun later = MakeRun(0, 3);
   later.verdict = gep::lab::ModelVerdict{0.5, 3, false, false};
   StudyDatabase(path, study, Identity).Add(later);
-  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "4");
+  EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "5");
   const auto runs = StudyDatabase(path, study, Identity).Runs();
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_TRUE(runs[0].fit == fitted.fit);
   EXPECT_FALSE(runs[0].verdict.has_value());
   EXPECT_EQ(runs[0].outcome.evaluations, 0) << "none kept";
   EXPECT_TRUE(runs[1].verdict == later.verdict);
+}
+
+
+// A run ended by its budget keeps its ending and count, in a new database and in one of
+// layout 4, whose table of runs only allowed the other endings and is rebuilt with its rows.
+TEST(StudyDatabaseTest, RunsEndedByABudgetAreStoredInNewAndUpgradedDatabases) {
+  for (const bool upgraded : {false, true}) {
+    const TempDir dir;
+    const auto path = dir / "results.sqlite";
+    const Study study = MakeStudy(1, {1, 3});
+    StudyDatabase(path, study, Identity).Add(MakeRun(0, 1));
+    if (upgraded) {
+      SqliteConnection old(path, 1000);
+      old.Execute("DROP TABLE runs; " + std::string(OldRunsTable) + "PRAGMA user_version = 4");
+      old.Execute(std::string("INSERT INTO runs (configuration, seed, generations_listed, best_fitness, ending, "
+                              "best_program, seconds) VALUES (0, 1, 100, 5.0, 'generation limit', '*a+aa1', 0.25)"));
+    }
+    StudyRun spent = MakeRun(0, 2);
+    spent.outcome.ending = RunEnding::EvaluationBudget;
+    spent.outcome.evaluations = 100'250;
+    StudyRun timed = MakeRun(1, 3);
+    timed.outcome.ending = RunEnding::TimeLimit;
+    for (const StudyRun& run : {spent, timed}) StudyDatabase(path, study, Identity).Add(run);
+    EXPECT_EQ(SqliteConnection(path, 1000).QueryText("PRAGMA user_version"), "5");
+    const auto runs = StudyDatabase(path, study, Identity).Runs();
+    ASSERT_EQ(runs.size(), 3u) << upgraded;
+    EXPECT_EQ(runs[0].outcome.bestProgram, "*a+aa1") << "the earlier row is kept, upgraded " << upgraded;
+    EXPECT_EQ(runs[1].outcome.ending, RunEnding::EvaluationBudget) << upgraded;
+    EXPECT_EQ(runs[1].outcome.evaluations, 100'250) << upgraded;
+    EXPECT_EQ(runs[2].outcome.ending, RunEnding::TimeLimit) << upgraded;
+  }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ const std::string AllSettings =
     "gene_transposition_rate, is_transposition_rate, is_element_lengths, ris_transposition_rate, "
     "ris_element_lengths, constants, constant_range, whole_constants, constant_index_mutation_rate, "
     "constant_index_transposition_rate, constant_index_inversion_rate, constant_mutation_rate, fitness, constant_fitting, "
-    "fitted_chromosomes, generator, test_cases, holdout, split_seed";
+    "fitted_chromosomes, generator, test_cases, holdout, split_seed, max_evaluations, time_limit, selection, tournament_size";
 
 // A folder with a study file study.toml beside the settings and CSV files it may name.
 class StudyFolder {
@@ -398,8 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
         // the value on the base settings.
         BadStudy{"values invalid on their own, however the other setting's values change the figures",
                  Seeds + "population = 2000\n[vary]\nhead = [3, 6]\ngenes = [7, 1000]\n",
-                 {{4, "vary.head value 3: is_element_lengths = [1, 2, 3]: one or more lengths from 1 to 1 (with this "
-                      "head length and function set)"},
+                 {{4, "vary.head value 3: is_element_lengths = [1, 2, 3]: one or more lengths from 1 to 1 (the head 3 "
+                      "less 2; a longer head allows longer elements)"},
                   {5, "vary.genes value 1000: population = 2000: from 2 to 769, with population x 13000 (the "
                       "chromosome length) at most 10000000"}}},
         BadStudy{"values invalid only together",
