@@ -10,8 +10,9 @@ import pytest
 from geplab import GepRegressor
 from geplab.regressor import _ProgressLine
 
-# Generations enough for a fit of two seconds or more.
-GENERATIONS = 250
+# Generations enough for any machine; the time limit makes the fit last 1.5 s.
+GENERATIONS = 1_000_000
+SECONDS = 1.5
 
 
 class Terminal(io.StringIO):
@@ -23,9 +24,10 @@ def test_a_fit_of_more_than_a_second_shows_its_progress_and_closes_with_a_line(c
     rng = np.random.RandomState(0)
     X = rng.uniform(1, 2, size=(300, 3))
     y = X[:, 0] * X[:, 1] + X[:, 2] + rng.normal(0, 0.1, size=300)  # noise: no run ends early
-    GepRegressor(population=300, generations=GENERATIONS, random_state=1, verbose=1, n_jobs=2).fit(X, y)
+    GepRegressor(population=300, generations=GENERATIONS, time_limit=SECONDS, random_state=1, verbose=1,
+                 n_jobs=2).fit(X, y)
     lines = capsys.readouterr().err.splitlines()
-    assert re.fullmatch(r"GepRegressor: \d+ generations \(generation limit\), best fitness "
+    assert re.fullmatch(r"GepRegressor: \d+ generations \(time limit\), best fitness "
                         r"[0-9.e+-]+, [0-9,]+ evaluations, [0-9.]+ s", lines[-1]), lines[-1]
     progress = lines[:-1]
     assert len(progress) >= 1, "a fit of more than a second shows its progress"

@@ -126,7 +126,9 @@ def test_a_fit_with_constants_writes_no_report_and_keeps_the_reports_program(tmp
     np.testing.assert_array_equal(written.predict(X), unwritten.predict(X))
     status, out, errors = run_gep_lab("show", report, "--format", "python")
     assert status == 0, errors
-    assert sympy.simplify(sympy.sympify(out.strip().replace("np.", "")) - unwritten.sympy()) == 0
+    exported = {}
+    exec(out, exported)
+    np.testing.assert_allclose(exported["model"](*np.asarray(X, dtype=float).T), unwritten.predict(X), rtol=1e-12)
 
 
 def test_a_fitted_regressor_survives_pickle(circle):

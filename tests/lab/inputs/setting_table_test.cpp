@@ -137,6 +137,10 @@ TEST(SettingTableTest, TheSettingsTextHasOneLineForEachSettingInTableOrder) {
   away.settings.fittedChromosomes = 2;
   away.settings.holdout = 0.25;
   away.settings.splitSeed = 2;
+  away.settings.maxEvaluations = 1000;
+  away.settings.timeLimit = 60.0;
+  away.settings.selection = "tournament";
+  away.settings.tournamentSize = 4;
   away.heldOut = gep::OneVariableData("a", {0.2}, "y", {2.0 / 3.0});
   EXPECT_EQ(KeysOf(Lines(gep::lab::SettingsText(away))), all);
 }
